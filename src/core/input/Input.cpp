@@ -1,0 +1,27 @@
+#include "core/input/Input.h"
+
+namespace korvex {
+
+void Input::NewFrame() {
+    down_ = false;
+    up_ = false;
+    pressed_.fill(false);
+    typed_.clear();
+}
+
+void Input::SetPointer(bool held, Vec2 position) {
+    position_ = position;
+    if (held && !held_) {
+        down_ = true;
+        downPosition_ = position;
+    }
+    if (!held && held_) up_ = true;
+    held_ = held;
+}
+
+void Input::SetKey(Key k, bool held) {
+    if (held && !keyHeld_[Index(k)]) pressed_[Index(k)] = true;
+    keyHeld_[Index(k)] = held;
+}
+
+}  // namespace korvex

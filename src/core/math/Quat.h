@@ -1,0 +1,55 @@
+#pragma once
+
+#include <ostream>
+
+#include "core/math/Vec3.h"
+
+namespace korvex {
+
+// Unit quaternion (x, y, z, w). Euler angles are degrees applied Z, then X, then Y, so a
+// positive yaw turns clockwise seen from above (forward toward +X).
+struct Quat {
+    float x = 0;
+    float y = 0;
+    float z = 0;
+    float w = 1;
+
+    constexpr Quat() = default;
+    constexpr Quat(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+
+    static constexpr Quat Identity() { return {0, 0, 0, 1}; }
+    static Quat AngleAxis(float degrees, const Vec3& axis);
+    static Quat Euler(float xDeg, float yDeg, float zDeg);
+    static Quat Euler(const Vec3& deg) { return Euler(deg.x, deg.y, deg.z); }
+    // Rotation whose forward axis points along `forward`, with `up` as the up hint.
+    static Quat LookRotation(const Vec3& forward, const Vec3& up = Vec3::Up());
+    // Spherical interpolation the short way round; fraction clamped to 0..1, so t >= 1 gives b.
+    static Quat Slerp(const Quat& a, const Quat& b, float t);
+    static Quat SlerpUnclamped(const Quat& a, const Quat& b, float t);
+    // Turns from `from` toward `to` by at most maxDegrees.
+    static Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees);
+    // Angle in degrees between two rotations, 0..180.
+    static float Angle(const Quat& a, const Quat& b);
+    static constexpr float Dot(const Quat& a, const Quat& b) {
+        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    }
+
+    // Euler angles read back, each normalised to [0, 360).
+    Vec3 EulerAngles() const;
+    Quat Inverse() const { return {-x, -y, -z, w}; }
+    // The same direction at unit length; the zero quaternion has no direction and gives identity.
+    Quat Normalized() const;
+
+    constexpr Quat operator*(const Quat& q) const {
+        return {w * q.x + x * q.w + y * q.z - z * q.y, w * q.y + y * q.w + z * q.x - x * q.z,
+                w * q.z + z * q.w + x * q.y - y * q.x, w * q.w - x * q.x - y * q.y - z * q.z};
+    }
+    Vec3 operator*(const Vec3& v) const;
+    constexpr bool operator==(const Quat&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Quat& q) {
+    return os << "(" << q.x << ", " << q.y << ", " << q.z << ", " << q.w << ")";
+}
+
+}  // namespace korvex

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/math/Vec2.h"
+#include "core/math/Vec3.h"
+
+namespace korvex {
+
+struct Vertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;
+};
+
+// Triangle mesh in object space. Shared between renderers; never changed after it is built.
+class Mesh {
+public:
+    std::string name;
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+
+    Vec3 BoundsMin() const;
+    Vec3 BoundsMax() const;
+
+    // Unit primitives centred on the origin.
+    static std::shared_ptr<const Mesh> Box();          // 1 x 1 x 1
+    static std::shared_ptr<const Mesh> Cylinder();     // radius 0.5, height 1 along Y
+    static std::shared_ptr<const Mesh> Sphere();       // radius 0.5
+    static std::shared_ptr<const Mesh> Cone();         // radius 0.5, height 1, tip at +Y
+    static std::shared_ptr<const Mesh> Plane();        // 1 x 1 in XZ, facing +Y
+    static std::shared_ptr<const Mesh> Quad();         // 1 x 1 in XY, facing -Z
+    static std::shared_ptr<const Mesh> Disc();         // radius 0.5 in XZ, facing +Y
+    static std::shared_ptr<const Mesh> Torus(float minorRadius = 0.15f);  // major radius 0.5 in XZ
+    static std::shared_ptr<const Mesh> Wedge();        // 1 x 1 x 1 ramp rising toward +Z
+    // An arrow pointing along +Z, flat in XZ, with thickness 0.2.
+    static std::shared_ptr<const Mesh> Arrow();
+
+    void AddQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec3& normal);
+    void AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
+};
+
+using MeshPtr = std::shared_ptr<const Mesh>;
+
+}  // namespace korvex

@@ -1,0 +1,326 @@
+#include "core/scene/Scene.h"
+
+#include <algorithm>
+
+#include "core/scene/Behaviour.h"
+
+namespace korvex {
+
+namespace {
+void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
+    out.push_back(&root);
+    for (Transform* c : root.Xform().Children()) CollectSubtree(c->Object(), out);
+}
+
+// The root and the descendants whose own flags let them follow the root's activity.
+void CollectFollowers(SceneObject& root, std::vector<Handle<SceneObject>>& out) {
+    out.emplace_back(&root);
+    for (Transform* c : root.Xform().Children()) {
+        if (c->Object().ActiveSelf()) CollectFollowers(c->Object(), out);
+    }
+}
+}  // namespace
+
+Scene::Scene(const SceneConfig& config) : files_(config.dataDirectory), prefs_(files_), random_(config.seed) {
+    if (!config.dataDirectory.empty()) prefs_.Load();
+}
+
+Scene::~Scene() {
+    tearingDown_ = true;
+    routines_.Clear();
+    for (auto& o : objects_) {
+        for (auto& c : o->components_) {
+            if (c->enabledState_) {
+                c->enabledState_ = false;
+                c->OnDisable();
+            }
+        }
+    }
+    for (auto& o : objects_) {
+        for (auto& c : o->components_) {
+            if (c->created_) c->OnDestroy();
+        }
+    }
+    behaviours_.clear();
+    objects_.clear();
+}
+
+SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
+    auto obj = std::make_unique<SceneObject>(*this, std::move(name), nextObjectId_++);
+    SceneObject& ref = *obj;
+    objects_.push_back(std::move(obj));
+    if (parent != nullptr) ref.Xform().SetParent(&parent->Xform(), false);
+    return ref;
+}
+
+SceneObject& Scene::Instantiate(const Template& t, const Vec3& position, const Quat& rotation, SceneObject* parent) {
+    BeginBuild();
+    SceneObject& root = CreateObject(t.name, parent);
+    if (t.build) t.build(root);
+    root.Xform().SetPosition(position);
+    root.Xform().SetRotation(rotation);
+    EndBuild();
+    return root;
+}
+
+void Scene::AttachComponent(SceneObject& object, std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.object_ = &object;
+    c.order_ = nextComponentOrder_++;
+    object.components_.push_back(std::move(component));
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        c.isBehaviour_ = true;
+        behaviours_.push_back(b);
+    }
+    if (buildDepth_ > 0) {
+        c.inBuildBatch_ = true;
+        buildBatch_.emplace_back(&c);
+        return;
+    }
+    if (object.ActiveInHierarchy() && !object.destroyRequested_) {
+        c.created_ = true;
+        c.OnCreate();
+        if (c.enabled_ && object.ActiveInHierarchy()) EnableComponent(c);
+    }
+}
+
+void Scene::EndBuild() {
+    if (buildDepth_ == 0 || --buildDepth_ > 0) return;
+    auto batch = std::move(buildBatch_);
+    buildBatch_.clear();
+    for (auto& h : batch) {
+        if (Component* c = h.Get()) c->inBuildBatch_ = false;
+    }
+    // All OnCreate first, so that singletons are published before anyone is enabled.
+    for (auto& h : batch) {
+        Component* c = h.Get();
+        if (c == nullptr || c->created_ || c->destroyRequested_) continue;
+        if (!c->object_->ActiveInHierarchy() || c->object_->destroyRequested_) continue;
+        c->created_ = true;
+        c->OnCreate();
+    }
+    for (auto& h : batch) {
+        Component* c = h.Get();
+        if (c == nullptr || !c->created_ || !c->enabled_ || c->enabledState_) continue;
+        if (!c->object_->ActiveInHierarchy() || c->object_->destroyRequested_) continue;
+        EnableComponent(*c);
+    }
+}
+
+void Scene::EnableComponent(Component& c) {
+    if (c.enabledState_) return;
+    c.enabledState_ = true;
+    c.OnEnable();
+    if (c.isBehaviour_) {
+        auto& b = static_cast<Behaviour&>(c);
+        if (!b.started_) QueueFirstFrame(b);
+    }
+}
+
+void Scene::DisableComponent(Component& c) {
+    if (!c.enabledState_) return;
+    c.enabledState_ = false;
+    c.OnDisable();
+}
+
+void Scene::QueueFirstFrame(Behaviour& b) {
+    if (b.firstFrameQueued_) return;
+    b.firstFrameQueued_ = true;
+    firstFrameQueue_.emplace_back(&b);
+}
+
+void Scene::ApplyActiveChange(SceneObject& root, bool nowActive) {
+    if (tearingDown_) return;
+    std::vector<Handle<SceneObject>> affected;
+    CollectFollowers(root, affected);
+    if (nowActive) {
+        for (auto& h : affected) {
+            SceneObject* o = h.Get();
+            if (o == nullptr || !o->ActiveInHierarchy() || o->destroyRequested_) continue;
+            for (std::size_t i = 0; i < o->components_.size(); ++i) {
+                Component& c = *o->components_[i];
+                if (c.created_ || c.inBuildBatch_ || c.destroyRequested_) continue;
+                c.created_ = true;
+                c.OnCreate();
+            }
+        }
+        for (auto& h : affected) {
+            SceneObject* o = h.Get();
+            if (o == nullptr || !o->ActiveInHierarchy() || o->destroyRequested_) continue;
+            for (std::size_t i = 0; i < o->components_.size(); ++i) {
+                Component& c = *o->components_[i];
+                if (!c.created_ || c.inBuildBatch_ || !c.enabled_ || c.destroyRequested_) continue;
+                EnableComponent(c);
+                if (!o->ActiveInHierarchy()) break;  // a handler switched us off again
+            }
+        }
+    } else {
+        for (auto& h : affected) {
+            SceneObject* o = h.Get();
+            if (o == nullptr || o->ActiveInHierarchy()) continue;
+            for (std::size_t i = 0; i < o->components_.size(); ++i) {
+                Component& c = *o->components_[i];
+                if (c.isBehaviour_) routines_.StopOwnedBy(static_cast<Behaviour*>(&c));
+                DisableComponent(c);
+            }
+        }
+    }
+}
+
+void Scene::Destroy(SceneObject* object) {
+    if (object == nullptr || tearingDown_ || object->destroyRequested_) return;
+    std::vector<SceneObject*> subtree;
+    CollectSubtree(*object, subtree);
+    for (SceneObject* o : subtree) o->destroyRequested_ = true;
+    destroyQueue_.emplace_back(object);
+}
+
+void Scene::Destroy(Component* component) {
+    if (component == nullptr || tearingDown_ || component->destroyRequested_) return;
+    component->destroyRequested_ = true;
+    componentDestroyQueue_.emplace_back(component);
+}
+
+SceneObject* Scene::Find(std::string_view name) const {
+    for (const auto& o : objects_) {
+        if (o->name == name && !o->destroyRequested_ && o->ActiveInHierarchy()) return o.get();
+    }
+    return nullptr;
+}
+
+SceneObject* Scene::FindIncludingInactive(std::string_view name) const {
+    for (const auto& o : objects_) {
+        if (o->name == name && !o->destroyRequested_) return o.get();
+    }
+    return nullptr;
+}
+
+void Scene::Post(std::function<void()> event) {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    posted_.push_back(std::move(event));
+}
+
+void Scene::DeliverPosted() {
+    std::vector<std::function<void()>> events;
+    {
+        std::lock_guard<std::mutex> lock(postedMutex_);
+        events.swap(posted_);
+    }
+    for (auto& e : events) e();
+}
+
+void Scene::RunFirstFrames() {
+    auto batch = std::move(firstFrameQueue_);
+    firstFrameQueue_.clear();
+    std::stable_sort(batch.begin(), batch.end(), [](const Handle<Behaviour>& a, const Handle<Behaviour>& b) {
+        return (a ? a->Order() : 0) < (b ? b->Order() : 0);
+    });
+    for (auto& h : batch) {
+        Behaviour* b = h.Get();
+        if (b == nullptr) continue;
+        b->firstFrameQueued_ = false;
+        if (b->started_ || b->destroyRequested_ || b->Object().destroyRequested_ || !b->IsActiveAndEnabled()) continue;
+        b->started_ = true;
+        b->OnFirstFrame();
+    }
+}
+
+void Scene::RunTicks(bool late) {
+    // Index loop: behaviours created during the pass are appended and have not started yet.
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (!b->started_ || !b->enabled_ || b->destroyRequested_) continue;
+        SceneObject& o = b->Object();
+        if (o.destroyRequested_ || !o.ActiveInHierarchy()) continue;
+        if (late) {
+            b->LateTick();
+        } else {
+            b->Tick();
+        }
+    }
+}
+
+void Scene::ProcessDestroyQueue() {
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        auto roots = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        auto comps = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+
+        std::vector<SceneObject*> dying;
+        for (auto& h : roots) {
+            if (SceneObject* o = h.Get()) CollectSubtree(*o, dying);
+        }
+        std::vector<Component*> dyingComponents;
+        for (SceneObject* o : dying) {
+            for (auto& c : o->components_) dyingComponents.push_back(c.get());
+        }
+        for (auto& h : comps) {
+            if (Component* c = h.Get(); c != nullptr && std::find(dyingComponents.begin(), dyingComponents.end(), c) == dyingComponents.end()) {
+                dyingComponents.push_back(c);
+            }
+        }
+        for (Component* c : dyingComponents) {
+            c->destroyRequested_ = true;
+            if (c->isBehaviour_) routines_.StopOwnedBy(static_cast<Behaviour*>(c));
+            DisableComponent(*c);
+        }
+        for (Component* c : dyingComponents) {
+            if (c->created_) c->OnDestroy();
+        }
+        std::erase_if(behaviours_, [](Behaviour* b) { return b->destroyRequested_; });
+
+        // Component-only destruction.
+        for (auto& h : comps) {
+            Component* c = h.Get();
+            if (c == nullptr) continue;
+            auto& list = c->object_->components_;
+            std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        }
+        // Objects: cut the links to survivors, then delete.
+        for (SceneObject* o : dying) o->destroyRequested_ = true;
+        std::vector<SceneObject*> sorted = dying;
+        std::sort(sorted.begin(), sorted.end());
+        auto isDying = [&](const SceneObject* o) { return std::binary_search(sorted.begin(), sorted.end(), o); };
+        for (SceneObject* o : dying) {
+            Transform& t = o->Xform();
+            if (t.parent_ != nullptr && !isDying(&t.parent_->Object())) {
+                auto& siblings = t.parent_->children_;
+                siblings.erase(std::find(siblings.begin(), siblings.end(), &t));
+                t.parent_ = nullptr;
+            }
+            for (Transform* c : std::vector<Transform*>(t.children_)) {
+                if (!isDying(&c->Object())) c->SetParent(nullptr, true);
+            }
+        }
+        std::erase_if(objects_, [&](const std::unique_ptr<SceneObject>& o) { return isDying(o.get()); });
+    }
+}
+
+void Scene::RunFrame(double realDeltaTime, const FrameHooks* hooks) {
+    DeliverPosted();
+    phase_ = 1;
+    time_.Advance(realDeltaTime);
+    audio_.SetClock(time_.unscaledTime);
+    routines_.SetClock(time_.frameCount, time_.time, time_.unscaledTime);
+    ui_.ProcessPointer(input_, screen_);
+    phase_ = 2;
+    RunFirstFrames();
+    phase_ = 3;
+    triggers_.Pass();
+    phase_ = 4;
+    RunTicks(false);
+    phase_ = 5;
+    routines_.ResumeTimed();
+    phase_ = 6;
+    RunTicks(true);
+    phase_ = 7;
+    if (hooks != nullptr && hooks->render) hooks->render();
+    phase_ = 8;
+    routines_.ResumeEndOfFrame();
+    phase_ = 9;
+    ProcessDestroyQueue();
+    phase_ = 0;
+}
+
+}  // namespace korvex

@@ -1,0 +1,159 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/input/Input.h"
+#include "core/math/Quat.h"
+#include "core/math/Vec3.h"
+#include "core/physics/TriggerSystem.h"
+#include "core/render/Camera.h"
+#include "core/scene/Handle.h"
+#include "core/scene/SceneObject.h"
+#include "core/scene/Template.h"
+#include "core/services/Application.h"
+#include "core/services/Audio.h"
+#include "core/services/FileStore.h"
+#include "core/services/Log.h"
+#include "core/services/Preferences.h"
+#include "core/services/Random.h"
+#include "core/services/ScreenCapture.h"
+#include "core/time/Routine.h"
+#include "core/time/Time.h"
+#include "core/ui/UiSystem.h"
+
+namespace korvex {
+
+class Behaviour;
+
+struct SceneConfig {
+    std::string dataDirectory;  // empty: no files are read or written
+    std::uint64_t seed = 1;
+};
+
+// Owns every scene object and the engine services, and runs frames in a fixed order:
+// 1 input and time, 2 first frames, 3 trigger pass, 4 ticks, 5 routines, 6 late ticks,
+// 7 render, 8 end-of-frame routines, 9 deferred destruction. Posted events run before 1.
+class Scene {
+public:
+    explicit Scene(const SceneConfig& config = {});
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    // Builds the template at a world position and rotation; OnCreate/OnEnable run at once
+    // (for active objects), OnFirstFrame at the start of the next frame.
+    SceneObject& Instantiate(const Template& t, const Vec3& position = {}, const Quat& rotation = {},
+                             SceneObject* parent = nullptr);
+    // Deferred to the end of the frame; handles read empty from then on.
+    void Destroy(SceneObject* object);
+    void Destroy(Component* component);
+
+    // First active object with this name, in creation order.
+    SceneObject* Find(std::string_view name) const;
+    // Also inactive objects (tools and tests).
+    SceneObject* FindIncludingInactive(std::string_view name) const;
+    template <class T>
+    T* FindComponent(bool includeInactive = false) const {
+        for (const auto& o : objects_) {
+            if (o->destroyRequested_ || (!includeInactive && !o->ActiveInHierarchy())) continue;
+            if (T* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindComponents(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& o : objects_) {
+            if (o->destroyRequested_ || (!includeInactive && !o->ActiveInHierarchy())) continue;
+            for (const auto& c : o->components_) {
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            }
+        }
+        return out;
+    }
+    const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return objects_; }
+
+    // Objects created between BeginBuild and EndBuild get OnCreate (all first) and then
+    // OnEnable when the outermost EndBuild runs, so they can find each other.
+    void BeginBuild() { ++buildDepth_; }
+    void EndBuild();
+
+    struct FrameHooks {
+        std::function<void()> render;
+    };
+    void RunFrame(double realDeltaTime, const FrameHooks* hooks = nullptr);
+    // Queues work for the main thread; safe from any thread.
+    void Post(std::function<void()> event);
+    // Which step of the frame is running (0 between frames).
+    int FramePhase() const { return phase_; }
+
+    Time& GetTime() { return time_; }
+    const Time& GetTime() const { return time_; }
+    Input& GetInput() { return input_; }
+    Screen& GetScreen() { return screen_; }
+    const Screen& GetScreen() const { return screen_; }
+    TriggerSystem& Triggers() { return triggers_; }
+    UiSystem& Ui() { return ui_; }
+    const UiSystem& Ui() const { return ui_; }
+    AudioSystem& Audio() { return audio_; }
+    FileStore& Files() { return files_; }
+    Preferences& Prefs() { return prefs_; }
+    Log& GetLog() { return log_; }
+    Random& Rng() { return random_; }
+    Application& App() { return app_; }
+    RenderSettings& Rendering() { return rendering_; }
+    ScreenCapture& Capture() { return capture_; }
+    RoutineScheduler& Routines() { return routines_; }
+
+private:
+    friend class SceneObject;
+    friend class Component;
+
+    void AttachComponent(SceneObject& object, std::unique_ptr<Component> component);
+    void ApplyActiveChange(SceneObject& root, bool nowActive);
+    void EnableComponent(Component& c);
+    void DisableComponent(Component& c);
+    void QueueFirstFrame(Behaviour& b);
+    void RunFirstFrames();
+    void RunTicks(bool late);
+    void DeliverPosted();
+    void ProcessDestroyQueue();
+
+    Time time_;
+    Input input_;
+    Screen screen_;
+    FileStore files_;
+    Preferences prefs_;
+    Log log_;
+    Random random_;
+    Application app_;
+    AudioSystem audio_;
+    RenderSettings rendering_;
+    ScreenCapture capture_;
+    TriggerSystem triggers_;
+    UiSystem ui_;
+    RoutineScheduler routines_;
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<Behaviour*> behaviours_;  // creation order
+    std::vector<Handle<Behaviour>> firstFrameQueue_;
+    std::vector<Handle<Component>> buildBatch_;
+    std::vector<Handle<SceneObject>> destroyQueue_;
+    std::vector<Handle<Component>> componentDestroyQueue_;
+    std::mutex postedMutex_;
+    std::vector<std::function<void()>> posted_;
+    std::uint64_t nextObjectId_ = 1;
+    std::uint64_t nextComponentOrder_ = 1;
+    int buildDepth_ = 0;
+    int phase_ = 0;
+    bool tearingDown_ = false;
+};
+
+}  // namespace korvex

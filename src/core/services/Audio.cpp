@@ -1,0 +1,60 @@
+#include "core/services/Audio.h"
+
+#include "core/scene/Scene.h"
+#include "core/scene/SceneObject.h"
+
+namespace korvex {
+
+void AudioSystem::SetGlobalVolume(float volume) {
+    globalVolume_ = volume < 0 ? 0 : (volume > 1 ? 1 : volume);
+    if (sink_ != nullptr) sink_->SetGlobalVolume(globalVolume_);
+}
+
+std::uint64_t AudioSystem::Play(std::shared_ptr<const AudioClip> clip, bool loop, float volume,
+                                const std::string& sourceName) {
+    std::uint64_t voice = nextVoice_++;
+    if (history_.size() >= 4096) history_.erase(history_.begin(), history_.begin() + 2048);
+    history_.push_back({now_, clip ? clip->name : std::string(), sourceName, loop});
+    if (sink_ != nullptr && clip) sink_->Play(voice, std::move(clip), loop, volume);
+    return voice;
+}
+
+void AudioSystem::Stop(std::uint64_t voice) {
+    if (sink_ != nullptr && voice != 0) sink_->Stop(voice);
+}
+
+void AudioSystem::SetSink(AudioSink* sink) {
+    sink_ = sink;
+    if (sink_ != nullptr) sink_->SetGlobalVolume(globalVolume_);
+}
+
+AudioSystem& AudioSource::System() const { return GetScene().Audio(); }
+
+void AudioSource::Play() {
+    Stop();
+    voice_ = System().Play(clip, loop, volume, Object().name);
+    startedAt_ = System().Now();
+}
+
+void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float scale) {
+    System().Play(std::move(oneShot), false, volume * scale, Object().name);
+}
+
+void AudioSource::Stop() {
+    if (voice_ != 0) System().Stop(voice_);
+    voice_ = 0;
+}
+
+bool AudioSource::IsPlaying() const {
+    if (voice_ == 0) return false;
+    if (loop) return true;
+    return clip && System().Now() - startedAt_ < clip->Length();
+}
+
+void AudioSource::OnEnable() {
+    if (playOnAwake) Play();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+}  // namespace korvex

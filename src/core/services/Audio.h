@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/scene/Component.h"
+
+namespace korvex {
+
+// A mono sound in memory.
+struct AudioClip {
+    std::string name;
+    int sampleRate = 44100;
+    std::vector<float> samples;
+    double Length() const { return sampleRate > 0 ? double(samples.size()) / sampleRate : 0; }
+};
+
+// Where sounds go: the desktop mixes them, headless records them.
+class AudioSink {
+public:
+    virtual ~AudioSink() = default;
+    virtual void Play(std::uint64_t voice, std::shared_ptr<const AudioClip> clip, bool loop,
+                      float volume) = 0;
+    virtual void Stop(std::uint64_t voice) = 0;
+    virtual void SetGlobalVolume(float volume) = 0;
+};
+
+// The global volume and the voices that are playing.
+class AudioSystem {
+public:
+    struct PlayRecord {
+        double time;
+        std::string clip;
+        std::string source;
+        bool loop;
+    };
+
+    float GlobalVolume() const { return globalVolume_; }
+    void SetGlobalVolume(float volume);
+
+    std::uint64_t Play(std::shared_ptr<const AudioClip> clip, bool loop, float volume,
+                       const std::string& sourceName);
+    void Stop(std::uint64_t voice);
+    void SetSink(AudioSink* sink);
+    void SetClock(double now) { now_ = now; }
+    double Now() const { return now_; }
+
+    // Everything started so far (bounded), for tests and the headless driver.
+    const std::vector<PlayRecord>& History() const { return history_; }
+
+private:
+    float globalVolume_ = 1;
+    double now_ = 0;
+    std::uint64_t nextVoice_ = 1;
+    AudioSink* sink_ = nullptr;
+    std::vector<PlayRecord> history_;
+};
+
+// Plays a clip from a scene object.
+class AudioSource : public Component {
+public:
+    std::shared_ptr<const AudioClip> clip;
+    bool loop = false;
+    bool playOnAwake = false;
+    float volume = 1;
+
+    void Play();
+    void PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float scale = 1);
+    void Stop();
+    bool IsPlaying() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override { Stop(); }
+
+private:
+    AudioSystem& System() const;
+    std::uint64_t voice_ = 0;
+    double startedAt_ = 0;
+};
+
+}  // namespace korvex

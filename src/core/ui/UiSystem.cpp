@@ -1,0 +1,183 @@
+#include "core/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "core/input/Input.h"
+#include "core/scene/SceneObject.h"
+
+namespace korvex {
+
+namespace {
+
+struct Affine {
+    // p -> offset + p * scale
+    Vec2 offset{0, 0};
+    Vec2 scale{1, 1};
+    Vec2 Apply(Vec2 p) const { return {offset.x + p.x * scale.x, offset.y + p.y * scale.y}; }
+    Rect Apply(const Rect& r) const {
+        Vec2 a = Apply(Vec2{r.x, r.y});
+        Vec2 b = Apply(Vec2{r.x + r.width, r.y + r.height});
+        return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+    }
+};
+
+struct Walker {
+    const Screen& screen;
+    float canvasScale;
+    const Canvas* canvas;
+    std::vector<UiDrawItem>* out;
+    const SceneObject* find = nullptr;
+    Rect* found = nullptr;
+    bool hit = false;
+
+    // `rect` is in unscaled canvas units of the parent; `toPixels` maps them to the screen.
+    void Visit(const SceneObject& obj, const Rect& parentRect, const Affine& toPixels) {
+        if (!obj.ActiveSelf() || hit) return;
+        const auto* layout = obj.GetComponent<RectLayout>();
+        Rect rect = layout != nullptr && layout->IsEnabled() ? layout->Resolve(parentRect) : parentRect;
+        Vec3 s = obj.Xform().LocalScale();
+        Vec2 pivot = layout != nullptr ? Vec2{rect.x + rect.width * layout->pivot.x, rect.y + rect.height * layout->pivot.y}
+                                       : rect.Centre();
+        // Scale about the pivot, then the parent's mapping.
+        Affine local{{pivot.x - pivot.x * s.x, pivot.y - pivot.y * s.y}, {s.x, s.y}};
+        Affine mine{toPixels.Apply(local.offset), {toPixels.scale.x * local.scale.x, toPixels.scale.y * local.scale.y}};
+        Rect pixels = mine.Apply(rect);
+        if (find == &obj) {
+            *found = pixels;
+            hit = true;
+            return;
+        }
+        if (out != nullptr) {
+            const auto* sel = obj.GetComponent<Selectable>();
+            for (const auto& c : obj.Components()) {
+                auto* g = dynamic_cast<Graphic*>(c.get());
+                if (g == nullptr || !g->IsEnabled()) continue;
+                // A selectable tints the graphic it names, or the first one of its own object.
+                Color tint = Color::White();
+                if (sel != nullptr && (sel->targetGraphic ? sel->targetGraphic.Get() == g : true)) {
+                    tint = !sel->interactable ? sel->disabledTint
+                                              : (sel->IsPressed() ? sel->pressedTint : sel->normalTint);
+                    sel = nullptr;
+                }
+                out->push_back({g, pixels, obj.Xform().LocalEulerAngles().z, tint, canvas});
+            }
+        }
+        for (const Transform* child : obj.Xform().Children()) Visit(child->Object(), rect, mine);
+    }
+};
+
+}  // namespace
+
+void UiSystem::Register(Canvas& c) { canvases_.push_back(Handle<Canvas>(c)); }
+
+void UiSystem::Unregister(Canvas& c) {
+    std::erase_if(canvases_, [&](const Handle<Canvas>& h) { return !h || h.Get() == &c; });
+}
+
+float UiSystem::CanvasScale(const Screen& screen) {
+    return std::min(static_cast<float>(screen.width) / Canvas::kReferenceWidth,
+                    static_cast<float>(screen.height) / Canvas::kReferenceHeight);
+}
+
+namespace {
+std::vector<const Canvas*> ActiveCanvases(const std::vector<Handle<Canvas>>& all) {
+    std::vector<const Canvas*> list;
+    for (const auto& h : all) {
+        if (const Canvas* c = h.Get(); c != nullptr && c->IsEnabled() && c->Object().ActiveInHierarchy()) list.push_back(c);
+    }
+    std::stable_sort(list.begin(), list.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    return list;
+}
+}  // namespace
+
+std::vector<UiDrawItem> UiSystem::DrawList(const Screen& screen) const {
+    std::vector<UiDrawItem> items;
+    float scale = CanvasScale(screen);
+    Rect root{0, 0, screen.width / scale, screen.height / scale};
+    for (const Canvas* c : ActiveCanvases(canvases_)) {
+        Walker w{screen, scale, c, &items};
+        // The canvas object itself fills the screen.
+        w.Visit(c->Object(), root, Affine{{0, 0}, {scale, scale}});
+    }
+    return items;
+}
+
+bool UiSystem::ScreenRectOf(const SceneObject& object, const Screen& screen, Rect& out) const {
+    float scale = CanvasScale(screen);
+    Rect root{0, 0, screen.width / scale, screen.height / scale};
+    for (const Canvas* c : ActiveCanvases(canvases_)) {
+        if (!object.Xform().IsChildOf(c->Object().Xform())) continue;
+        Walker w{screen, scale, c, nullptr, &object, &out};
+        w.Visit(c->Object(), root, Affine{{0, 0}, {scale, scale}});
+        if (w.hit) return object.ActiveInHierarchy();
+    }
+    return false;
+}
+
+Graphic* UiSystem::HitTest(Vec2 pixel, const Screen& screen) const {
+    auto items = DrawList(screen);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (it->graphic->raycastTarget && it->rect.Contains(pixel)) return it->graphic;
+    }
+    return nullptr;
+}
+
+Selectable* UiSystem::SelectableFor(Graphic* hit) const {
+    if (hit == nullptr) return nullptr;
+    for (const Transform* t = &hit->Object().Xform(); t != nullptr; t = t->Parent()) {
+        if (auto* s = t->Object().GetComponent<Selectable>(); s != nullptr && s->IsEnabled()) return s;
+        if (t->Object().GetComponent<Canvas>() != nullptr) break;
+    }
+    return nullptr;
+}
+
+void UiSystem::ProcessPointer(const Input& input, const Screen& screen) {
+    if (input.PointerDown()) {
+        Selectable* target = SelectableFor(HitTest(input.PointerDownPosition(), screen));
+        if (InputField* f = focused_.Get(); f != nullptr && f != target) {
+            focused_.Reset();
+            f->EndEdit();
+        }
+        if (Selectable* old = pressed_.Get()) old->pressed_ = false;
+        pressed_ = Handle<Selectable>(target);
+        if (target != nullptr && target->interactable) target->pressed_ = true;
+    }
+    if (auto* slider = dynamic_cast<Slider*>(pressed_.Get()); slider != nullptr && slider->interactable &&
+                                                             (input.PointerHeld() || input.PointerDown())) {
+        Rect r;
+        if (ScreenRectOf(slider->Object(), screen, r) && r.width > 0) {
+            slider->SetFromFraction(std::clamp((input.PointerPosition().x - r.x) / r.width, 0.0f, 1.0f));
+        }
+    }
+    if (input.PointerUp() || (input.PointerDown() && !input.PointerHeld())) {
+        Selectable* pressed = pressed_.Get();
+        pressed_.Reset();
+        if (pressed != nullptr) {
+            pressed->pressed_ = false;
+            Selectable* under = SelectableFor(HitTest(input.PointerPosition(), screen));
+            if (under == pressed && pressed->interactable && pressed->Object().ActiveInHierarchy()) {
+                if (auto* b = dynamic_cast<Button*>(pressed)) {
+                    b->Click();
+                } else if (auto* f = dynamic_cast<InputField*>(pressed)) {
+                    f->Focus();
+                    focused_ = Handle<InputField>(f);
+                }
+            }
+        }
+    }
+    if (InputField* f = focused_.Get()) {
+        if (!f->Object().ActiveInHierarchy() || !f->interactable) {
+            focused_.Reset();
+            f->EndEdit();
+            return;
+        }
+        if (!input.TypedText().empty()) f->TypeText(input.TypedText());
+        if (input.KeyPressed(Key::Backspace)) f->Backspace();
+        if (input.KeyPressed(Key::Enter) || input.KeyPressed(Key::Back)) {
+            focused_.Reset();
+            f->EndEdit();
+        }
+    }
+}
+
+}  // namespace korvex

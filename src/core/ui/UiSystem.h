@@ -1,0 +1,51 @@
+#pragma once
+
+#include <vector>
+
+#include "core/math/Color.h"
+#include "core/scene/Handle.h"
+#include "core/ui/RectLayout.h"
+#include "core/ui/Widgets.h"
+
+namespace korvex {
+
+class Input;
+struct Screen;
+class SceneObject;
+
+// One widget to draw, in drawing order (later items on top). Rectangles are screen pixels.
+struct UiDrawItem {
+    Graphic* graphic;
+    Rect rect;
+    float rotation;  // degrees, clockwise on screen
+    Color tint;      // selectable state tint, multiplied over the graphic's colour
+    const Canvas* canvas;
+};
+
+// Lays out canvases and routes the primary pointer to the topmost widget that catches touches.
+class UiSystem {
+public:
+    void Register(Canvas& c);
+    void Unregister(Canvas& c);
+
+    // Scale from canvas units to pixels for a screen.
+    static float CanvasScale(const Screen& screen);
+    // Every visible graphic of every active canvas, bottom first.
+    std::vector<UiDrawItem> DrawList(const Screen& screen) const;
+    // The widget's rectangle in pixels, or an empty rect when it is not under an active canvas.
+    bool ScreenRectOf(const SceneObject& object, const Screen& screen, Rect& out) const;
+    // The topmost graphic that catches touches at a pixel position, or nullptr.
+    Graphic* HitTest(Vec2 pixel, const Screen& screen) const;
+
+    // Called once per frame after input is sampled: presses, clicks, slider drags and typing.
+    void ProcessPointer(const Input& input, const Screen& screen);
+    InputField* FocusedField() const { return focused_.Get(); }
+
+private:
+    Selectable* SelectableFor(Graphic* hit) const;
+    std::vector<Handle<Canvas>> canvases_;
+    Handle<Selectable> pressed_;
+    Handle<InputField> focused_;
+};
+
+}  // namespace korvex

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/math/Color.h"
+#include "core/math/Vec3.h"
+#include "core/render/Texture.h"
+#include "core/scene/Component.h"
+#include "core/scene/Handle.h"
+
+namespace korvex {
+
+// Root of a widget tree; its rectangle is the screen, in canvas units.
+class Canvas : public Component {
+public:
+    static constexpr float kReferenceWidth = 1280;
+    static constexpr float kReferenceHeight = 720;
+    int sortOrder = 0;
+
+    void OnCreate() override;
+    void OnDestroy() override;
+};
+
+// Something drawn on a canvas. Only graphics that catch touches can be pressed.
+class Graphic : public Component {
+public:
+    Color color = Color::White();
+    bool raycastTarget = true;
+};
+
+class Image : public Graphic {
+public:
+    enum class FillMethod { Horizontal, Vertical, Radial360 };
+    TexturePtr sprite;
+    bool filled = false;        // draw only `fillAmount` of the image
+    float fillAmount = 1;       // 0..1
+    FillMethod fillMethod = FillMethod::Horizontal;
+    bool preserveAspect = false;
+    float cornerRadius = 0;     // rounded corners, canvas units
+};
+
+class Text : public Graphic {
+public:
+    enum class Align { TopLeft, Top, TopRight, Left, Centre, Right, BottomLeft, Bottom, BottomRight };
+    Text() { raycastTarget = false; }
+    explicit Text(std::string t, int size = 28, Align a = Align::Centre) : text(std::move(t)), fontSize(size), align(a) {
+        raycastTarget = false;
+    }
+    std::string text;
+    int fontSize = 28;  // canvas units
+    Align align = Align::Centre;
+    bool bold = false;
+    bool shadow = false;
+};
+
+// Something a press goes to: a button, slider or input field.
+class Selectable : public Component {
+public:
+    bool interactable = true;
+    Handle<Graphic> targetGraphic;  // tinted by state; the object's own graphic when unset
+    Color normalTint = Color::White();
+    Color pressedTint{0.78f, 0.78f, 0.78f, 1};
+    Color disabledTint{0.6f, 0.6f, 0.6f, 0.6f};
+    bool IsPressed() const { return pressed_; }
+
+private:
+    friend class UiSystem;
+    bool pressed_ = false;
+};
+
+class Button : public Selectable {
+public:
+    using Listener = std::function<void()>;
+    void AddListener(Listener l) { listeners_.push_back(std::move(l)); }
+    void RemoveAllListeners() { listeners_.clear(); }
+    std::size_t ListenerCount() const { return listeners_.size(); }
+    // Runs the click listeners (what a release over an interactable button does).
+    void Click();
+
+private:
+    std::vector<Listener> listeners_;
+};
+
+class Slider : public Selectable {
+public:
+    using Listener = std::function<void(float)>;
+    float minValue = 0;
+    float maxValue = 1;
+    bool wholeNumbers = false;
+    Handle<class RectLayout> fillRect;  // stretched from the left to the value
+    Handle<class RectLayout> handleRect;
+
+    float Value() const { return value_; }
+    void SetValue(float v);
+    // Value for a pointer at fraction f (0..1) of the slider's width.
+    void SetFromFraction(float f) { SetValue(minValue + (maxValue - minValue) * f); }
+    float NormalizedValue() const;
+    void AddListener(Listener l) { listeners_.push_back(std::move(l)); }
+
+private:
+    void UpdateVisuals();
+    float value_ = 0;
+    std::vector<Listener> listeners_;
+};
+
+class InputField : public Selectable {
+public:
+    using Listener = std::function<void(const std::string&)>;
+    Handle<Text> textComponent;
+    Handle<Text> placeholder;
+    int characterLimit = 0;  // 0: no limit
+
+    const std::string& GetText() const { return text_; }
+    // Sets the text (cut to the limit, at a whole UTF-8 character) and shows it.
+    void SetText(const std::string& t);
+    bool IsFocused() const { return focused_; }
+    void AddValueChangedListener(Listener l) { changed_.push_back(std::move(l)); }
+    void AddEndEditListener(Listener l) { endEdit_.push_back(std::move(l)); }
+    void OnCreate() override { Refresh(); }
+
+    // Editing, driven by the pointer routing and typed text.
+    void Focus();
+    void EndEdit();
+    void TypeText(const std::string& typed);
+    void Backspace();
+
+private:
+    void Refresh();
+    std::string text_;
+    bool focused_ = false;
+    std::vector<Listener> changed_;
+    std::vector<Listener> endEdit_;
+};
+
+// Text floating in the world above its object (names above cars).
+class Label3D : public Component {
+public:
+    std::string text;
+    Color color = Color::White();
+    float height = 1.2f;             // world units of a line
+    Vec3 offset{0, 2.5f, 0};         // from the object's position
+};
+
+}  // namespace korvex
