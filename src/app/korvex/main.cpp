@@ -1,6 +1,90 @@
-#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
 
-int main() {
-    std::puts("korvex");
+#include "core/scene/Scene.h"
+#include "core/services/FileStore.h"
+#include "platform/headless/AutomationScript.h"
+#include "platform/headless/CommandLine.h"
+#include "platform/headless/HeadlessRunner.h"
+#include "scene/Demo.h"
+#include "scene/GameProbe.h"
+#include "scene/GameScene.h"
+#ifdef KORVEX_HAS_DESKTOP
+#include "platform/desktop/DesktopApp.h"
+#endif
+
+using namespace korvex;
+
+namespace {
+
+int RunHeadless(const CommandLine& cl, const std::string& dataDir) {
+    SceneConfig config{dataDir, cl.seed.value_or(1)};
+    Scene scene(config);
+    scene.GetLog().SetSink([](const std::string& line) { std::cerr << "log: " << line << "\n"; });
+    BuildGameScene(scene);
+    HeadlessRunner runner(scene, cl.dt.value_or(1.0 / 60.0));
+    if (cl.script.empty()) return RunHeadlessDemo(runner, std::cout);
+
+    AutomationScript script(runner, std::cout, std::cerr, [&scene] { return DescribeGameState(scene); });
+    if (cl.script == "-") return script.Run(std::cin, "<stdin>");
+    std::ifstream in(cl.script);
+    if (!in) {
+        std::cerr << "korvex: cannot open script " << cl.script << "\n";
+        return 2;
+    }
+    return script.Run(in, cl.script);
+}
+
+int RunWindow(const CommandLine& cl, const std::string& dataDir) {
+#ifdef KORVEX_HAS_DESKTOP
+    SceneConfig config{dataDir, cl.seed ? *cl.seed : std::random_device{}()};
+    Scene scene(config);
+    scene.GetLog().SetSink([](const std::string& line) { std::cerr << "log: " << line << "\n"; });
+    BuildGameScene(scene);
+    DesktopOptions options;
+    options.width = cl.width;
+    options.height = cl.height;
+    options.fullscreen = cl.fullscreen;
+    options.screenshotPath = cl.screenshot;
+    options.screenshotAfter = cl.screenshotAfter;
+    options.scriptPath = cl.script;
+    options.fixedDt = cl.dt.value_or(0);
+    return RunDesktop(scene, options, [&scene] { return DescribeGameState(scene); });
+#else
+    (void)cl;
+    (void)dataDir;
+    std::cerr << "korvex: built without the window; use --headless\n";
+    return 1;
+#endif
+}
+
+}  // namespace
+
+int ProfileShow(const std::string& dataDir);
+
+int main(int argc, char** argv) {
+    CommandLine cl = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (!cl.error.empty()) {
+        std::cerr << "korvex: " << cl.error << "\n\n" << CommandLine::Usage();
+        return 2;
+    }
+    std::string dataDir = cl.dataDir.empty() ? DefaultDataDirectory() : cl.dataDir;
+    switch (cl.mode) {
+        case CommandLine::Mode::Help:
+            std::cout << CommandLine::Usage();
+            return 0;
+        case CommandLine::Mode::Version:
+            std::cout << "korvex " << KORVEX_VERSION << "\n";
+            return 0;
+        case CommandLine::Mode::ProfileShow:
+            return ProfileShow(dataDir);
+        case CommandLine::Mode::Headless:
+            return RunHeadless(cl, dataDir);
+        case CommandLine::Mode::Window:
+            return RunWindow(cl, dataDir);
+    }
     return 0;
 }

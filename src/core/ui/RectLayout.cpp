@@ -2,7 +2,7 @@
 
 namespace korvex {
 
-Rect RectLayout::Resolve(const Rect& p) const {
+Rect RectSpec::Resolve(const Rect& p) const {
     float ax0 = p.x + anchorMin.x * p.width;
     float ax1 = p.x + anchorMax.x * p.width;
     float ay0 = p.y + anchorMin.y * p.height;

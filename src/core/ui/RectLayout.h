@@ -15,28 +15,31 @@ struct Rect {
     Vec2 Centre() const { return {x + width * 0.5f, y + height * 0.5f}; }
 };
 
-// Places a widget inside its parent's rectangle. Anchors are fractions of the parent (0,0 top-left,
-// 1,1 bottom-right); `size` is added to the anchor box; the pivot point sits `position` away from
-// the anchor box's pivot point. An object under a canvas without a RectLayout fills its parent.
-class RectLayout : public Component {
-public:
+// Where a widget sits inside its parent's rectangle. Anchors are fractions of the parent (0,0
+// top-left, 1,1 bottom-right); `size` is added to the anchor box; the pivot point sits `position`
+// away from the anchor box's pivot point.
+struct RectSpec {
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
     Vec2 position;
     Vec2 size{100, 100};
 
-    RectLayout() = default;
     // A fixed-size box anchored at one point of the parent.
-    RectLayout(Vec2 anchor, Vec2 position_, Vec2 size_, Vec2 pivot_ = {0.5f, 0.5f})
-        : anchorMin(anchor), anchorMax(anchor), pivot(pivot_), position(position_), size(size_) {}
-    // Fills the parent, inset by `margin` on every side: AddComponent<RectLayout>(RectLayout::kStretch, 8).
-    struct StretchTag {};
-    static constexpr StretchTag kStretch{};
-    explicit RectLayout(StretchTag, float margin = 0)
-        : anchorMin(0, 0), anchorMax(1, 1), size(-2 * margin, -2 * margin) {}
+    static RectSpec At(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot = {0.5f, 0.5f}) {
+        return {anchor, anchor, pivot, position, size};
+    }
+    // Fills the parent, inset by `margin` on every side.
+    static RectSpec Fill(float margin = 0) { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * margin, -2 * margin}}; }
 
     Rect Resolve(const Rect& parent) const;
+};
+
+// The layout component. An object under a canvas without one fills its parent.
+class RectLayout : public Component, public RectSpec {
+public:
+    RectLayout() = default;
+    explicit RectLayout(const RectSpec& spec) : RectSpec(spec) {}
 };
 
 }  // namespace korvex

@@ -17,7 +17,7 @@ class SceneObject;
 struct UiDrawItem {
     Graphic* graphic;
     Rect rect;
-    float rotation;  // degrees, clockwise on screen
+    float rotation;  // degrees about the screen normal; positive turns counter-clockwise
     Color tint;      // selectable state tint, multiplied over the graphic's colour
     const Canvas* canvas;
 };

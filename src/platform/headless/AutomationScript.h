@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "platform/headless/HeadlessRunner.h"
+
+namespace korvex {
+
+// Runs an automation script (docs/automation.md) against a headless runner.
+// Exit codes: 0 all passed, 1 an expectation failed, 2 the script is wrong (unknown command or
+// object, bad argument).
+class AutomationScript {
+public:
+    // Extra members of the `state` object, written without the surrounding braces
+    // (for example "\"screens\":{...},\"player\":null").
+    using StateDescriber = std::function<std::string()>;
+
+    AutomationScript(HeadlessRunner& runner, std::ostream& out, std::ostream& err,
+                     StateDescriber describe = {});
+
+    int Run(std::istream& script, const std::string& sourceName);
+    // Runs one line; returns the exit code it stops with, or -1 to go on.
+    int RunLine(const std::string& line, int lineNumber);
+
+private:
+    int Fail(int code, int lineNumber, const std::string& message);
+    SceneObject* FindObject(const std::string& name) const;
+    std::string Describe(const SceneObject& obj) const;
+    bool TextOf(const SceneObject& obj, std::string& out) const;
+
+    HeadlessRunner& runner_;
+    std::ostream& out_;
+    std::ostream& err_;
+    StateDescriber describe_;
+    std::string source_;
+};
+
+}  // namespace korvex

@@ -1,0 +1,63 @@
+#include "platform/headless/HeadlessRunner.h"
+
+namespace korvex {
+
+HeadlessRunner::HeadlessRunner(Scene& scene, double deltaTime) : scene_(&scene), dt_(deltaTime) {}
+
+void HeadlessRunner::RunOne() {
+    Input& in = scene_->GetInput();
+    in.NewFrame();
+    for (Key k : downKeys_) in.SetKey(k, false);
+    downKeys_.clear();
+    for (Key k : pendingKeys_) {
+        in.SetKey(k, true);
+        downKeys_.push_back(k);
+    }
+    pendingKeys_.clear();
+    if (!pendingText_.empty()) {
+        in.AddTypedText(pendingText_);
+        pendingText_.clear();
+    }
+    in.SetPointer(held_, position_);
+    scene_->RunFrame(dt_);
+}
+
+void HeadlessRunner::Frames(int count) {
+    for (int i = 0; i < count; ++i) RunOne();
+}
+
+void HeadlessRunner::Seconds(double seconds) {
+    double start = scene_->GetTime().time;
+    for (long i = 0; i < 10000000L; ++i) {
+        // Same tolerance as timed routines, so "seconds 1" at 60 fps is exactly 60 frames.
+        if (scene_->GetTime().time - start >= seconds - 1e-6) return;
+        RunOne();
+    }
+}
+
+void HeadlessRunner::Hold(Vec2 pixel) {
+    held_ = true;
+    position_ = pixel;
+}
+
+void HeadlessRunner::HoldAt(float fractionOfWidth) {
+    const Screen& s = scene_->GetScreen();
+    Hold({fractionOfWidth * static_cast<float>(s.width), static_cast<float>(s.height) * 0.5f});
+}
+
+void HeadlessRunner::Release() { held_ = false; }
+
+bool HeadlessRunner::Click(SceneObject& widget, std::string* error) {
+    Rect r;
+    if (!scene_->Ui().ScreenRectOf(widget, scene_->GetScreen(), r)) {
+        if (error != nullptr) *error = widget.name + " is not shown on an active canvas";
+        return false;
+    }
+    Hold(r.Centre());
+    RunOne();
+    Release();
+    RunOne();
+    return true;
+}
+
+}  // namespace korvex

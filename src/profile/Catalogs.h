@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/math/Color.h"
+
+namespace korvex::Catalogs {
+
+// The 45 paint colours of assets/colors.json, in order.
+std::vector<Color> LoadColors();
+// The 1260 bot names of assets/bot_names.txt, in order.
+std::vector<std::string> LoadBotNames();
+
+}  // namespace korvex::Catalogs

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <vector>
+
+#include "core/render/Material.h"
+#include "core/render/Texture.h"
+#include "core/scene/Behaviour.h"
+#include "core/scene/Handle.h"
+#include "core/scene/SceneObject.h"
+
+namespace korvex {
+
+// The garage's car catalogs, their shared body materials and the vinyl images.
+class StaticItems : public Behaviour {
+public:
+    static StaticItems* Instance;
+
+    std::vector<TexturePtr> carVinyls;
+    std::vector<Handle<SceneObject>> commonCars, rareCars, epicCars, rewardCars;
+    std::vector<MaterialPtr> mCommonCars, mRareCars, mEpicCars, mRewardCars;
+
+    void OnCreate() override;
+    void OnDestroy() override;
+};
+
+}  // namespace korvex

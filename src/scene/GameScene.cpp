@@ -1,0 +1,16 @@
+#include "scene/GameScene.h"
+
+#include "core/scene/Scene.h"
+
+namespace korvex {
+
+void BuildGameScene(Scene& scene) {
+    scene.BeginBuild();
+    // The screens manager comes first: the profile manager's set-up already switches screens.
+    ScreenRefs screens = BuildScreens(scene);
+    BuildProfile(scene, screens);
+    BuildMatch(scene, screens);
+    scene.EndBuild();
+}
+
+}  // namespace korvex

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/scene/Handle.h"
+#include "core/scene/SceneObject.h"
+
+namespace korvex {
+
+class Scene;
+
+// The screen objects that several parts of the scene builder hang their content on.
+struct ScreenRefs {
+    Handle<SceneObject> canvas;
+    Handle<SceneObject> mainBackground;
+    Handle<SceneObject> homeView;
+    Handle<SceneObject> gameView;
+    Handle<SceneObject> inGameCamera;
+    Handle<SceneObject> connectingPanel;
+    Handle<SceneObject> tutorialScreen;
+    Handle<SceneObject> tutorialUI;
+};
+
+// Builds the whole game scene: managers, screens, arena and templates, wired together.
+void BuildGameScene(Scene& scene);
+
+// The parts, in the order BuildGameScene calls them.
+ScreenRefs BuildScreens(Scene& scene);
+void BuildProfile(Scene& scene, const ScreenRefs& screens);
+void BuildMatch(Scene& scene, const ScreenRefs& screens);
+
+}  // namespace korvex

@@ -1,0 +1,52 @@
+#include "scene/UiBuilder.h"
+
+namespace korvex::UiBuilder {
+
+SceneObject& Panel(Scene& scene, SceneObject& parent, const std::string& name, const RectSpec& layout) {
+    SceneObject& obj = scene.CreateObject(name, &parent);
+    obj.AddComponent<RectLayout>(layout);
+    return obj;
+}
+
+Image& MakeImage(Scene& scene, SceneObject& parent, const std::string& name, const RectSpec& layout,
+                 const Color& color, bool catchesTouches) {
+    SceneObject& obj = Panel(scene, parent, name, layout);
+    auto& img = obj.AddComponent<Image>();
+    img.color = color;
+    img.raycastTarget = catchesTouches;
+    return img;
+}
+
+Text& MakeText(Scene& scene, SceneObject& parent, const std::string& name, const std::string& text,
+               const RectSpec& layout, int fontSize, Text::Align align, const Color& color) {
+    SceneObject& obj = Panel(scene, parent, name, layout);
+    auto& t = obj.AddComponent<Text>(text, fontSize, align);
+    t.color = color;
+    return t;
+}
+
+Button& MakeButton(Scene& scene, SceneObject& parent, const std::string& name, const std::string& label,
+                   const RectSpec& layout, const Color& color, int fontSize) {
+    Image& img = MakeImage(scene, parent, name, layout, color);
+    img.cornerRadius = 12;
+    auto& button = img.Object().AddComponent<Button>();
+    MakeText(scene, img.Object(), name + "Label", label, Fill(4), fontSize);
+    return button;
+}
+
+InputField& MakeInputField(Scene& scene, SceneObject& parent, const std::string& name,
+                           const std::string& placeholder, const RectSpec& layout, int characterLimit) {
+    Image& img = MakeImage(scene, parent, name, layout, Color{1, 1, 1, 0.92f});
+    img.cornerRadius = 8;
+    auto& field = img.Object().AddComponent<InputField>();
+    field.characterLimit = characterLimit;
+    Text& shown = MakeText(scene, img.Object(), name + "Text", "", Fill(10), 28, Text::Align::Left,
+                           Color{0.1f, 0.1f, 0.12f, 1});
+    Text& hint = MakeText(scene, img.Object(), name + "Placeholder", placeholder, Fill(10), 28, Text::Align::Left,
+                          Color{0.45f, 0.45f, 0.5f, 1});
+    field.textComponent = Handle<Text>(shown);
+    field.placeholder = Handle<Text>(hint);
+    return field;
+}
+
+}  // namespace korvex::UiBuilder
