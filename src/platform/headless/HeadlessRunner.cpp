@@ -19,7 +19,11 @@ void HeadlessRunner::RunOne() {
         pendingText_.clear();
     }
     in.SetPointer(held_, position_);
-    scene_->RunFrame(dt_);
+    if (frame_) {
+        frame_(*scene_, dt_);
+    } else {
+        scene_->RunFrame(dt_);
+    }
 }
 
 void HeadlessRunner::Frames(int count) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,11 @@ namespace korvex {
 class HeadlessRunner {
 public:
     explicit HeadlessRunner(Scene& scene, double deltaTime = 1.0 / 60.0);
+
+    // Runs one frame of the scene after input has been set; the default is scene.RunFrame(dt).
+    // A windowed backend puts its own frame here (events, rendering, pacing).
+    using FrameFunction = std::function<void(Scene& scene, double dt)>;
+    void SetFrameFunction(FrameFunction f) { frame_ = std::move(f); }
 
     Scene& GetScene() { return *scene_; }
     double DeltaTime() const { return dt_; }
@@ -42,6 +48,7 @@ private:
 
     Scene* scene_;
     double dt_;
+    FrameFunction frame_;
     bool held_ = false;
     Vec2 position_;
     std::vector<Key> pendingKeys_;
