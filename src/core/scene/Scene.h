@@ -13,6 +13,7 @@
 #include "core/math/Vec3.h"
 #include "core/physics/TriggerSystem.h"
 #include "core/render/Camera.h"
+#include "core/scene/Behaviour.h"
 #include "core/scene/Handle.h"
 #include "core/scene/SceneObject.h"
 #include "core/scene/Template.h"

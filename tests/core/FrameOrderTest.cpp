@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/scene/Scene.h"
+#include "support/Recorder.h"
+
+namespace korvex {
+namespace {
+
+using test::Recorder;
+using Log = std::vector<std::string>;
+
+// Filters the log to the entries of one frame window.
+Log Take(Log& log) {
+    Log out = log;
+    log.clear();
+    return out;
+}
+
+class RoutineProbe : public Behaviour {
+public:
+    explicit RoutineProbe(Log& log) : log_(&log) {}
+    void OnFirstFrame() override { StartRoutine(Run()); }
+    Routine Run() {
+        log_->push_back("routine:start");
+        co_await NextFrame();
+        log_->push_back("routine:next");
+        co_await EndOfFrame();
+        log_->push_back("routine:eof");
+    }
+
+private:
+    Log* log_;
+};
+
+TEST(FrameOrder, StepsRunInTheDocumentedOrder) {
+    Log log;  // outlives the scene, whose teardown still logs
+    Scene scene;
+    scene.BeginBuild();
+    SceneObject& a = test::BoxAt(scene, "a", {0, 0, 0});
+    a.AddComponent<Recorder>(log, "a");
+    SceneObject& b = test::BoxAt(scene, "b", {0.5f, 0, 0});
+    b.AddComponent<Recorder>(log, "b");
+    a.AddComponent<RoutineProbe>(log);
+    scene.EndBuild();
+    EXPECT_EQ(Take(log), (Log{"a:create", "b:create", "a:enable", "b:enable"}));
+
+    Scene::FrameHooks hooks{[&] { log.push_back("render"); }};
+    scene.RunFrame(1.0 / 60, &hooks);
+    EXPECT_EQ(Take(log), (Log{"a:first", "b:first", "routine:start", "a:contact b", "b:contact a", "a:tick",
+                              "b:tick", "a:late", "b:late", "render"}));
+    scene.Destroy(&b);
+    scene.RunFrame(1.0 / 60, &hooks);
+    // A destroyed object stops ticking at once and its contacts end in the next trigger pass.
+    EXPECT_EQ(Take(log), (Log{"a:end b", "a:tick", "routine:next", "a:late", "render", "routine:eof", "b:disable",
+                              "b:destroy"}));
+    scene.RunFrame(1.0 / 60, &hooks);
+    EXPECT_EQ(Take(log), (Log{"a:tick", "a:late", "render"}));
+}
+
+// Creates a recorder object during its own tick.
+class Spawner : public Behaviour {
+public:
+    explicit Spawner(Log& log) : log_(&log) {}
+    void Tick() override {
+        if (spawned_) return;
+        spawned_ = true;
+        log_->push_back("spawn");
+        SceneObject& o = GetScene().CreateObject("late");
+        o.AddComponent<Recorder>(*log_, "late");
+    }
+
+private:
+    Log* log_;
+    bool spawned_ = false;
+};
+
+TEST(FrameOrder, ObjectsCreatedDuringATickStartNextFrameBeforeTheirFirstTick) {
+    Log log;  // outlives the scene, whose teardown still logs
+    Scene scene;
+    scene.CreateObject("spawner").AddComponent<Spawner>(log);
+    scene.RunFrame(1.0 / 60);
+    EXPECT_EQ(Take(log), (Log{"spawn", "late:create", "late:enable"}));
+    scene.RunFrame(1.0 / 60);
+    EXPECT_EQ(Take(log), (Log{"late:first", "late:tick", "late:late"}));
+}
+
+TEST(FrameOrder, InstantiateRunsCreateAtOnceAndFirstFrameNextFrame) {
+    Log log;  // outlives the scene, whose teardown still logs
+    Scene scene;
+    Template t{"thing", [&](SceneObject& root) {
+                   root.AddComponent<Recorder>(log, "root");
+                   SceneObject& child = root.GetScene().CreateObject("child", &root);
+                   child.AddComponent<Recorder>(log, "child");
+               }};
+    SceneObject& made = scene.Instantiate(t, {5, 0, 0}, Quat::Euler(0, 90, 0));
+    EXPECT_EQ(made.name, "thing");
+    EXPECT_EQ(made.Xform().Position(), (Vec3{5, 0, 0}));
+    EXPECT_EQ(Take(log), (Log{"root:create", "child:create", "root:enable", "child:enable"}));
+    scene.RunFrame(1.0 / 60);
+    EXPECT_EQ(Take(log), (Log{"root:first", "child:first", "root:tick", "child:tick", "root:late", "child:late"}));
+}
+
+TEST(Lifecycle, InactiveObjectsAreCreatedOnFirstActivationAndTicksFollowActivity) {
+    Log log;  // outlives the scene, whose teardown still logs
+    Scene scene;
+    SceneObject& parent = scene.CreateObject("parent");
+    parent.SetActive(false);
+    SceneObject& child = scene.CreateObject("child", &parent);
+    auto& rec = child.AddComponent<Recorder>(log, "c");
+    scene.RunFrame(1.0 / 60);
+    EXPECT_TRUE(Take(log).empty());
+    EXPECT_EQ(scene.Find("child"), nullptr);
+    EXPECT_EQ(scene.FindIncludingInactive("child"), &child);
+
+    parent.SetActive(true);
+    EXPECT_EQ(Take(log), (Log{"c:create", "c:enable"}));
+    EXPECT_EQ(scene.Find("child"), &child);
+    scene.RunFrame(1.0 / 60);
+    EXPECT_EQ(Take(log), (Log{"c:first", "c:tick", "c:late"}));
+
+    rec.SetEnabled(false);
+    scene.RunFrame(1.0 / 60);
+    EXPECT_EQ(Take(log), (Log{"c:disable"}));
+    rec.SetEnabled(true);
+    parent.SetActive(false);
+    scene.RunFrame(1.0 / 60);
+    // Re-enabling does not run the first frame again.
+    EXPECT_EQ(Take(log), (Log{"c:enable", "c:disable"}));
+}
+
+class SelfDestroyer : public Behaviour {
+public:
+    explicit SelfDestroyer(Log& log) : log_(&log) {}
+    void OnTriggerContact(BoxCollider& other) override {
+        log_->push_back("hit " + other.Object().name);
+        GetScene().Destroy(&Object());
+    }
+    void OnDestroy() override { log_->push_back("gone"); }
+
+private:
+    Log* log_;
+};
+
+TEST(Lifecycle, HandlesReadEmptyAfterDestructionAtTheEndOfTheFrame) {
+    Log log;  // outlives the scene, whose teardown still logs
+    Scene scene;
+    SceneObject& car = test::BoxAt(scene, "car", {0, 0, 0});
+    car.AddComponent<SelfDestroyer>(log);
+    SceneObject& child = scene.CreateObject("wheel", &car);
+    auto& wheelRecorder = child.AddComponent<Recorder>(log, "wheel");
+    test::BoxAt(scene, "wall", {0.2f, 0, 0}, {1, 1, 1}, false);
+    test::BoxAt(scene, "wall2", {-0.2f, 0, 0}, {1, 1, 1}, false);
+    Handle<SceneObject> carHandle(car);
+    Handle<SceneObject> childHandle(child);
+    Handle<Recorder> recHandle(wheelRecorder);
+
+    scene.RunFrame(1.0 / 60);
+    // Destroyed from inside its own handler: the second contact of the same pass is not delivered.
+    EXPECT_EQ(std::count(log.begin(), log.end(), "gone"), 1);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.rfind("hit", 0) == 0; }), 1);
+    EXPECT_FALSE(carHandle);
+    EXPECT_FALSE(childHandle);
+    EXPECT_FALSE(recHandle);
+    EXPECT_EQ(scene.FindIncludingInactive("car"), nullptr);
+    scene.RunFrame(1.0 / 60);
+}
+
+TEST(Lifecycle, DestroyIsDeferredAndWeakHandlesSurviveUntilThen) {
+    Log log;  // outlives the scene, whose teardown still logs
+    Scene scene;
+    SceneObject& o = scene.CreateObject("o");
+    o.AddComponent<Recorder>(log, "o");
+    Handle<SceneObject> h(o);
+    scene.Destroy(&o);
+    ASSERT_TRUE(h);
+    EXPECT_TRUE(h->IsDestroyRequested());
+    EXPECT_EQ(scene.Find("o"), nullptr);
+    scene.RunFrame(1.0 / 60);
+    EXPECT_FALSE(h);
+    EXPECT_EQ(log.back(), "o:destroy");
+    // No first frame or tick for an object destroyed before it started.
+    EXPECT_EQ(std::count(log.begin(), log.end(), "o:first"), 0);
+}
+
+}  // namespace
+}  // namespace korvex

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "core/physics/BoxCollider.h"
+#include "core/scene/Scene.h"
+#include "support/Recorder.h"
+
+namespace korvex {
+namespace {
+
+using test::BoxAt;
+using test::Recorder;
+using Log = std::vector<std::string>;
+
+Log Contacts(Log& log) {
+    Log out;
+    for (auto& s : log) {
+        if (s.find("contact") != std::string::npos || s.find(":end") != std::string::npos) out.push_back(s);
+    }
+    log.clear();
+    return out;
+}
+
+struct TriggerFixture : testing::Test {
+    Log log;  // outlives the scene, whose teardown still logs
+    Scene scene;
+    SceneObject& Box(const std::string& name, Vec3 at, bool trigger = true, Vec3 size = {1, 1, 1}) {
+        SceneObject& o = BoxAt(scene, name, at, size, trigger);
+        o.AddComponent<Recorder>(log, name);
+        return o;
+    }
+    void Frame() { scene.RunFrame(1.0 / 60); }
+};
+
+TEST_F(TriggerFixture, ContactBeginsOnceAndEndsWhenTheBoxesPartAgain) {
+    SceneObject& car = Box("car", {0, 0, 0});
+    Box("can", {3, 0, 0});
+    Frame();
+    EXPECT_TRUE(Contacts(log).empty());
+    car.Xform().SetPosition({2.2f, 0, 0});
+    Frame();
+    EXPECT_EQ(Contacts(log), (Log{"car:contact can", "can:contact car"}));
+    Frame();
+    EXPECT_TRUE(Contacts(log).empty()) << "staying in contact reports nothing";
+    car.Xform().SetPosition({0, 0, 0});
+    Frame();
+    EXPECT_EQ(Contacts(log), (Log{"car:end can", "can:end car"}));
+}
+
+TEST_F(TriggerFixture, SwitchingOffOrDeactivatingEndsContacts) {
+    SceneObject& car = Box("car", {0, 0, 0});
+    SceneObject& can = Box("can", {0.5f, 0, 0});
+    Frame();
+    Contacts(log);
+    car.GetComponent<BoxCollider>()->SetEnabled(false);
+    Frame();
+    EXPECT_EQ(Contacts(log), (Log{"car:end can", "can:end car"}));
+    car.GetComponent<BoxCollider>()->SetEnabled(true);
+    Frame();
+    EXPECT_EQ(Contacts(log), (Log{"car:contact can", "can:contact car"}));
+    can.SetActive(false);
+    Frame();
+    // The inactive side hears nothing.
+    EXPECT_EQ(Contacts(log), (Log{"car:end can"}));
+}
+
+TEST_F(TriggerFixture, DestroyingMidContactEndsItForTheSurvivor) {
+    Box("car", {0, 0, 0});
+    SceneObject& can = Box("can", {0.5f, 0, 0});
+    Frame();
+    Contacts(log);
+    scene.Destroy(&can);
+    Frame();
+    EXPECT_EQ(Contacts(log), (Log{"car:end can"}));
+    Frame();
+    EXPECT_TRUE(Contacts(log).empty());
+}
+
+TEST_F(TriggerFixture, PairsNeedATriggerAndDifferentRoots) {
+    Box("wallA", {0, 0, 0}, false);
+    Box("wallB", {0.5f, 0, 0}, false);
+    SceneObject& car = Box("car", {20, 0, 0});
+    SceneObject& body = BoxAt(scene, "body", {20, 0, 0});
+    body.Xform().SetParent(&car.Xform());
+    body.AddComponent<Recorder>(log, "body");
+    Frame();
+    EXPECT_TRUE(Contacts(log).empty());
+    EXPECT_EQ(scene.Triggers().ContactCount(), 0u);
+}
+
+TEST_F(TriggerFixture, OrientedBoxesUseTheirRotationAndScale) {
+    // A long thin box turned 45 degrees reaches a box that its unrotated bounds would miss.
+    SceneObject& bar = Box("bar", {0, 0, 0}, true, {10, 1, 1});
+    Box("target", {3.2f, 0, 3.2f});
+    Frame();
+    EXPECT_TRUE(Contacts(log).empty());
+    bar.Xform().SetEulerAngles({0, -45, 0});
+    Frame();
+    EXPECT_EQ(Contacts(log), (Log{"bar:contact target", "target:contact bar"}));
+    bar.Xform().SetEulerAngles({0, 45, 0});
+    Frame();
+    EXPECT_EQ(Contacts(log), (Log{"bar:end target", "target:end bar"}));
+    bar.Xform().SetLocalScale({0.1f, 1, 1});
+    bar.Xform().SetEulerAngles({0, -45, 0});
+    Frame();
+    EXPECT_TRUE(Contacts(log).empty());
+}
+
+TEST_F(TriggerFixture, LongBoxesPairAcrossTheGrid) {
+    // A wall much longer than a broadphase cell still meets boxes along its whole length.
+    Box("wall", {500, 0, 0}, false, {1000, 4, 1});
+    for (int i = 0; i < 5; ++i) Box("car" + std::to_string(i), {100.0f + 200 * i, 0, 0.5f});
+    Frame();
+    EXPECT_EQ(scene.Triggers().ContactCount(), 5u);
+}
+
+TEST_F(TriggerFixture, ReportOrderIsDeterministic) {
+    Box("c", {0, 0, 0});
+    Box("a", {0.3f, 0, 0});
+    Box("b", {0.6f, 0, 0});
+    Frame();
+    EXPECT_EQ(Contacts(log), (Log{"c:contact a", "a:contact c", "c:contact b", "b:contact c", "a:contact b",
+                                  "b:contact a"}));
+}
+
+}  // namespace
+}  // namespace korvex

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "core/scene/Scene.h"
+#include "core/ui/RectLayout.h"
+#include "core/ui/UiSystem.h"
+#include "core/ui/Widgets.h"
+
+namespace korvex {
+namespace {
+
+struct UiFixture : testing::Test {
+    Scene scene;
+    SceneObject& canvas = scene.CreateObject("Canvas");
+    int clicksA = 0;
+    int clicksB = 0;
+
+    UiFixture() {
+        canvas.AddComponent<Canvas>();
+        scene.GetScreen() = {1280, 720};
+    }
+    Button& MakeButton(const std::string& name, RectSpec spec, int& counter) {
+        SceneObject& o = scene.CreateObject(name, &canvas);
+        o.AddComponent<RectLayout>(spec);
+        o.AddComponent<Image>();
+        auto& b = o.AddComponent<Button>();
+        b.AddListener([&counter] { ++counter; });
+        return b;
+    }
+    void Pointer(bool held, Vec2 at) {
+        scene.GetInput().NewFrame();
+        scene.GetInput().SetPointer(held, at);
+        scene.RunFrame(1.0 / 60);
+    }
+    void Tap(Vec2 at) {
+        Pointer(true, at);
+        Pointer(false, at);
+    }
+};
+
+TEST_F(UiFixture, LayoutResolvesAnchorsPivotsAndScreenScale) {
+    SceneObject& o = scene.CreateObject("box", &canvas);
+    o.AddComponent<RectLayout>(RectSpec::At({1, 1}, {-10, -10}, {200, 100}, {1, 1}));
+    Rect r;
+    ASSERT_TRUE(scene.Ui().ScreenRectOf(o, scene.GetScreen(), r));
+    EXPECT_FLOAT_EQ(r.x, 1070);
+    EXPECT_FLOAT_EQ(r.y, 610);
+    EXPECT_FLOAT_EQ(r.width, 200);
+    // Twice the reference size: everything doubles, anchored to the same corner.
+    scene.GetScreen() = {2560, 1440};
+    ASSERT_TRUE(scene.Ui().ScreenRectOf(o, scene.GetScreen(), r));
+    EXPECT_FLOAT_EQ(r.x, 2140);
+    EXPECT_FLOAT_EQ(r.width, 400);
+    // A wider window keeps the height scale and widens the canvas.
+    scene.GetScreen() = {1920, 720};
+    ASSERT_TRUE(scene.Ui().ScreenRectOf(o, scene.GetScreen(), r));
+    EXPECT_FLOAT_EQ(r.x, 1710);
+    o.Xform().SetLocalScale({0.5f, 0.5f, 1});
+    ASSERT_TRUE(scene.Ui().ScreenRectOf(o, scene.GetScreen(), r));
+    EXPECT_FLOAT_EQ(r.width, 100);
+    EXPECT_FLOAT_EQ(r.x + r.width, 1910) << "scaled about its pivot";
+}
+
+TEST_F(UiFixture, ClickNeedsPressAndReleaseOverTheSameButton) {
+    MakeButton("a", RectSpec::At({0.25f, 0.5f}, {}, {200, 100}), clicksA);
+    MakeButton("b", RectSpec::At({0.75f, 0.5f}, {}, {200, 100}), clicksB);
+    Tap({320, 360});
+    EXPECT_EQ(clicksA, 1);
+    Pointer(true, {320, 360});
+    EXPECT_EQ(clicksA, 1) << "nothing happens on the press itself";
+    Pointer(false, {960, 360});
+    EXPECT_EQ(clicksA, 1) << "released over another button";
+    EXPECT_EQ(clicksB, 0);
+    Tap({640, 360});
+    EXPECT_EQ(clicksA + clicksB, 1) << "empty space";
+}
+
+TEST_F(UiFixture, TopmostWidgetTakesThePressAndBlockersStopIt) {
+    Button& a = MakeButton("a", RectSpec::At({0.5f, 0.5f}, {}, {200, 100}), clicksA);
+    Button& b = MakeButton("b", RectSpec::At({0.5f, 0.5f}, {}, {200, 100}), clicksB);
+    Tap({640, 360});
+    EXPECT_EQ(clicksB, 1) << "later sibling draws on top";
+    EXPECT_EQ(clicksA, 0);
+
+    b.interactable = false;
+    Tap({640, 360});
+    EXPECT_EQ(clicksA + clicksB, 1) << "a non-interactable button still takes the press";
+
+    b.Object().SetActive(false);
+    SceneObject& blocker = scene.CreateObject("blocker", &canvas);
+    blocker.AddComponent<RectLayout>(RectSpec::Fill());
+    auto& shade = blocker.AddComponent<Image>();
+    Tap({640, 360});
+    EXPECT_EQ(clicksA, 0) << "a blocker image stops everything under it";
+    shade.raycastTarget = false;
+    Tap({640, 360});
+    EXPECT_EQ(clicksA, 1) << "an image that does not catch touches lets it through";
+    (void)a;
+}
+
+TEST_F(UiFixture, InputFieldTakesFocusTypingAndEndsEdit) {
+    SceneObject& o = scene.CreateObject("name", &canvas);
+    o.AddComponent<RectLayout>(RectSpec::At({0.5f, 0.5f}, {}, {300, 60}));
+    o.AddComponent<Image>();
+    auto& field = o.AddComponent<InputField>();
+    field.characterLimit = 5;
+    std::string ended;
+    field.AddEndEditListener([&](const std::string& t) { ended = t; });
+    Tap({640, 360});
+    ASSERT_TRUE(field.IsFocused());
+    scene.GetInput().NewFrame();
+    scene.GetInput().AddTypedText("Zo\xc3\xab!xyz");
+    scene.RunFrame(1.0 / 60);
+    EXPECT_EQ(field.GetText(), "Zo\xc3\xab!x") << "the limit counts characters, not bytes";
+    scene.GetInput().NewFrame();
+    scene.GetInput().SetKey(Key::Backspace, true);
+    scene.RunFrame(1.0 / 60);
+    scene.GetInput().SetKey(Key::Backspace, false);
+    EXPECT_EQ(field.GetText(), "Zo\xc3\xab!");
+    Tap({10, 10});
+    EXPECT_FALSE(field.IsFocused());
+    EXPECT_EQ(ended, "Zo\xc3\xab!");
+}
+
+TEST_F(UiFixture, SliderFollowsThePointer) {
+    SceneObject& o = scene.CreateObject("volume", &canvas);
+    o.AddComponent<RectLayout>(RectSpec::At({0.5f, 0.5f}, {}, {400, 40}));
+    o.AddComponent<Image>();
+    auto& slider = o.AddComponent<Slider>();
+    slider.maxValue = 10;
+    slider.wholeNumbers = true;
+    float seen = -1;
+    slider.AddListener([&](float v) { seen = v; });
+    Pointer(true, {440 + 100, 360});
+    EXPECT_EQ(slider.Value(), 3) << "100 of 400 pixels rounds 2.5 to a whole number";
+    Pointer(true, {2000, 360});
+    EXPECT_EQ(slider.Value(), 10);
+    EXPECT_EQ(seen, 10);
+    Pointer(false, {2000, 360});
+}
+
+}  // namespace
+}  // namespace korvex

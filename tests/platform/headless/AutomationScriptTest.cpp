@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "core/ui/RectLayout.h"
+#include "platform/headless/AutomationScript.h"
+#include "platform/headless/CommandLine.h"
+#include "platform/headless/HeadlessRunner.h"
+
+namespace korvex {
+namespace {
+
+// A canvas with a button that counts clicks into a label, a name field and a toggleable blocker.
+struct ScriptFixture : testing::Test {
+    Scene scene;
+    HeadlessRunner runner{scene};
+    std::ostringstream out, err;
+    Text* label = nullptr;
+    SceneObject* blocker = nullptr;
+
+    ScriptFixture() {
+        SceneObject& canvas = scene.CreateObject("Canvas");
+        canvas.AddComponent<Canvas>();
+        SceneObject& b = scene.CreateObject("btn_Count", &canvas);
+        b.AddComponent<RectLayout>(RectSpec::At({0.2f, 0.2f}, {}, {100, 50}));
+        b.AddComponent<Image>();
+        auto& button = b.AddComponent<Button>();
+        SceneObject& l = scene.CreateObject("txt-Count", &canvas);
+        label = &l.AddComponent<Text>("0");
+        button.AddListener([this] { label->text = std::to_string(std::stoi(label->text) + 1); });
+        SceneObject& f = scene.CreateObject("nameInputField", &canvas);
+        f.AddComponent<RectLayout>(RectSpec::At({0.5f, 0.8f}, {}, {300, 50}));
+        f.AddComponent<Image>();
+        f.AddComponent<InputField>();
+        blocker = &scene.CreateObject("blocker", &canvas);
+        blocker->AddComponent<RectLayout>(RectSpec::Fill());
+        blocker->AddComponent<Image>();
+        blocker->SetActive(false);
+        scene.CreateObject("hidden").SetActive(false);
+    }
+
+    int Run(const std::string& script) {
+        AutomationScript s(runner, out, err, [] { return "\"extra\":true"; });
+        std::istringstream in(script);
+        return s.Run(in, "t.kvx");
+    }
+};
+
+TEST_F(ScriptFixture, PrintAndStateLines) {
+    EXPECT_EQ(Run("frames 3\nprint txt-Count\nprint hidden\nprint btn_Count\nstate\n"), 0) << err.str();
+    EXPECT_EQ(out.str(),
+              "txt-Count active=1 text=\"0\"\n"
+              "hidden active=0\n"
+              "btn_Count active=1\n"
+              "{\"time\":0.05,\"frame\":3,\"extra\":true}\n");
+}
+
+TEST_F(ScriptFixture, ClicksAreRoutedLikeAFinger) {
+    EXPECT_EQ(Run("click btn_Count\nclick btn_Count\nexpect txt-Count 2\n"), 0) << err.str();
+    blocker->SetActive(true);
+    EXPECT_EQ(Run("click btn_Count\nexpect txt-Count 2\n"), 0) << "the blocker takes the press: " << err.str();
+    EXPECT_EQ(scene.GetTime().frameCount, 6) << "a click is a press frame and a release frame";
+}
+
+TEST_F(ScriptFixture, TypeAndExpectText) {
+    EXPECT_EQ(Run("type nameInputField  Ace 01 \nexpect nameInputField Ace 01\n"
+                  "type nameInputField \" padded \"\nexpect nameInputField \" padded \"\n"),
+              0)
+        << err.str();
+}
+
+TEST_F(ScriptFixture, FailuresGiveTheLineTheReasonAndTheExitCode) {
+    struct Case {
+        const char* script;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"frames 1\nexpect txt-Count 5\n", 1, "t.kvx:2: expected txt-Count text \"5\", got \"0\""},
+        {"expect hidden active=1\n", 1, "t.kvx:1: expected hidden active=1, got active=0"},
+        {"# comment\n\nfly away\n", 2, "t.kvx:3: unknown command \"fly\""},
+        {"print nobody\n", 2, "t.kvx:1: unknown object \"nobody\""},
+        {"click hidden\n", 1, "t.kvx:1: cannot click: hidden is not shown on an active canvas"},
+        {"hold 1.5\n", 2, "t.kvx:1: hold needs a fraction"},
+        {"key jump\n", 2, "t.kvx:1: unknown key \"jump\""},
+        {"frames -2\n", 2, "t.kvx:1: frames needs a whole number"},
+        {"type txt-Count x\n", 2, "t.kvx:1: txt-Count is not an input field"},
+    };
+    for (const Case& c : cases) {
+        err.str("");
+        EXPECT_EQ(Run(c.script), c.code) << c.script;
+        EXPECT_EQ(err.str().rfind(c.message, 0), 0u) << err.str();
+    }
+}
+
+TEST_F(ScriptFixture, SecondsRunsWholeFramesOfScaledTime) {
+    EXPECT_EQ(Run("seconds 1\ndt 0.25\nseconds 1\n"), 0);
+    EXPECT_EQ(scene.GetTime().frameCount, 64);
+    EXPECT_DOUBLE_EQ(scene.GetTime().time, 2.0);
+}
+
+TEST(CommandLineTest, ParsesTheDocumentedOptions) {
+    auto c = CommandLine::Parse({"--headless", "--data-dir", "/tmp/k", "--seed", "7", "--dt", "0.02", "--script", "-"});
+    EXPECT_TRUE(c.error.empty()) << c.error;
+    EXPECT_EQ(c.mode, CommandLine::Mode::Headless);
+    EXPECT_EQ(c.dataDir, "/tmp/k");
+    EXPECT_EQ(c.seed, 7u);
+    EXPECT_DOUBLE_EQ(*c.dt, 0.02);
+    EXPECT_EQ(c.script, "-");
+    EXPECT_EQ(CommandLine::Parse({"profile", "show", "--data-dir", "d"}).mode, CommandLine::Mode::ProfileShow);
+    EXPECT_EQ(CommandLine::Parse({"--screenshot", "a.png", "--after", "2"}).screenshot, "a.png");
+    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
+             {"--seed"}, {"--seed", "x"}, {"--dt", "0"}, {"--bogus"}, {"profile", "erase"}, {"--headless", "--screenshot", "a.png"}}) {
+        EXPECT_FALSE(CommandLine::Parse(bad).error.empty()) << bad[0];
+    }
+}
+
+}  // namespace
+}  // namespace korvex
