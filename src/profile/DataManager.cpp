@@ -1,7 +1,9 @@
 #include "profile/DataManager.h"
 
 #include "core/scene/Scene.h"
+#include "profile/CarPaint.h"
 #include "profile/Catalogs.h"
+#include "profile/StaticItems.h"
 
 namespace korvex {
 
@@ -14,6 +16,19 @@ void DataManager::OnCreate() {
     myData.playerCars[0] = true;
     myStats.bestRank = 150;
     GetScene().GetTime().targetFrameRate = 60;
+}
+
+void DataManager::OnFirstFrame() {
+    botNames = Catalogs::LoadBotNames();
+    StaticItems* items = StaticItems::Instance;
+    if (items == nullptr) return;
+    std::size_t k = 0;
+    for (auto* list : {&items->mCommonCars, &items->mRareCars, &items->mEpicCars, &items->mRewardCars}) {
+        for (const MaterialPtr& m : *list) {
+            if (m && k < myData.defaultColors.size()) CarPaint::Apply(*m, myData.defaultColors[k]);
+            ++k;
+        }
+    }
 }
 
 void DataManager::OnDestroy() {

@@ -33,6 +33,8 @@ public:
 
     void OnCreate() override;
     void OnDestroy() override;
+    // Builds the bot names, then paints the garage's shared materials from defaultColors.
+    void OnFirstFrame() override;
 
     void SetIntData(const std::string& key, int value);
     int GetIntData(const std::string& key) const;
