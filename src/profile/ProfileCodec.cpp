@@ -100,7 +100,7 @@ MemberDeclaration Declare(std::string_view name, const std::array<Element, N>&) 
 // ---- writing
 
 class ValueWriter {
-public:
+  public:
     explicit ValueWriter(nrbf::NrbfWriter& out, std::int32_t firstId)
         : out_(out), nextId_(firstId) {}
 
@@ -130,7 +130,7 @@ public:
         }
     }
 
-private:
+  private:
     struct PendingArray {
         std::int32_t id;
         std::variant<std::span<const bool>, std::span<const std::int32_t>> elements;
@@ -164,7 +164,9 @@ std::vector<std::uint8_t> EncodeRecord(const Record& record, std::string_view li
 
 // ---- reading
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
 
 std::string DescribeType(BinaryType type, PrimitiveType primitive) {
     switch (type) {
@@ -188,7 +190,7 @@ std::string DescribeObject(const nrbf::ObjectRecord& object) {
 
 // Fills each field from the root object's member of the same name, wherever it stands.
 class FieldReader {
-public:
+  public:
     FieldReader(const nrbf::NrbfDocument& document, std::string_view className)
         : document_(document), root_(document.Root()), className_(className) {
         rootAt_ = document.objects.at(document.rootId).offset;
@@ -198,8 +200,8 @@ public:
         }
         for (const nrbf::Member& member : root_.members) {
             if (!members_.emplace(member.name, &member).second) {
-                FailAt(rootAt_, "member " + Quoted(member.name) + " appears twice in class " +
-                                    className_);
+                FailAt(rootAt_,
+                       "member " + Quoted(member.name) + " appears twice in class " + className_);
             }
         }
     }
@@ -217,8 +219,8 @@ public:
         const nrbf::ObjectRecord& object = Referenced(name, value, "a string");
         const auto* text = std::get_if<nrbf::StringObject>(&object.body);
         if (text == nullptr) {
-            FailAt(value.offset, "member " + Quoted(name) + " refers to " +
-                                     DescribeObject(object) + ", expected a string");
+            FailAt(value.offset, "member " + Quoted(name) + " refers to " + DescribeObject(object) +
+                                     ", expected a string");
         }
         field = text->value;
     }
@@ -234,8 +236,8 @@ public:
         const nrbf::ObjectRecord& object = Referenced(name, value, expected);
         const auto* array = std::get_if<nrbf::PrimitiveArray>(&object.body);
         if (array == nullptr || array->elementType != kElementType<Element>) {
-            FailAt(value.offset, "member " + Quoted(name) + " refers to " +
-                                     DescribeObject(object) + ", expected " + expected);
+            FailAt(value.offset, "member " + Quoted(name) + " refers to " + DescribeObject(object) +
+                                     ", expected " + expected);
         }
         if (array->length != N) {
             FailAt(object.offset, "member " + Quoted(name) + " has " +
@@ -254,13 +256,13 @@ public:
     void CheckNoMembersLeft() const {
         for (const nrbf::Member& member : root_.members) {
             if (!taken_.count(member.name)) {
-                FailAt(rootAt_, "unexpected member " + Quoted(member.name) + " in class " +
-                                    className_);
+                FailAt(rootAt_,
+                       "unexpected member " + Quoted(member.name) + " in class " + className_);
             }
         }
     }
 
-private:
+  private:
     template <class Field>
     const nrbf::Member& Take(std::string_view name, const Field& field) {
         const auto it = members_.find(name);
@@ -273,10 +275,10 @@ private:
             member.binaryType == expected.type &&
             (expected.type == BinaryType::String || member.primitiveType == expected.primitiveType);
         if (!sameType) {
-            FailAt(rootAt_, "member " + Quoted(name) + " of class " + className_ +
-                                " is declared as " +
-                                DescribeType(member.binaryType, member.primitiveType) +
-                                ", expected " + DescribeType(expected.type, expected.primitiveType));
+            FailAt(rootAt_,
+                   "member " + Quoted(name) + " of class " + className_ + " is declared as " +
+                       DescribeType(member.binaryType, member.primitiveType) + ", expected " +
+                       DescribeType(expected.type, expected.primitiveType));
         }
         taken_.emplace(member.name);
         return member;
@@ -285,9 +287,9 @@ private:
     const nrbf::ObjectRecord& Referenced(std::string_view name, const nrbf::MemberValue& value,
                                          const std::string& expected) const {
         if (value.kind == nrbf::MemberValue::Kind::Primitive) {
-            FailAt(value.offset, "member " + Quoted(name) + " holds a " +
-                                     nrbf::PrimitiveTypeName(value.primitive.type) +
-                                     " value, expected " + expected);
+            FailAt(value.offset, "member " + Quoted(name) + " holds a value of type " +
+                                     nrbf::PrimitiveTypeName(value.primitive.type) + ", expected " +
+                                     expected);
         }
         if (value.objectId == document_.rootId) {
             FailAt(value.offset,
@@ -345,7 +347,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
 }
 
 class JsonFieldWriter {
-public:
+  public:
     explicit JsonFieldWriter(std::string& out) : out_(out) {}
 
     void operator()(std::string_view name, const std::int32_t& value) {
@@ -375,7 +377,7 @@ public:
         out_ += ']';
     }
 
-private:
+  private:
     void Key(std::string_view name) {
         out_ += ',';
         AppendJsonString(out_, name);
@@ -428,8 +430,12 @@ template DecodeResult<PlayerData> Decode<PlayerData>(std::span<const std::uint8_
 template DecodeResult<PlayerStats> Decode<PlayerStats>(std::span<const std::uint8_t>);
 template DecodeResult<AchievementsData> Decode<AchievementsData>(std::span<const std::uint8_t>);
 
-std::string ToJsonLine(const PlayerData& data) { return RecordToJson(data); }
-std::string ToJsonLine(const PlayerStats& stats) { return RecordToJson(stats); }
+std::string ToJsonLine(const PlayerData& data) {
+    return RecordToJson(data);
+}
+std::string ToJsonLine(const PlayerStats& stats) {
+    return RecordToJson(stats);
+}
 std::string ToJsonLine(const AchievementsData& achievements) {
     return RecordToJson(achievements);
 }

@@ -21,7 +21,7 @@ inline constexpr std::string_view kKorvexLibraryName =
 
 template <class T>
 concept ProfileRecord = std::same_as<T, PlayerData> || std::same_as<T, PlayerStats> ||
-                        std::same_as<T, AchievementsData>;
+    std::same_as<T, AchievementsData>;
 
 // One complete MS-NRBF stream holding the record, laid out and numbered as the .NET binary
 // formatter lays out a class with these public fields. A name that is not valid UTF-8 is

@@ -63,13 +63,13 @@ TEST_P(FixtureTest, EveryTruncatedPrefixFailsWithATruncationMessage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Nrbf, FixtureTest,
-    ::testing::Values(FixtureCase{"myData", &DecodeAs<PlayerData>},
-                      FixtureCase{"myData_nullname", &DecodeAs<PlayerData>},
-                      FixtureCase{"myStats", &DecodeAs<PlayerStats>},
-                      FixtureCase{"myAchievements", &DecodeAs<AchievementsData>}),
-    [](const auto& info) { return std::string(info.param.stem); });
+INSTANTIATE_TEST_SUITE_P(Nrbf, FixtureTest,
+                         ::testing::Values(FixtureCase{"myData", &DecodeAs<PlayerData>},
+                                           FixtureCase{"myData_nullname", &DecodeAs<PlayerData>},
+                                           FixtureCase{"myStats", &DecodeAs<PlayerStats>},
+                                           FixtureCase{"myAchievements",
+                                                       &DecodeAs<AchievementsData>}),
+                         [](const auto& info) { return std::string(info.param.stem); });
 
 TEST(FixtureContentTest, NullNameIsReadAsAbsentNotEmpty) {
     const auto result = Decode<PlayerData>(ReadFixture("myData_nullname.dat"));

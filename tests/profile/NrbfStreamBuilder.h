@@ -15,11 +15,14 @@ using Bytes = std::vector<std::uint8_t>;
 
 inline Bytes Cat(std::initializer_list<Bytes> parts) {
     Bytes out;
-    for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+    for (const Bytes& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
     return out;
 }
 
-inline Bytes U8(std::uint8_t value) { return {value}; }
+inline Bytes U8(std::uint8_t value) {
+    return {value};
+}
 
 inline Bytes I32(std::int32_t value) {
     const auto bits = static_cast<std::uint32_t>(value);
@@ -67,8 +70,12 @@ struct MemberSpec {
     std::uint8_t primitiveType = 0;  // for kPrimitive and kPrimitiveArray
 };
 
-inline MemberSpec IntMember(std::string name) { return {std::move(name), kPrimitive, kInt32}; }
-inline MemberSpec StringMember(std::string name) { return {std::move(name), kString}; }
+inline MemberSpec IntMember(std::string name) {
+    return {std::move(name), kPrimitive, kInt32};
+}
+inline MemberSpec StringMember(std::string name) {
+    return {std::move(name), kString};
+}
 inline MemberSpec BoolArrayMember(std::string name) {
     return {std::move(name), kPrimitiveArray, kBoolean};
 }
@@ -79,10 +86,12 @@ inline MemberSpec IntArrayMember(std::string name) {
 // ClassInfo and MemberTypeInfo, shared by the class records with types.
 inline Bytes ClassInfo(std::int32_t id, std::string_view className,
                        const std::vector<MemberSpec>& members, int lengthWidth = 1) {
-    Bytes out = Cat({I32(id), Str(className, lengthWidth),
-                     I32(static_cast<std::int32_t>(members.size()))});
-    for (const MemberSpec& m : members) out = Cat({out, Str(m.name, lengthWidth)});
-    for (const MemberSpec& m : members) out.push_back(m.binaryType);
+    Bytes out =
+        Cat({I32(id), Str(className, lengthWidth), I32(static_cast<std::int32_t>(members.size()))});
+    for (const MemberSpec& m : members)
+        out = Cat({out, Str(m.name, lengthWidth)});
+    for (const MemberSpec& m : members)
+        out.push_back(m.binaryType);
     for (const MemberSpec& m : members) {
         if (m.binaryType == kPrimitive || m.binaryType == kPrimitiveArray) {
             out.push_back(m.primitiveType);
@@ -106,21 +115,33 @@ inline Bytes ObjectString(std::int32_t id, std::string_view text, int lengthWidt
     return Cat({U8(6), I32(id), Str(text, lengthWidth)});
 }
 
-inline Bytes Null() { return U8(10); }
-inline Bytes NullMultiple256(std::uint8_t count) { return Cat({U8(13), U8(count)}); }
-inline Bytes NullMultiple(std::int32_t count) { return Cat({U8(14), I32(count)}); }
-inline Bytes Reference(std::int32_t id) { return Cat({U8(9), I32(id)}); }
-inline Bytes End() { return U8(11); }
+inline Bytes Null() {
+    return U8(10);
+}
+inline Bytes NullMultiple256(std::uint8_t count) {
+    return Cat({U8(13), U8(count)});
+}
+inline Bytes NullMultiple(std::int32_t count) {
+    return Cat({U8(14), I32(count)});
+}
+inline Bytes Reference(std::int32_t id) {
+    return Cat({U8(9), I32(id)});
+}
+inline Bytes End() {
+    return U8(11);
+}
 
 inline Bytes BoolElements(const std::vector<bool>& values) {
     Bytes out;
-    for (const bool v : values) out.push_back(v ? 1 : 0);
+    for (const bool v : values)
+        out.push_back(v ? 1 : 0);
     return out;
 }
 
 inline Bytes IntElements(const std::vector<std::int32_t>& values) {
     Bytes out;
-    for (const std::int32_t v : values) out = Cat({out, I32(v)});
+    for (const std::int32_t v : values)
+        out = Cat({out, I32(v)});
     return out;
 }
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "profile/AchievementsData.h"
+#include "profile/NrbfStreamBuilder.h"
 #include "profile/PlayerData.h"
 #include "profile/PlayerStats.h"
-#include "profile/NrbfStreamBuilder.h"
 
 namespace korvex::profile_samples {
 
@@ -26,19 +26,22 @@ inline Bytes ReadFixture(const std::string& name) {
 inline std::string ReadFixtureText(const std::string& name) {
     const Bytes bytes = ReadFixture(name);
     std::string text(bytes.begin(), bytes.end());
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
     return text;
 }
 
 inline std::vector<bool> SampleCars() {
     std::vector<bool> cars(PlayerData::kCarCount);
-    for (std::size_t i = 0; i < cars.size(); ++i) cars[i] = i % 3 == 0 || i == 45;
+    for (std::size_t i = 0; i < cars.size(); ++i)
+        cars[i] = i % 3 == 0 || i == 45;
     return cars;
 }
 
 inline std::vector<std::int32_t> SampleColors() {
     std::vector<std::int32_t> colors(PlayerData::kCarCount);
-    for (std::size_t i = 0; i < colors.size(); ++i) colors[i] = static_cast<std::int32_t>(i * 7 % 55);
+    for (std::size_t i = 0; i < colors.size(); ++i)
+        colors[i] = static_cast<std::int32_t>(i * 7 % 55);
     return colors;
 }
 
@@ -61,9 +64,9 @@ inline PlayerData SamplePlayerData() {
 
 inline std::vector<nrbf_stream::MemberSpec> PlayerDataMembers() {
     using namespace nrbf_stream;
-    return {StringMember("playerName"),      IntMember("playerCoins"),
-            IntMember("defaultCar"),         IntMember("carSelectNumber"),
-            IntMember("carCategoryNumber"),  BoolArrayMember("playerCars"),
+    return {StringMember("playerName"),     IntMember("playerCoins"),
+            IntMember("defaultCar"),        IntMember("carSelectNumber"),
+            IntMember("carCategoryNumber"), BoolArrayMember("playerCars"),
             IntArrayMember("defaultColors")};
 }
 
@@ -73,8 +76,8 @@ struct PlayerDataStream {
     Bytes library = nrbf_stream::Library(2, "TestLib");
     Bytes classRecord = nrbf_stream::ClassRecord(1, "PlayerData", PlayerDataMembers(), 2);
     Bytes name = nrbf_stream::ObjectString(3, "Ace");
-    Bytes numbers = nrbf_stream::Cat({nrbf_stream::I32(1200), nrbf_stream::I32(21),
-                                      nrbf_stream::I32(1), nrbf_stream::I32(-7)});
+    Bytes numbers = nrbf_stream::Cat(
+        {nrbf_stream::I32(1200), nrbf_stream::I32(21), nrbf_stream::I32(1), nrbf_stream::I32(-7)});
     Bytes cars = nrbf_stream::Reference(4);
     Bytes colors = nrbf_stream::Reference(5);
     Bytes objects = nrbf_stream::Cat(
@@ -82,8 +85,8 @@ struct PlayerDataStream {
     Bytes end = nrbf_stream::End();
 
     Bytes Build() const {
-        return nrbf_stream::Cat({header, library, classRecord, name, numbers, cars, colors,
-                                 objects, end});
+        return nrbf_stream::Cat(
+            {header, library, classRecord, name, numbers, cars, colors, objects, end});
     }
 };
 
@@ -97,13 +100,12 @@ inline std::vector<nrbf_stream::MemberSpec> AchievementsMembers() {
 inline Bytes AchievementsStream(std::size_t levels, std::size_t coins, std::size_t complete,
                                 std::size_t special) {
     using namespace nrbf_stream;
-    return Cat({Header(1), Library(2, "TestLib"),
-                ClassRecord(1, "AchievementsData", AchievementsMembers(), 2), Reference(3),
-                Reference(4), Reference(5), Reference(6),
-                IntArray(3, std::vector<std::int32_t>(levels)),
-                IntArray(4, std::vector<std::int32_t>(coins)),
-                BoolArray(5, std::vector<bool>(complete)),
-                BoolArray(6, std::vector<bool>(special)), End()});
+    return Cat(
+        {Header(1), Library(2, "TestLib"),
+         ClassRecord(1, "AchievementsData", AchievementsMembers(), 2), Reference(3), Reference(4),
+         Reference(5), Reference(6), IntArray(3, std::vector<std::int32_t>(levels)),
+         IntArray(4, std::vector<std::int32_t>(coins)), BoolArray(5, std::vector<bool>(complete)),
+         BoolArray(6, std::vector<bool>(special)), End()});
 }
 
 }  // namespace korvex::profile_samples

@@ -8,7 +8,8 @@ namespace korvex::nrbf {
 
 void ByteWriter::WriteInt32(std::int32_t value) {
     const auto bits = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        bytes_.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
 }
 
 void ByteWriter::WriteLengthPrefixedString(std::string_view text) {

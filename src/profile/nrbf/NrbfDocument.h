@@ -16,7 +16,9 @@ struct PrimitiveValue {
     PrimitiveType type = PrimitiveType::Int32;
     std::uint64_t bits = 0;
 
-    std::int32_t AsInt32() const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits)); }
+    std::int32_t AsInt32() const {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+    }
 };
 
 // What a member holds. Objects written inline are registered under their own ids, so an

@@ -6,7 +6,9 @@ namespace korvex::nrbf {
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
 
 }  // namespace
 
@@ -39,9 +41,10 @@ NrbfDocument NrbfReader::Parse() {
                 ReadBinaryArray(at);
                 break;
             case RecordType::MessageEnd:
-                if (in_.Remaining() != 0) {
-                    FailAt(in_.Position(), std::to_string(in_.Remaining()) +
-                                                         " bytes after the end of the stream");
+                if (const std::size_t extra = in_.Remaining(); extra != 0) {
+                    FailAt(in_.Position(), std::to_string(extra) +
+                                               (extra == 1 ? " byte" : " bytes") +
+                                               " after the end of the stream");
                 }
                 CheckReferences();
                 return std::move(document_);
@@ -62,8 +65,8 @@ NrbfDocument NrbfReader::Parse() {
 void NrbfReader::ReadHeader() {
     const std::uint8_t code = in_.ReadByte("stream header");
     if (code != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader)) {
-        FailAt(0, "not a serialization stream: first record is " +
-                                RecordTypeName(code) + ", expected SerializedStreamHeader");
+        FailAt(0, "not a serialization stream: first record is " + RecordTypeName(code) +
+                      ", expected SerializedStreamHeader");
     }
     document_.rootId = in_.ReadInt32("root id");
     if (document_.rootId == 0) FailAt(1, "root id 0");
@@ -72,8 +75,8 @@ void NrbfReader::ReadHeader() {
     const std::int32_t major = in_.ReadInt32("major version");
     const std::int32_t minor = in_.ReadInt32("minor version");
     if (major != 1 || minor != 0) {
-        FailAt(versionAt, "unsupported format version " + std::to_string(major) +
-                                        "." + std::to_string(minor) + ", expected 1.0");
+        FailAt(versionAt, "unsupported format version " + std::to_string(major) + "." +
+                              std::to_string(minor) + ", expected 1.0");
     }
 }
 
@@ -88,7 +91,7 @@ ObjectRecord& NrbfReader::Register(std::int32_t id, std::size_t at, const std::s
     const auto [it, inserted] = definedAt_.emplace(id, at);
     if (!inserted) {
         FailAt(at, "duplicate id " + std::to_string(id) + " for " + what +
-                                 " (first defined at byte " + std::to_string(it->second) + ")");
+                       " (first defined at byte " + std::to_string(it->second) + ")");
     }
     ObjectRecord& record = document_.objects[id];
     record.offset = at;
@@ -100,9 +103,8 @@ void NrbfReader::ReadLibrary(std::size_t at) {
     std::string name = in_.ReadLengthPrefixedString("library name");
     const auto [it, inserted] = definedAt_.emplace(id, at);
     if (!inserted) {
-        FailAt(at, "duplicate id " + std::to_string(id) + " for library " +
-                                 Quoted(name) + " (first defined at byte " +
-                                 std::to_string(it->second) + ")");
+        FailAt(at, "duplicate id " + std::to_string(id) + " for library " + Quoted(name) +
+                       " (first defined at byte " + std::to_string(it->second) + ")");
     }
     document_.libraries.emplace(id, std::move(name));
 }
@@ -145,8 +147,8 @@ void NrbfReader::ReadMemberTypes(std::vector<Member>& members) {
         const std::size_t at = in_.Position();
         const std::uint8_t code = in_.ReadByte("type of member " + Quoted(member.name));
         if (code > static_cast<std::uint8_t>(BinaryType::PrimitiveArray)) {
-            FailAt(at, "invalid binary type code " + std::to_string(code) +
-                                     " for member " + Quoted(member.name));
+            FailAt(at, "invalid binary type code " + std::to_string(code) + " for member " +
+                           Quoted(member.name));
         }
         member.binaryType = static_cast<BinaryType>(code);
     }
@@ -179,7 +181,7 @@ void NrbfReader::ReadMemberValues(const std::string& className, std::vector<Memb
         if (nullRun > 0) {
             if (member.binaryType == BinaryType::Primitive) {
                 FailAt(in_.Position(),
-                                 "run of nulls covers primitive member " + Quoted(member.name));
+                       "run of nulls covers primitive member " + Quoted(member.name));
             }
             member.value = MemberValue{MemberValue::Kind::Null, {}, 0, in_.Position()};
             --nullRun;
@@ -199,8 +201,7 @@ void NrbfReader::ReadMemberValues(const std::string& className, std::vector<Memb
     }
     if (nullRun > 0) {
         FailAt(in_.Position(), "run of nulls goes " + std::to_string(nullRun) +
-                                             " past the last member of class " +
-                                             Quoted(className));
+                                   " past the last member of class " + Quoted(className));
     }
 }
 
@@ -225,7 +226,7 @@ MemberValue NrbfReader::ReadMemberRecord(const Member& member, std::int32_t& nul
                                 : in_.ReadInt32("null count");
                 if (nullCount <= 0) {
                     FailAt(at, "null count " + std::to_string(nullCount) + " in " +
-                                             RecordTypeName(code));
+                                   RecordTypeName(code));
                 }
                 return value;
             }
@@ -280,7 +281,7 @@ std::int32_t NrbfReader::ReadBinaryArray(std::size_t at) {
     const std::uint8_t kind = in_.ReadByte("array kind");
     if (kind != static_cast<std::uint8_t>(BinaryArrayType::Single)) {
         FailAt(kindAt, "unsupported BinaryArray kind " + BinaryArrayTypeName(kind) +
-                                     "; only single-dimension arrays are read");
+                           "; only single-dimension arrays are read");
     }
     const std::size_t rankAt = in_.Position();
     const std::int32_t rank = in_.ReadInt32("array rank");
@@ -294,7 +295,7 @@ std::int32_t NrbfReader::ReadBinaryArray(std::size_t at) {
     const std::uint8_t elementType = in_.ReadByte("array element binary type");
     if (elementType != static_cast<std::uint8_t>(BinaryType::Primitive)) {
         FailAt(typeAt, "unsupported BinaryArray of " + BinaryTypeName(elementType) +
-                                     " elements; only primitive elements are read");
+                           " elements; only primitive elements are read");
     }
     const std::uint8_t typeCode = ReadPrimitiveTypeCode("array element type");
     PrimitiveArray array = ReadArrayElements(typeCode, length);
@@ -319,7 +320,7 @@ PrimitiveArray NrbfReader::ReadArrayElements(std::uint8_t typeCode, std::int32_t
         for (std::size_t i = 0; i < count; ++i) {
             if (bytes[i] > 1) {
                 FailAt(at + i, "Boolean element " + std::to_string(i) + " is " +
-                                             std::to_string(bytes[i]) + ", not 0 or 1");
+                                   std::to_string(bytes[i]) + ", not 0 or 1");
             }
         }
     }
@@ -332,8 +333,8 @@ std::uint8_t NrbfReader::ReadPrimitiveTypeCode(std::string_view what) {
     const auto type = static_cast<PrimitiveType>(code);
     if (FixedPrimitiveSize(code) == 0 && type != PrimitiveType::Char &&
         type != PrimitiveType::Decimal) {
-        FailAt(at, "invalid primitive type code " + std::to_string(code) + " in " +
-                                 std::string(what));
+        FailAt(at,
+               "invalid primitive type code " + std::to_string(code) + " in " + std::string(what));
     }
     return code;
 }
@@ -342,19 +343,19 @@ PrimitiveValue NrbfReader::ReadPrimitive(std::uint8_t typeCode, std::string_view
     const std::size_t at = in_.Position();
     const std::size_t size = FixedPrimitiveSize(typeCode);
     if (size == 0) {
-        FailAt(at, "unsupported primitive type " + PrimitiveTypeName(typeCode) +
-                                 " in " + std::string(what));
+        FailAt(at, "unsupported primitive type " + PrimitiveTypeName(typeCode) + " in " +
+                       std::string(what));
     }
-    const auto bytes = in_.ReadBytes(size, std::string(what) + " (" +
-                                               PrimitiveTypeName(typeCode) + ")");
+    const auto bytes =
+        in_.ReadBytes(size, std::string(what) + " (" + PrimitiveTypeName(typeCode) + ")");
     PrimitiveValue value;
     value.type = static_cast<PrimitiveType>(typeCode);
     for (std::size_t i = 0; i < size; ++i) {
         value.bits |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
     }
     if (value.type == PrimitiveType::Boolean && value.bits > 1) {
-        FailAt(at, "Boolean " + std::string(what) + " is " +
-                                 std::to_string(value.bits) + ", not 0 or 1");
+        FailAt(at, "Boolean " + std::string(what) + " is " + std::to_string(value.bits) +
+                       ", not 0 or 1");
     }
     return value;
 }
@@ -364,25 +365,22 @@ void NrbfReader::CheckReferences() const {
         if (document_.objects.count(reference.id)) continue;
         if (document_.libraries.count(reference.id)) {
             FailAt(reference.at, "reference to id " + std::to_string(reference.id) +
-                                               ", which is a library, not an object");
+                                     ", which is a library, not an object");
         }
-        FailAt(reference.at, "reference to object " + std::to_string(reference.id) +
-                                           ", which is never defined");
+        FailAt(reference.at,
+               "reference to object " + std::to_string(reference.id) + ", which is never defined");
     }
     for (const Reference& reference : libraryReferences_) {
         if (!document_.libraries.count(reference.id)) {
-            FailAt(reference.at, "library " + std::to_string(reference.id) +
-                                               " is never defined");
+            FailAt(reference.at, "library " + std::to_string(reference.id) + " is never defined");
         }
     }
     const ObjectRecord* root = document_.Find(document_.rootId);
     if (root == nullptr) {
-        FailAt(1, "root object " + std::to_string(document_.rootId) +
-                                " is never defined");
+        FailAt(1, "root object " + std::to_string(document_.rootId) + " is never defined");
     }
     if (!std::holds_alternative<ClassObject>(root->body)) {
-        FailAt(root->offset, "root object " + std::to_string(document_.rootId) +
-                                           " is not a class");
+        FailAt(root->offset, "root object " + std::to_string(document_.rootId) + " is not a class");
     }
 }
 

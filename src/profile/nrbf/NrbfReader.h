@@ -18,10 +18,10 @@ namespace korvex::nrbf {
 // is allocated for it, and nothing recurses. Throws NrbfError on anything malformed,
 // including references that never resolve and bytes after the end record.
 class NrbfReader {
-public:
+  public:
     static NrbfDocument Read(std::span<const std::uint8_t> bytes);
 
-private:
+  private:
     explicit NrbfReader(std::span<const std::uint8_t> bytes) : in_(bytes) {}
 
     NrbfDocument Parse();

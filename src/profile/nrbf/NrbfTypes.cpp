@@ -45,7 +45,7 @@ std::string RecordTypeName(std::uint8_t code) {
 
 std::string BinaryTypeName(std::uint8_t code) {
     static constexpr std::array<std::string_view, 8> kNames = {
-        "Primitive", "String", "Object", "SystemClass",
+        "Primitive", "String",      "Object",      "SystemClass",
         "Class",     "ObjectArray", "StringArray", "PrimitiveArray",
     };
     return NameOrCode(kNames, code);
@@ -53,9 +53,9 @@ std::string BinaryTypeName(std::uint8_t code) {
 
 std::string PrimitiveTypeName(std::uint8_t code) {
     static constexpr std::array<std::string_view, 19> kNames = {
-        "",       "Boolean", "Byte",     "Char",   "",       "Decimal", "Double",
-        "Int16",  "Int32",   "Int64",    "SByte",  "Single", "TimeSpan", "DateTime",
-        "UInt16", "UInt32",  "UInt64",   "Null",   "String",
+        "",       "Boolean", "Byte",   "Char",  "",       "Decimal",  "Double",
+        "Int16",  "Int32",   "Int64",  "SByte", "Single", "TimeSpan", "DateTime",
+        "UInt16", "UInt32",  "UInt64", "Null",  "String",
     };
     return NameOrCode(kNames, code);
 }

@@ -26,7 +26,8 @@ void NrbfWriter::WriteClassWithMembersAndTypes(std::int32_t objectId, std::strin
     out_.WriteInt32(objectId);
     out_.WriteLengthPrefixedString(className);
     out_.WriteInt32(static_cast<std::int32_t>(members.size()));
-    for (const MemberDeclaration& member : members) out_.WriteLengthPrefixedString(member.name);
+    for (const MemberDeclaration& member : members)
+        out_.WriteLengthPrefixedString(member.name);
     for (const MemberDeclaration& member : members) {
         out_.WriteByte(static_cast<std::uint8_t>(member.type));
     }
@@ -38,7 +39,9 @@ void NrbfWriter::WriteClassWithMembersAndTypes(std::int32_t objectId, std::strin
     out_.WriteInt32(libraryId);
 }
 
-void NrbfWriter::WriteInt32Value(std::int32_t value) { out_.WriteInt32(value); }
+void NrbfWriter::WriteInt32Value(std::int32_t value) {
+    out_.WriteInt32(value);
+}
 
 void NrbfWriter::WriteObjectString(std::int32_t objectId, std::string_view value) {
     WriteRecordType(RecordType::BinaryObjectString);
@@ -46,7 +49,9 @@ void NrbfWriter::WriteObjectString(std::int32_t objectId, std::string_view value
     out_.WriteLengthPrefixedString(value);
 }
 
-void NrbfWriter::WriteObjectNull() { WriteRecordType(RecordType::ObjectNull); }
+void NrbfWriter::WriteObjectNull() {
+    WriteRecordType(RecordType::ObjectNull);
+}
 
 void NrbfWriter::WriteMemberReference(std::int32_t objectId) {
     WriteRecordType(RecordType::MemberReference);
@@ -65,15 +70,19 @@ void NrbfWriter::WriteArrayStart(std::int32_t objectId, std::size_t length, Prim
 
 void NrbfWriter::WriteArraySinglePrimitive(std::int32_t objectId, std::span<const bool> elements) {
     WriteArrayStart(objectId, elements.size(), PrimitiveType::Boolean);
-    for (const bool element : elements) out_.WriteByte(element ? 1 : 0);
+    for (const bool element : elements)
+        out_.WriteByte(element ? 1 : 0);
 }
 
 void NrbfWriter::WriteArraySinglePrimitive(std::int32_t objectId,
                                            std::span<const std::int32_t> elements) {
     WriteArrayStart(objectId, elements.size(), PrimitiveType::Int32);
-    for (const std::int32_t element : elements) out_.WriteInt32(element);
+    for (const std::int32_t element : elements)
+        out_.WriteInt32(element);
 }
 
-void NrbfWriter::WriteMessageEnd() { WriteRecordType(RecordType::MessageEnd); }
+void NrbfWriter::WriteMessageEnd() {
+    WriteRecordType(RecordType::MessageEnd);
+}
 
 }  // namespace korvex::nrbf

@@ -6,7 +6,9 @@ namespace korvex::nrbf {
 
 namespace {
 
-bool IsContinuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
+bool IsContinuation(std::uint8_t byte) {
+    return (byte & 0xC0) == 0x80;
+}
 
 // Length of the well-formed sequence starting at text[at], or 0.
 std::size_t SequenceLength(std::string_view text, std::size_t at) {
