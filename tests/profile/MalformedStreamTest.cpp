@@ -147,9 +147,18 @@ TEST(MalformedStreamTest, EachFaultIsReportedByName) {
          }),
          "negative member count -2"},
         {"member count larger than the file", PlayerDataWith([](auto& s) {
-             s.classRecord = Cat({U8(5), I32(1), Str("PlayerData"), I32(0x40000000)});
+             s.classRecord = Cat({U8(5), I32(1), Str("PlayerData"), I32(1000)});
          }),
          "while reading members of class 'PlayerData'"},
+        {"member count beyond the limit", PlayerDataWith([](auto& s) {
+             s.classRecord = Cat({U8(5), I32(1), Str("PlayerData"), I32(0x40000000)});
+         }),
+         "class 'PlayerData' has 1073741824 members, more than the 1024 accepted"},
+        {"more records than the limit", PlayerDataWith([](auto& s) {
+             for (int id = 100; id < 4200; ++id)
+                 s.objects = Cat({s.objects, Library(id, "")});
+         }),
+         "more than 4096 records in one stream"},
         {"zero null count", PlayerDataWith([](auto& s) { s.name = NullMultiple256(0); }),
          "null count 0 in ObjectNullMultiple256"},
 

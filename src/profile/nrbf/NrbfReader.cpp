@@ -21,6 +21,7 @@ NrbfDocument NrbfReader::Parse() {
     for (;;) {
         const std::size_t at = in_.Position();
         const std::uint8_t code = in_.ReadByte("record type");
+        CountRecord(at);
         switch (static_cast<RecordType>(code)) {
             case RecordType::BinaryLibrary:
                 ReadLibrary(at);
@@ -80,6 +81,12 @@ void NrbfReader::ReadHeader() {
     }
 }
 
+void NrbfReader::CountRecord(std::size_t at) {
+    if (++recordCount_ > kMaxRecords) {
+        FailAt(at, "more than " + std::to_string(kMaxRecords) + " records in one stream");
+    }
+}
+
 std::int32_t NrbfReader::ReadId(std::string_view what) {
     const std::size_t at = in_.Position();
     const std::int32_t id = in_.ReadInt32(what);
@@ -121,6 +128,10 @@ void NrbfReader::ReadClass(std::size_t at, bool systemClass) {
     const std::int32_t memberCount = in_.ReadInt32("member count");
     if (memberCount < 0) {
         FailAt(countAt, "negative member count " + std::to_string(memberCount));
+    }
+    if (memberCount > kMaxMembers) {
+        FailAt(countAt, "class " + Quoted(object.name) + " has " + std::to_string(memberCount) +
+                            " members, more than the " + std::to_string(kMaxMembers) + " accepted");
     }
     // Each member takes at least a name length and a type byte.
     in_.Require(2 * static_cast<std::uint64_t>(memberCount),
@@ -212,6 +223,7 @@ MemberValue NrbfReader::ReadMemberRecord(const Member& member, std::int32_t& nul
         value.offset = in_.Position();
         const std::size_t at = value.offset;
         const std::uint8_t code = in_.ReadByte(what);
+        CountRecord(at);
         switch (static_cast<RecordType>(code)) {
             case RecordType::BinaryLibrary:
                 ReadLibrary(at);

@@ -19,6 +19,12 @@ namespace korvex::nrbf {
 // including references that never resolve and bytes after the end record.
 class NrbfReader {
   public:
+    // Far above what a profile needs. Each parsed member or record costs much more memory
+    // than the few bytes it takes in the stream, so their number is bounded, not just the
+    // bytes.
+    static constexpr std::int32_t kMaxMembers = 1024;
+    static constexpr std::size_t kMaxRecords = 4096;
+
     static NrbfDocument Read(std::span<const std::uint8_t> bytes);
 
   private:
@@ -40,6 +46,7 @@ class NrbfReader {
     PrimitiveValue ReadPrimitive(std::uint8_t typeCode, std::string_view what);
     std::uint8_t ReadPrimitiveTypeCode(std::string_view what);
     std::int32_t ReadId(std::string_view what);
+    void CountRecord(std::size_t at);
     ObjectRecord& Register(std::int32_t id, std::size_t at, const std::string& what);
     void CheckReferences() const;
 
@@ -53,6 +60,7 @@ class NrbfReader {
     std::map<std::int32_t, std::size_t> definedAt_;  // objects and libraries share ids
     std::vector<Reference> objectReferences_;
     std::vector<Reference> libraryReferences_;
+    std::size_t recordCount_ = 0;
     bool sawClass_ = false;
 };
 
