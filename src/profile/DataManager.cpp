@@ -12,9 +12,9 @@ DataManager* DataManager::Instance = nullptr;
 void DataManager::OnCreate() {
     if (Instance == nullptr) Instance = this;
     allColors = Catalogs::LoadColors();
-    myData.playerName = "";
-    myData.playerCars[0] = true;
-    myStats.bestRank = 150;
+    myData = PlayerData::FirstLaunch();
+    myStats = PlayerStats::FirstLaunch();
+    myAchievements = AchievementsData::FirstLaunch();
     GetScene().GetTime().targetFrameRate = 60;
 }
 

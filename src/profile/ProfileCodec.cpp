@@ -1,0 +1,443 @@
+#include "profile/ProfileCodec.h"
+
+#include <array>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+#include <type_traits>
+#include <variant>
+
+#include "profile/nrbf/NrbfDocument.h"
+#include "profile/nrbf/NrbfError.h"
+#include "profile/nrbf/NrbfReader.h"
+#include "profile/nrbf/NrbfWriter.h"
+#include "profile/nrbf/Utf8.h"
+
+namespace korvex {
+
+namespace {
+
+using nrbf::BinaryType;
+using nrbf::FailAt;
+using nrbf::MemberDeclaration;
+using nrbf::PrimitiveType;
+
+template <class Record>
+constexpr std::string_view kClassName = {};
+template <>
+constexpr std::string_view kClassName<PlayerData> = "PlayerData";
+template <>
+constexpr std::string_view kClassName<PlayerStats> = "PlayerStats";
+template <>
+constexpr std::string_view kClassName<AchievementsData> = "AchievementsData";
+
+template <class Record, class Base>
+concept RecordOf = std::same_as<std::remove_const_t<Record>, Base>;
+
+// The fields of each record under their stream names, in stream order. Reading, writing and
+// JSON all go through these, so the three cannot disagree.
+template <RecordOf<PlayerData> Record, class Visitor>
+void VisitFields(Record& r, Visitor&& visit) {
+    visit("playerName", r.playerName);
+    visit("playerCoins", r.playerCoins);
+    visit("defaultCar", r.defaultCar);
+    visit("carSelectNumber", r.carSelectNumber);
+    visit("carCategoryNumber", r.carCategoryNumber);
+    visit("playerCars", r.playerCars);
+    visit("defaultColors", r.defaultColors);
+}
+
+template <RecordOf<PlayerStats> Record, class Visitor>
+void VisitFields(Record& r, Visitor&& visit) {
+    visit("games", r.games);
+    visit("kills", r.kills);
+    visit("carsUnlocked", r.carsUnlocked);
+    visit("fuel", r.fuel);
+    visit("speedUp", r.speedUp);
+    visit("speedDown", r.speedDown);
+    visit("bestSpeed", r.bestSpeed);
+    visit("bestTime", r.bestTime);
+    visit("bestScore", r.bestScore);
+    visit("bestRank", r.bestRank);
+    visit("lastScore", r.lastScore);
+    visit("total1st", r.total1st);
+    visit("killsInOneGame", r.killsInOneGame);
+    visit("fuelsInOneGame", r.fuelsInOneGame);
+    visit("speedUpInOneGame", r.speedUpInOneGame);
+    visit("speedDownInOneGame", r.speedDownInOneGame);
+    visit("bestTimeWithoutKills", r.bestTimeWithoutKills);
+    visit("achScore", r.achScore);
+    visit("totalScoreShare", r.totalScoreShare);
+    visit("totalAdsWatched", r.totalAdsWatched);
+    visit("totalChallengesCompleted", r.totalChallengesCompleted);
+    visit("totalSurviveTime", r.totalSurviveTime);
+}
+
+template <RecordOf<AchievementsData> Record, class Visitor>
+void VisitFields(Record& r, Visitor&& visit) {
+    visit("achievementsCurrentLevel", r.achievementsCurrentLevel);
+    visit("collectRewardCoins", r.collectRewardCoins);
+    visit("isAchievementComplete", r.isAchievementComplete);
+    visit("specialAchievements", r.specialAchievements);
+}
+
+template <class Element>
+constexpr PrimitiveType kElementType =
+    std::is_same_v<Element, bool> ? PrimitiveType::Boolean : PrimitiveType::Int32;
+
+MemberDeclaration Declare(std::string_view name, const std::int32_t&) {
+    return {name, BinaryType::Primitive, PrimitiveType::Int32};
+}
+MemberDeclaration Declare(std::string_view name, const std::optional<std::string>&) {
+    return {name, BinaryType::String};
+}
+template <class Element, std::size_t N>
+MemberDeclaration Declare(std::string_view name, const std::array<Element, N>&) {
+    return {name, BinaryType::PrimitiveArray, kElementType<Element>};
+}
+
+// ---- writing
+
+class ValueWriter {
+  public:
+    explicit ValueWriter(nrbf::NrbfWriter& out, std::int32_t firstId)
+        : out_(out), nextId_(firstId) {}
+
+    void operator()(std::string_view, const std::int32_t& value) { out_.WriteInt32Value(value); }
+
+    void operator()(std::string_view, const std::optional<std::string>& text) {
+        if (text) {
+            out_.WriteObjectString(nextId_++, nrbf::ReplaceInvalidUtf8(*text));
+        } else {
+            out_.WriteObjectNull();
+        }
+    }
+
+    // Arrays go after the class record, in member order, each under the id its reference
+    // took; that is where the .NET formatter puts them.
+    template <class Element, std::size_t N>
+    void operator()(std::string_view, const std::array<Element, N>& array) {
+        const std::int32_t id = nextId_++;
+        out_.WriteMemberReference(id);
+        pending_.push_back({id, std::span<const Element>(array)});
+    }
+
+    void WritePendingArrays() {
+        for (const PendingArray& array : pending_) {
+            std::visit([&](auto elements) { out_.WriteArraySinglePrimitive(array.id, elements); },
+                       array.elements);
+        }
+    }
+
+  private:
+    struct PendingArray {
+        std::int32_t id;
+        std::variant<std::span<const bool>, std::span<const std::int32_t>> elements;
+    };
+
+    nrbf::NrbfWriter& out_;
+    std::int32_t nextId_;
+    std::vector<PendingArray> pending_;
+};
+
+template <ProfileRecord Record>
+std::vector<std::uint8_t> EncodeRecord(const Record& record, std::string_view libraryName) {
+    constexpr std::int32_t kRootId = 1;
+    constexpr std::int32_t kLibraryId = 2;
+
+    std::vector<MemberDeclaration> members;
+    VisitFields(record, [&](std::string_view name, const auto& field) {
+        members.push_back(Declare(name, field));
+    });
+
+    nrbf::NrbfWriter out;
+    out.WriteHeader(kRootId);
+    out.WriteLibrary(kLibraryId, nrbf::ReplaceInvalidUtf8(libraryName));
+    out.WriteClassWithMembersAndTypes(kRootId, kClassName<Record>, members, kLibraryId);
+    ValueWriter values(out, kLibraryId + 1);
+    VisitFields(record, values);
+    values.WritePendingArrays();
+    out.WriteMessageEnd();
+    return out.Take();
+}
+
+// ---- reading
+
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+std::string DescribeType(BinaryType type, PrimitiveType primitive) {
+    switch (type) {
+        case BinaryType::Primitive:
+            return nrbf::PrimitiveTypeName(primitive);
+        case BinaryType::PrimitiveArray:
+            return "array of " + nrbf::PrimitiveTypeName(primitive);
+        default:
+            return nrbf::BinaryTypeName(type);
+    }
+}
+
+std::string DescribeObject(const nrbf::ObjectRecord& object) {
+    if (const auto* array = std::get_if<nrbf::PrimitiveArray>(&object.body)) {
+        return "an array of " + std::to_string(array->length) + " " +
+               nrbf::PrimitiveTypeName(array->elementType);
+    }
+    if (std::holds_alternative<nrbf::StringObject>(object.body)) return "a string";
+    return "an object of class " + Quoted(std::get<nrbf::ClassObject>(object.body).name);
+}
+
+// Fills each field from the root object's member of the same name, wherever it stands.
+class FieldReader {
+  public:
+    FieldReader(const nrbf::NrbfDocument& document, std::string_view className)
+        : document_(document), root_(document.Root()), className_(className) {
+        rootAt_ = document.objects.at(document.rootId).offset;
+        if (root_.name != className) {
+            FailAt(rootAt_,
+                   "expected class " + std::string(className) + ", found " + Quoted(root_.name));
+        }
+        for (const nrbf::Member& member : root_.members) {
+            if (!members_.emplace(member.name, &member).second) {
+                FailAt(rootAt_,
+                       "member " + Quoted(member.name) + " appears twice in class " + className_);
+            }
+        }
+    }
+
+    void operator()(std::string_view name, std::int32_t& field) {
+        field = Take(name, field).value.primitive.AsInt32();
+    }
+
+    void operator()(std::string_view name, std::optional<std::string>& field) {
+        const nrbf::MemberValue& value = Take(name, field).value;
+        if (value.kind == nrbf::MemberValue::Kind::Null) {
+            field.reset();
+            return;
+        }
+        const nrbf::ObjectRecord& object = Referenced(name, value, "a string");
+        const auto* text = std::get_if<nrbf::StringObject>(&object.body);
+        if (text == nullptr) {
+            FailAt(value.offset, "member " + Quoted(name) + " refers to " + DescribeObject(object) +
+                                     ", expected a string");
+        }
+        field = text->value;
+    }
+
+    template <class Element, std::size_t N>
+    void operator()(std::string_view name, std::array<Element, N>& field) {
+        const nrbf::MemberValue& value = Take(name, field).value;
+        const std::string expected = "an array of " + std::to_string(N) + " " +
+                                     nrbf::PrimitiveTypeName(kElementType<Element>);
+        if (value.kind == nrbf::MemberValue::Kind::Null) {
+            FailAt(value.offset, "member " + Quoted(name) + " is null, expected " + expected);
+        }
+        const nrbf::ObjectRecord& object = Referenced(name, value, expected);
+        const auto* array = std::get_if<nrbf::PrimitiveArray>(&object.body);
+        if (array == nullptr || array->elementType != kElementType<Element>) {
+            FailAt(value.offset, "member " + Quoted(name) + " refers to " + DescribeObject(object) +
+                                     ", expected " + expected);
+        }
+        if (array->length != N) {
+            FailAt(object.offset, "member " + Quoted(name) + " has " +
+                                      std::to_string(array->length) + " elements, expected " +
+                                      std::to_string(N));
+        }
+        for (std::size_t i = 0; i < N; ++i) {
+            if constexpr (std::is_same_v<Element, bool>) {
+                field[i] = array->BooleanAt(i);
+            } else {
+                field[i] = array->Int32At(i);
+            }
+        }
+    }
+
+    void CheckNoMembersLeft() const {
+        for (const nrbf::Member& member : root_.members) {
+            if (!taken_.count(member.name)) {
+                FailAt(rootAt_,
+                       "unexpected member " + Quoted(member.name) + " in class " + className_);
+            }
+        }
+    }
+
+  private:
+    template <class Field>
+    const nrbf::Member& Take(std::string_view name, const Field& field) {
+        const auto it = members_.find(name);
+        if (it == members_.end()) {
+            FailAt(rootAt_, "class " + className_ + " has no member " + Quoted(name));
+        }
+        const nrbf::Member& member = *it->second;
+        const MemberDeclaration expected = Declare(name, field);
+        const bool sameType =
+            member.binaryType == expected.type &&
+            (expected.type == BinaryType::String || member.primitiveType == expected.primitiveType);
+        if (!sameType) {
+            FailAt(rootAt_,
+                   "member " + Quoted(name) + " of class " + className_ + " is declared as " +
+                       DescribeType(member.binaryType, member.primitiveType) + ", expected " +
+                       DescribeType(expected.type, expected.primitiveType));
+        }
+        taken_.emplace(member.name);
+        return member;
+    }
+
+    const nrbf::ObjectRecord& Referenced(std::string_view name, const nrbf::MemberValue& value,
+                                         const std::string& expected) const {
+        if (value.kind == nrbf::MemberValue::Kind::Primitive) {
+            FailAt(value.offset, "member " + Quoted(name) + " holds a value of type " +
+                                     nrbf::PrimitiveTypeName(value.primitive.type) + ", expected " +
+                                     expected);
+        }
+        if (value.objectId == document_.rootId) {
+            FailAt(value.offset,
+                   "member " + Quoted(name) + " refers back to its own object (reference cycle)");
+        }
+        return *document_.Find(value.objectId);
+    }
+
+    const nrbf::NrbfDocument& document_;
+    const nrbf::ClassObject& root_;
+    std::string className_;
+    std::size_t rootAt_ = 0;
+    std::map<std::string, const nrbf::Member*, std::less<>> members_;
+    std::set<std::string, std::less<>> taken_;
+};
+
+// ---- JSON
+
+void AppendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char c : text) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+                    out += escaped;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+}
+
+class JsonFieldWriter {
+  public:
+    explicit JsonFieldWriter(std::string& out) : out_(out) {}
+
+    void operator()(std::string_view name, const std::int32_t& value) {
+        Key(name);
+        out_ += std::to_string(value);
+    }
+    void operator()(std::string_view name, const std::optional<std::string>& text) {
+        Key(name);
+        if (text) {
+            AppendJsonString(out_, *text);
+        } else {
+            out_ += "null";
+        }
+    }
+    template <class Element, std::size_t N>
+    void operator()(std::string_view name, const std::array<Element, N>& array) {
+        Key(name);
+        out_ += '[';
+        for (std::size_t i = 0; i < N; ++i) {
+            if (i > 0) out_ += ',';
+            if constexpr (std::is_same_v<Element, bool>) {
+                out_ += array[i] ? "true" : "false";
+            } else {
+                out_ += std::to_string(array[i]);
+            }
+        }
+        out_ += ']';
+    }
+
+  private:
+    void Key(std::string_view name) {
+        out_ += ',';
+        AppendJsonString(out_, name);
+        out_ += ':';
+    }
+
+    std::string& out_;
+};
+
+template <ProfileRecord Record>
+std::string RecordToJson(const Record& record) {
+    std::string out = "{\"class\":";
+    AppendJsonString(out, kClassName<Record>);
+    VisitFields(record, JsonFieldWriter(out));
+    out += '}';
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> Encode(const PlayerData& data, std::string_view libraryName) {
+    return EncodeRecord(data, libraryName);
+}
+std::vector<std::uint8_t> Encode(const PlayerStats& stats, std::string_view libraryName) {
+    return EncodeRecord(stats, libraryName);
+}
+std::vector<std::uint8_t> Encode(const AchievementsData& achievements,
+                                 std::string_view libraryName) {
+    return EncodeRecord(achievements, libraryName);
+}
+
+template <ProfileRecord Record>
+DecodeResult<Record> Decode(std::span<const std::uint8_t> bytes) {
+    try {
+        const nrbf::NrbfDocument document = nrbf::NrbfReader::Read(bytes);
+        FieldReader reader(document, kClassName<Record>);
+        Record record;
+        VisitFields(record, reader);
+        reader.CheckNoMembersLeft();
+        const nrbf::ClassObject& root = document.Root();
+        std::string libraryName =
+            root.systemClass ? std::string() : document.libraries.at(root.libraryId);
+        return DecodeResult<Record>::Success(std::move(record), std::move(libraryName));
+    } catch (const nrbf::NrbfError& error) {
+        return DecodeResult<Record>::Failure(error.what());
+    }
+}
+
+template DecodeResult<PlayerData> Decode<PlayerData>(std::span<const std::uint8_t>);
+template DecodeResult<PlayerStats> Decode<PlayerStats>(std::span<const std::uint8_t>);
+template DecodeResult<AchievementsData> Decode<AchievementsData>(std::span<const std::uint8_t>);
+
+std::string ToJsonLine(const PlayerData& data) {
+    return RecordToJson(data);
+}
+std::string ToJsonLine(const PlayerStats& stats) {
+    return RecordToJson(stats);
+}
+std::string ToJsonLine(const AchievementsData& achievements) {
+    return RecordToJson(achievements);
+}
+
+}  // namespace korvex
