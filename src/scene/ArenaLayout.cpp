@@ -19,9 +19,9 @@ constexpr std::uint64_t kSpawnLayoutSeed = 0x5350574e;
 constexpr std::uint64_t kBlockLayoutSeed = 0x424c4f43;
 constexpr std::uint64_t kPickupLayoutSeed = 0x5049434b;
 
-constexpr int kFuelCanisters = 150;
-constexpr int kSpeedUps = 30;
-constexpr int kSpeedDowns = 36;
+constexpr int kFuelCanisters = 90;
+constexpr int kSpeedUps = 24;
+constexpr int kSpeedDowns = 30;
 
 // Blocks stand on a 6 x 6 lattice over the inner arena, each nudged off its lattice point.
 constexpr int kBlockLattice = 6;

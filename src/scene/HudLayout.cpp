@@ -53,15 +53,15 @@ Hud BuildHud(Scene& scene, SceneObject& gameView) {
 SceneObject& BuildCameraRig(Scene& scene, SceneObject& inGameCamera) {
     SceneObject& rig = scene.CreateObject("CameraOrbit", &inGameCamera);
     rig.Xform().SetPosition({562, 0.6f, 562});
-    // The rig leads the car and looks back at it, so both views sit past the car and turn round.
+    // The rig trails just behind the car looking at it; the views sit further back and above.
     SceneObject& nearView = scene.CreateObject("cameraNearView", &rig);
     nearView.AddComponent<Camera>().fieldOfView = 60;
-    nearView.Xform().SetLocalPosition({0, 5.5f, 12});
-    nearView.Xform().SetLocalEulerAngles({20, 180, 0});
+    nearView.Xform().SetLocalPosition({0, 5.5f, -11});
+    nearView.Xform().SetLocalEulerAngles({20, 0, 0});
     SceneObject& farView = scene.CreateObject("cameraFarView", &rig);
     farView.AddComponent<Camera>().fieldOfView = 55;
-    farView.Xform().SetLocalPosition({0, 30, 20});
-    farView.Xform().SetLocalEulerAngles({52, 180, 0});
+    farView.Xform().SetLocalPosition({0, 30, -18});
+    farView.Xform().SetLocalEulerAngles({55, 0, 0});
     farView.SetActive(false);
     return rig;
 }
