@@ -32,7 +32,8 @@ public:
     void Steer() {
         if (!car) {
             runner.Release();
-            while (!UIManager::Instance->homeView->ActiveInHierarchy()) runner.Frames(1);
+            while (!UIManager::Instance->homeView->ActiveInHierarchy())
+                runner.Frames(1);
             Start();
             ++restarts;
         }
@@ -67,7 +68,8 @@ void BM_SoloMatchTriggerPass(benchmark::State& state) {
         match.Steer();
         match.runner.Frames(1);
     }
-    for (auto _ : state) match.scene.Triggers().Pass();
+    for (auto _ : state)
+        match.scene.Triggers().Pass();
     state.counters["contacts"] = static_cast<double>(match.scene.Triggers().ContactCount());
 }
 BENCHMARK(BM_SoloMatchTriggerPass)->Unit(benchmark::kMicrosecond);

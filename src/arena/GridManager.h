@@ -18,7 +18,8 @@ public:
     std::vector<Handle<SceneObject>> cells;  // row by row: column + gridLength * row
     int gridLength = 15;
     int currentPlayerCell = 0;
-    Handle<SceneObject> centre, left, right, bottom, top, topLeft, topRight, bottomLeft, bottomRight;
+    Handle<SceneObject> centre, left, right, bottom, top, topLeft, topRight, bottomLeft,
+        bottomRight;
 
     void OnCreate() override;
     void OnDestroy() override;
@@ -31,9 +32,11 @@ private:
     int LatestCellOfPlayer() const;
     void checkActiveCells();
     void ActivateCurrentCells();
-    void DeactivateCells(Handle<SceneObject>& cell1, Handle<SceneObject>& cell2, Handle<SceneObject>& cell3);
-    void DeactivateCells(Handle<SceneObject>& cell1, Handle<SceneObject>& cell2, Handle<SceneObject>& cell3,
-                         Handle<SceneObject>& cell4, Handle<SceneObject>& cell5);
+    void DeactivateCells(Handle<SceneObject>& cell1, Handle<SceneObject>& cell2,
+                         Handle<SceneObject>& cell3);
+    void DeactivateCells(Handle<SceneObject>& cell1, Handle<SceneObject>& cell2,
+                         Handle<SceneObject>& cell3, Handle<SceneObject>& cell4,
+                         Handle<SceneObject>& cell5);
     // Every cell of the window centred on `cell` exists in `cells`.
     bool WindowInside(int cell) const;
     Handle<SceneObject> CellAt(int index) const;

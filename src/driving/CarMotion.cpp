@@ -26,14 +26,16 @@ void Rotate(Transform& car, const Rig& rig, const Tuning& tuning, const Variant&
 
     if (rig.body != nullptr) {
         Transform& body = rig.body->Xform();
-        Quat target = steering ? Quat::Euler(0, tuning.driftAngle * direction, 0) : Quat::Identity();
+        Quat target =
+            steering ? Quat::Euler(0, tuning.driftAngle * direction, 0) : Quat::Identity();
         float rate = steering ? variant.steeringDriftRate : 5.0f;
         body.SetLocalRotation(Quat::Slerp(body.LocalRotation(), target, rate * dt));
     }
 
     if (rig.chassis != nullptr) {
         Transform& chassis = rig.chassis->Xform();
-        float a = Mathf::LerpAngle(chassis.LocalEulerAngles().z, steering ? tuning.leanAngle * direction : 0,
+        float a = Mathf::LerpAngle(chassis.LocalEulerAngles().z,
+                                   steering ? tuning.leanAngle * direction : 0,
                                    steering ? dt : 5.0f * dt);
         chassis.SetLocalEulerAngles({0, 0, a});
     }
@@ -44,7 +46,8 @@ void Rotate(Transform& car, const Rig& rig, const Tuning& tuning, const Variant&
             SceneObject* wheel = (*rig.wheels)[i].Get();
             if (wheel == nullptr) continue;
             Transform& w = wheel->Xform();
-            float a = Mathf::LerpAngle(w.LocalEulerAngles().y, steering ? tuning.driftAngle * direction : 0,
+            float a = Mathf::LerpAngle(w.LocalEulerAngles().y,
+                                       steering ? tuning.driftAngle * direction : 0,
                                        steering ? 10.0f * dt : 5.0f * dt);
             w.SetLocalEulerAngles({0, a, 0});
         }

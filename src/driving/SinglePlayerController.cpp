@@ -74,7 +74,8 @@ void SinglePlayerController::SetPlayerData() {
     if (Text* t = txt_PlayerSpeed.Get()) t->text = str_Speed + Format::Fixed(speed, f1);
     if (Text* t = txt_PlayerScore.Get()) t->text = str_Score + std::to_string(playerScore);
     if (Text* t = txt_PlayerRank.Get()) t->text = str_Rank;
-    if (Text* t = txt_PlayerFuel.Get()) t->text = Format::General(totalFuel / maxFuel * 100) + str_Percentage;
+    if (Text* t = txt_PlayerFuel.Get())
+        t->text = Format::General(totalFuel / maxFuel * 100) + str_Percentage;
     if (Image* img = img_PlayerFuelFill.Get()) img->fillAmount = totalFuel / maxFuel * 0.8f + 0.1f;
 
     speed = 15;
@@ -126,14 +127,15 @@ void SinglePlayerController::PlayerMovement() {
 
 void SinglePlayerController::Rotate(float rotateDirection) {
     CarMotion::Rig rig{carBase.Get(), chassis.Get(), &wheels};
-    CarMotion::Rotate(Xform(), rig, {speed, rotateSpeed, driftAngle, leanAngle}, CarMotion::kPlayerCar,
-                      rotateDirection, GetTime().deltaTime);
+    CarMotion::Rotate(Xform(), rig, {speed, rotateSpeed, driftAngle, leanAngle},
+                      CarMotion::kPlayerCar, rotateDirection, GetTime().deltaTime);
 }
 
 void SinglePlayerController::UpdatePlayerUI() {
     if (Text* t = txt_PlayerSpeed.Get()) t->text = str_Speed + Format::Fixed(speed, f1);
     if (Text* t = txt_PlayerScore.Get()) t->text = str_Score + std::to_string(playerScore);
-    if (Text* t = txt_PlayerFuel.Get()) t->text = Format::General(totalFuel * 100 / maxFuel) + str_Percentage;
+    if (Text* t = txt_PlayerFuel.Get())
+        t->text = Format::General(totalFuel * 100 / maxFuel) + str_Percentage;
     if (Image* img = img_PlayerFuelFill.Get()) img->fillAmount = totalFuel / maxFuel * 0.8f + 0.1f;
 }
 
@@ -147,10 +149,12 @@ void SinglePlayerController::OnTriggerContact(BoxCollider& other) {
         PlayPooled(fuelExploders, currentFuel, at);
     } else if (o.tag == speedIncreaseTag) {
         speed += 3;
-        if (SceneObject* e = PlayPooled(speedUps, currentSpeedUp, at)) e->Xform().SetRotation(Xform().Rotation());
+        if (SceneObject* e = PlayPooled(speedUps, currentSpeedUp, at))
+            e->Xform().SetRotation(Xform().Rotation());
     } else if (o.tag == speedDecreaseTag) {
         if (speed - 3 > 10) speed -= 3;
-        if (SceneObject* e = PlayPooled(speedDowns, currentSpeedDown, at)) e->Xform().SetRotation(Xform().Rotation());
+        if (SceneObject* e = PlayPooled(speedDowns, currentSpeedDown, at))
+            e->Xform().SetRotation(Xform().Rotation());
     } else if (o.tag == obstacleTag) {
         PlayerDead();
     }
@@ -172,7 +176,8 @@ void SinglePlayerController::LateTick() {
     const Vec3 carPosition = Xform().Position();
     const Vec3 target = carPosition + Xform().Forward() * (5 * cameraOffset);
     Transform& t = rig->Xform();
-    t.SetPosition(Mathf::SmoothDamp(t.Position(), target, m_MoveVelocity, m_DampTime, GetTime().deltaTime));
+    t.SetPosition(
+        Mathf::SmoothDamp(t.Position(), target, m_MoveVelocity, m_DampTime, GetTime().deltaTime));
     t.LookAt(carPosition);
 }
 

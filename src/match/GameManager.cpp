@@ -36,7 +36,9 @@ public:
     }
 
 private:
-    static Image* Img() { return UIManager::Instance != nullptr ? UIManager::Instance->img_GameOver.Get() : nullptr; }
+    static Image* Img() {
+        return UIManager::Instance != nullptr ? UIManager::Instance->img_GameOver.Get() : nullptr;
+    }
     Color start_;
     Color target_;
     float elapsed_ = 0;
@@ -88,9 +90,9 @@ void GameManager::StartSinglePlayerGame() {
     // A car index that the catalog does not have falls back to the first car.
     if (car < 0 || car >= static_cast<int>(singlePlayerCars.size())) car = 0;
     const int spawn = GetScene().Rng().Range(0, static_cast<int>(spawnPositions.size()));
-    SceneObject& instance = GetScene().Instantiate(singlePlayerCars[static_cast<std::size_t>(car)],
-                                                   spawnPositions[static_cast<std::size_t>(spawn)],
-                                                   Quat::Identity());
+    SceneObject& instance =
+        GetScene().Instantiate(singlePlayerCars[static_cast<std::size_t>(car)],
+                               spawnPositions[static_cast<std::size_t>(spawn)], Quat::Identity());
     if (GridManager* grid = gridPlayer.Get()) grid->Init(instance);
     if (car < static_cast<int>(dm->myData.defaultColors.size())) {
         if (Material* body = CarPaint::BodyMaterial(instance)) {
@@ -110,7 +112,8 @@ Routine GameManager::EndGame() {
         if (Text* t = txt_RankNameText[i].Get()) t->text.clear();
         if (Text* t = txt_RankScoreText[i].Get()) t->text.clear();
     }
-    for (const auto& cell : cells) SetActive(cell, false);
+    for (const auto& cell : cells)
+        SetActive(cell, false);
     list_playerControllers.clear();
     list_viewIds.clear();
     allRankings.clear();
@@ -120,7 +123,8 @@ Routine GameManager::EndGame() {
 
 Routine GameManager::GameOverFadeIn() {
     GameOverFade fade({0, 0, 0, 1});
-    while (fade.Step(GetTime().deltaTime)) co_await NextFrame();
+    while (fade.Step(GetTime().deltaTime))
+        co_await NextFrame();
     AfterGameOver();
 }
 
@@ -138,7 +142,8 @@ void GameManager::AfterGameOver() {
 
 Routine GameManager::GameOverFadeOut() {
     GameOverFade fade({0, 0, 0, 0});
-    while (fade.Step(GetTime().deltaTime)) co_await NextFrame();
+    while (fade.Step(GetTime().deltaTime))
+        co_await NextFrame();
 }
 
 }  // namespace korvex

@@ -37,8 +37,8 @@ std::string Numbered(const char* stem, int i, int width) {
     return buf;
 }
 
-SceneObject& Part(Scene& scene, SceneObject& parent, const std::string& name, MeshPtr mesh, const MaterialPtr& material,
-                  Vec3 position, Vec3 scale, Vec3 euler = {}) {
+SceneObject& Part(Scene& scene, SceneObject& parent, const std::string& name, MeshPtr mesh,
+                  const MaterialPtr& material, Vec3 position, Vec3 scale, Vec3 euler = {}) {
     SceneObject& o = scene.CreateObject(name, &parent);
     o.AddComponent<Renderer>(std::move(mesh), std::vector<MaterialPtr>{material});
     o.Xform().SetLocalPosition(position);
@@ -71,8 +71,10 @@ std::vector<Handle<SceneObject>> BuildCells(Scene& scene) {
             SceneObject& cell = scene.CreateObject(Numbered("Cell", index, 3), &arena);
             cell.Xform().SetPosition({kCellSize * (static_cast<float>(column) + 0.5f), 0,
                                       kCellSize * (static_cast<float>(row) + 0.5f)});
-            const bool outer = row == 0 || column == 0 || row == kCellsPerRow - 1 || column == kCellsPerRow - 1;
-            SceneObject& g = Part(scene, cell, "Ground", Mesh::Plane(), outer ? verge : ground, {}, {kCellSize, 1, kCellSize});
+            const bool outer =
+                row == 0 || column == 0 || row == kCellsPerRow - 1 || column == kCellsPerRow - 1;
+            SceneObject& g = Part(scene, cell, "Ground", Mesh::Plane(), outer ? verge : ground, {},
+                                  {kCellSize, 1, kCellSize});
             g.GetComponent<Renderer>()->castShadow = false;
             // Switched on by the grid around the player's car.
             cell.SetActive(false);
@@ -97,10 +99,18 @@ void BuildWalls(Scene& scene) {
         Vec3 size;
     };
     const Side sides[] = {
-        {"Wall_South", {mid, kWallHeight / 2, lo + kWallThickness / 2}, {span, kWallHeight, kWallThickness}},
-        {"Wall_North", {mid, kWallHeight / 2, hi - kWallThickness / 2}, {span, kWallHeight, kWallThickness}},
-        {"Wall_West", {lo + kWallThickness / 2, kWallHeight / 2, mid}, {kWallThickness, kWallHeight, span}},
-        {"Wall_East", {hi - kWallThickness / 2, kWallHeight / 2, mid}, {kWallThickness, kWallHeight, span}},
+        {"Wall_South",
+         {mid, kWallHeight / 2, lo + kWallThickness / 2},
+         {span, kWallHeight, kWallThickness}},
+        {"Wall_North",
+         {mid, kWallHeight / 2, hi - kWallThickness / 2},
+         {span, kWallHeight, kWallThickness}},
+        {"Wall_West",
+         {lo + kWallThickness / 2, kWallHeight / 2, mid},
+         {kWallThickness, kWallHeight, span}},
+        {"Wall_East",
+         {hi - kWallThickness / 2, kWallHeight / 2, mid},
+         {kWallThickness, kWallHeight, span}},
     };
     for (const Side& s : sides) {
         SceneObject& w = scene.CreateObject(s.name, &walls);
@@ -108,30 +118,36 @@ void BuildWalls(Scene& scene) {
         w.Xform().SetPosition(s.centre);
         w.AddComponent<BoxCollider>(Vec3::Zero(), s.size, false);
         Part(scene, w, "WallBody", Mesh::Box(), wall, {}, s.size);
-        Part(scene, w, "WallTrim", Mesh::Box(), trim, {0, kWallHeight / 2, 0}, {s.size.x + 0.2f, 0.3f, s.size.z + 0.2f});
+        Part(scene, w, "WallTrim", Mesh::Box(), trim, {0, kWallHeight / 2, 0},
+             {s.size.x + 0.2f, 0.3f, s.size.z + 0.2f});
     }
 }
 
 std::vector<Handle<Block>> BuildBlocks(Scene& scene) {
     SceneObject& root = scene.CreateObject("Blocks");
-    const Color colors[] = {{0.90f, 0.20f, 0.25f, 1}, {0.20f, 0.55f, 0.95f, 1}, {0.98f, 0.78f, 0.15f, 1},
-                            {0.30f, 0.80f, 0.40f, 1}, {0.65f, 0.30f, 0.85f, 1}, {0.98f, 0.50f, 0.15f, 1},
-                            {0.15f, 0.80f, 0.80f, 1}, {0.95f, 0.40f, 0.70f, 1}, {0.85f, 0.85f, 0.88f, 1}};
+    const Color colors[] = {
+        {0.90f, 0.20f, 0.25f, 1}, {0.20f, 0.55f, 0.95f, 1}, {0.98f, 0.78f, 0.15f, 1},
+        {0.30f, 0.80f, 0.40f, 1}, {0.65f, 0.30f, 0.85f, 1}, {0.98f, 0.50f, 0.15f, 1},
+        {0.15f, 0.80f, 0.80f, 1}, {0.95f, 0.40f, 0.70f, 1}, {0.85f, 0.85f, 0.88f, 1}};
     std::vector<MaterialPtr> materials;
-    for (std::size_t i = 0; i < std::size(colors); ++i) materials.push_back(Paint("Block_" + std::to_string(i), colors[i], 0.5f));
+    for (std::size_t i = 0; i < std::size(colors); ++i)
+        materials.push_back(Paint("Block_" + std::to_string(i), colors[i], 0.5f));
 
     Random layout(kBlockLayoutSeed);
     std::vector<Handle<Block>> blocks;
     int n = 0;
     for (int gz = 0; gz < kBlockLattice; ++gz) {
         for (int gx = 0; gx < kBlockLattice; ++gx) {
-            const float x = kBlockSpacing * static_cast<float>(gx + 1) + layout.Range(-kBlockJitter, kBlockJitter);
-            const float z = kBlockSpacing * static_cast<float>(gz + 1) + layout.Range(-kBlockJitter, kBlockJitter);
+            const float x = kBlockSpacing * static_cast<float>(gx + 1) +
+                            layout.Range(-kBlockJitter, kBlockJitter);
+            const float z = kBlockSpacing * static_cast<float>(gz + 1) +
+                            layout.Range(-kBlockJitter, kBlockJitter);
             SceneObject& b = scene.CreateObject(Numbered("Block", n, 2), &root);
             b.tag = "Obstacles";
             b.Xform().SetPosition({x, 1.5f, z});
-            b.AddComponent<Renderer>(Mesh::Box(),
-                                     std::vector<MaterialPtr>{materials[static_cast<std::size_t>(layout.Range(0, 9))]});
+            b.AddComponent<Renderer>(
+                Mesh::Box(),
+                std::vector<MaterialPtr>{materials[static_cast<std::size_t>(layout.Range(0, 9))]});
             b.AddComponent<BoxCollider>(Vec3::Zero(), Vec3::One(), false);
             blocks.emplace_back(b.AddComponent<Block>());
             ++n;
@@ -162,11 +178,12 @@ struct PickupLooks {
 
 // A pickup under the cell that holds its place, as a relocation would leave it.
 template <class Kind>
-Kind& MakePickup(Scene& scene, const std::vector<Handle<SceneObject>>& cells, const std::string& name,
-                 const char* tag, Random& layout) {
+Kind& MakePickup(Scene& scene, const std::vector<Handle<SceneObject>>& cells,
+                 const std::string& name, const char* tag, Random& layout) {
     const float x = layout.Range(100.0f, 1000.0f);
     const float z = layout.Range(100.0f, 1000.0f);
-    const int index = static_cast<int>(z / kCellSize) * kCellsPerRow + static_cast<int>(x / kCellSize);
+    const int index =
+        static_cast<int>(z / kCellSize) * kCellsPerRow + static_cast<int>(x / kCellSize);
     SceneObject& p = scene.CreateObject(name, cells[static_cast<std::size_t>(index)].Get());
     p.tag = tag;
     p.Xform().SetPosition({x, 0.5f, z});
@@ -177,14 +194,16 @@ Kind& MakePickup(Scene& scene, const std::vector<Handle<SceneObject>>& cells, co
 void DressFuel(Scene& scene, SceneObject& p, const PickupLooks& looks) {
     Part(scene, p, "Canister", Mesh::Cylinder(), looks.fuelBody, {0, 0.75f, 0}, {1.0f, 1.3f, 1.0f});
     Part(scene, p, "Cap", Mesh::Cylinder(), looks.fuelCap, {0, 1.5f, 0}, {0.35f, 0.25f, 0.35f});
-    Part(scene, p, "Handle", Mesh::Torus(0.2f), looks.fuelCap, {0, 1.45f, 0.2f}, {0.5f, 0.5f, 0.5f}, {90, 0, 0});
+    Part(scene, p, "Handle", Mesh::Torus(0.2f), looks.fuelCap, {0, 1.45f, 0.2f}, {0.5f, 0.5f, 0.5f},
+         {90, 0, 0});
     Part(scene, p, "Band", Mesh::Torus(0.06f), looks.fuelGlow, {0, 0.75f, 0}, {1.1f, 1.1f, 1.1f});
 }
 
 void DressSpeed(Scene& scene, SceneObject& p, const PickupLooks& looks, bool up) {
-    Part(scene, p, "Arrow", Mesh::Arrow(), up ? looks.upArrow : looks.downArrow, {0, 1.0f, 0}, {1.8f, 1.5f, 1.8f},
-         {0, up ? 0.0f : 180.0f, 0});
-    Part(scene, p, "Ring", Mesh::Torus(0.08f), looks.ring, {0, 1.0f, 0}, {2.2f, 2.2f, 2.2f}, {90, 0, 0});
+    Part(scene, p, "Arrow", Mesh::Arrow(), up ? looks.upArrow : looks.downArrow, {0, 1.0f, 0},
+         {1.8f, 1.5f, 1.8f}, {0, up ? 0.0f : 180.0f, 0});
+    Part(scene, p, "Ring", Mesh::Torus(0.08f), looks.ring, {0, 1.0f, 0}, {2.2f, 2.2f, 2.2f},
+         {90, 0, 0});
 }
 
 }  // namespace
@@ -199,14 +218,16 @@ Arena BuildArena(Scene& scene) {
     PickupLooks looks;
     Random layout(kPickupLayoutSeed);
     for (int i = 0; i < kFuelCanisters; ++i) {
-        auto& fuel = MakePickup<FuelController>(scene, arena.cells, Numbered("FuelCanister", i, 3), "Fuel", layout);
+        auto& fuel = MakePickup<FuelController>(scene, arena.cells, Numbered("FuelCanister", i, 3),
+                                                "Fuel", layout);
         DressFuel(scene, fuel.Object(), looks);
         arena.fuel.emplace_back(fuel);
     }
     for (int i = 0; i < kSpeedUps + kSpeedDowns; ++i) {
         const bool up = i < kSpeedUps;
         auto& speed = MakePickup<SpeedControllers>(
-            scene, arena.cells, up ? Numbered("SpeedUp", i, 2) : Numbered("SpeedDown", i - kSpeedUps, 2),
+            scene, arena.cells,
+            up ? Numbered("SpeedUp", i, 2) : Numbered("SpeedDown", i - kSpeedUps, 2),
             up ? "SpeedIncrease" : "SpeedDecrease", layout);
         DressSpeed(scene, speed.Object(), looks, up);
         arena.speed.emplace_back(speed);

@@ -65,12 +65,18 @@ Color Hsv(float h, float s, float v) {
     const float f = h - static_cast<float>(i);
     const float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     switch (i) {
-        case 0: return {v, t, p, 1};
-        case 1: return {q, v, p, 1};
-        case 2: return {p, v, t, 1};
-        case 3: return {p, q, v, 1};
-        case 4: return {t, p, v, 1};
-        default: return {v, p, q, 1};
+        case 0:
+            return {v, t, p, 1};
+        case 1:
+            return {q, v, p, 1};
+        case 2:
+            return {p, v, t, 1};
+        case 3:
+            return {p, q, v, 1};
+        case 4:
+            return {t, p, v, 1};
+        default:
+            return {v, p, q, 1};
     }
 }
 
@@ -87,7 +93,8 @@ CarStyle StyleOf(int index) {
     const float vary = static_cast<float>((index * 7) % 5) / 4.0f;  // 0..1
     switch (s.category) {
         case Category::Common: {
-            static constexpr Shape kShapes[] = {Shape::Sedan, Shape::Hatch, Shape::Pickup, Shape::Van, Shape::Coupe};
+            static constexpr Shape kShapes[] = {Shape::Sedan, Shape::Hatch, Shape::Pickup,
+                                                Shape::Van, Shape::Coupe};
             s.shape = kShapes[index % 5];
             s.length = 3.8f + 0.6f * vary;
             s.width = 1.85f + 0.2f * vary;
@@ -194,9 +201,15 @@ struct SharedLooks {
 
 class CarBuilder {
 public:
-    CarBuilder(SceneObject& root, const CarStyle& style, const MaterialPtr& body, const MaterialPtr& accent,
-               const MaterialPtr& glow, const SharedLooks& looks)
-        : scene_(root.GetScene()), root_(root), s_(style), body_(body), accent_(accent), glow_(glow), looks_(looks) {}
+    CarBuilder(SceneObject& root, const CarStyle& style, const MaterialPtr& body,
+               const MaterialPtr& accent, const MaterialPtr& glow, const SharedLooks& looks)
+        : scene_(root.GetScene()),
+          root_(root),
+          s_(style),
+          body_(body),
+          accent_(accent),
+          glow_(glow),
+          looks_(looks) {}
 
     void Build(const Template& explosion) {
         root_.tag = "Player";
@@ -230,9 +243,12 @@ public:
         const struct {
             const char* name;
             float x, z;
-        } places[] = {{"wheelFrontLeft", -wx, wz}, {"wheelFrontRight", wx, wz}, {"wheelRearLeft", -wx, -wz},
+        } places[] = {{"wheelFrontLeft", -wx, wz},
+                      {"wheelFrontRight", wx, wz},
+                      {"wheelRearLeft", -wx, -wz},
                       {"wheelRearRight", wx, -wz}};
-        for (const auto& p : places) wheels.emplace_back(BuildWheel(carBase, p.name, {p.x, wy, p.z}));
+        for (const auto& p : places)
+            wheels.emplace_back(BuildWheel(carBase, p.name, {p.x, wy, p.z}));
 
         const Vec3 boxSize{s_.width, 1.4f, s_.length};
         auto& collider = root_.AddComponent<BoxCollider>(Vec3{0, 0.1f, 0}, boxSize, true);
@@ -251,8 +267,8 @@ public:
     }
 
 private:
-    SceneObject& Part(SceneObject& parent, const std::string& name, MeshPtr mesh, const MaterialPtr& m, Vec3 pos,
-                      Vec3 scale, Vec3 euler = {}) {
+    SceneObject& Part(SceneObject& parent, const std::string& name, MeshPtr mesh,
+                      const MaterialPtr& m, Vec3 pos, Vec3 scale, Vec3 euler = {}) {
         SceneObject& o = scene_.CreateObject(name, &parent);
         o.layer = kCarBodyLayer;
         o.AddComponent<Renderer>(std::move(mesh), std::vector<MaterialPtr>{m});
@@ -269,16 +285,18 @@ private:
         const float w = s_.width * 0.82f;
         switch (s_.shape) {
             case Shape::Sedan:
-                Part(chassis, "cabin", Mesh::Box(), looks_.glass, {0, Top() + 0.3f, -0.15f}, {w, 0.6f, s_.length * 0.45f});
+                Part(chassis, "cabin", Mesh::Box(), looks_.glass, {0, Top() + 0.3f, -0.15f},
+                     {w, 0.6f, s_.length * 0.45f});
                 break;
             case Shape::Hatch:
-                Part(chassis, "cabin", Mesh::Box(), looks_.glass, {0, Top() + 0.32f, -s_.length * 0.12f},
-                     {w, 0.64f, s_.length * 0.6f});
+                Part(chassis, "cabin", Mesh::Box(), looks_.glass,
+                     {0, Top() + 0.32f, -s_.length * 0.12f}, {w, 0.64f, s_.length * 0.6f});
                 break;
             case Shape::Pickup:
-                Part(chassis, "cabin", Mesh::Box(), looks_.glass, {0, Top() + 0.34f, s_.length * 0.08f},
-                     {w, 0.68f, s_.length * 0.32f});
-                Part(chassis, "bedRail", Mesh::Box(), looks_.trim, {0, Top() + 0.12f, -s_.length * 0.3f},
+                Part(chassis, "cabin", Mesh::Box(), looks_.glass,
+                     {0, Top() + 0.34f, s_.length * 0.08f}, {w, 0.68f, s_.length * 0.32f});
+                Part(chassis, "bedRail", Mesh::Box(), looks_.trim,
+                     {0, Top() + 0.12f, -s_.length * 0.3f},
                      {s_.width * 0.96f, 0.24f, s_.length * 0.36f});
                 break;
             case Shape::Van:
@@ -296,58 +314,70 @@ private:
                      {s_.width * 0.98f, 0.2f, s_.length * 0.3f}, {0, 180, 0});
                 break;
         }
-        if (s_.canopy) Part(chassis, "canopy", Mesh::Sphere(), looks_.glass, {0, Top() + 0.3f, -0.1f}, {w * 0.8f, 0.7f, 1.8f});
+        if (s_.canopy)
+            Part(chassis, "canopy", Mesh::Sphere(), looks_.glass, {0, Top() + 0.3f, -0.1f},
+                 {w * 0.8f, 0.7f, 1.8f});
     }
 
     void BuildLights(SceneObject& chassis) {
         for (float side : {-1.0f, 1.0f}) {
-            Part(chassis, "headlight", Mesh::Box(), looks_.headlight, {side * s_.width * 0.33f, 0.05f, Front() + 0.01f},
+            Part(chassis, "headlight", Mesh::Box(), looks_.headlight,
+                 {side * s_.width * 0.33f, 0.05f, Front() + 0.01f},
                  {s_.width * 0.22f, 0.14f, 0.05f});
-            Part(chassis, "taillight", Mesh::Box(), looks_.taillight, {side * s_.width * 0.35f, 0.1f, -Front() - 0.01f},
+            Part(chassis, "taillight", Mesh::Box(), looks_.taillight,
+                 {side * s_.width * 0.35f, 0.1f, -Front() - 0.01f},
                  {s_.width * 0.2f, 0.12f, 0.05f});
         }
     }
 
     void BuildTrim(SceneObject& chassis) {
-        Part(chassis, "bumperFront", Mesh::Box(), looks_.trim, {0, -s_.height * 0.35f, Front() + 0.06f},
-             {s_.width * 1.02f, 0.2f, 0.16f});
-        Part(chassis, "bumperRear", Mesh::Box(), looks_.trim, {0, -s_.height * 0.35f, -Front() - 0.06f},
-             {s_.width * 1.02f, 0.2f, 0.16f});
+        Part(chassis, "bumperFront", Mesh::Box(), looks_.trim,
+             {0, -s_.height * 0.35f, Front() + 0.06f}, {s_.width * 1.02f, 0.2f, 0.16f});
+        Part(chassis, "bumperRear", Mesh::Box(), looks_.trim,
+             {0, -s_.height * 0.35f, -Front() - 0.06f}, {s_.width * 1.02f, 0.2f, 0.16f});
         if (s_.stripes) {
-            Part(chassis, "stripe", Mesh::Box(), accent_, {0, Top() + 0.01f, 0}, {s_.width * 0.18f, 0.02f, s_.length * 1.001f});
+            Part(chassis, "stripe", Mesh::Box(), accent_, {0, Top() + 0.01f, 0},
+                 {s_.width * 0.18f, 0.02f, s_.length * 1.001f});
         }
         if (s_.twinStripes) {
             for (float side : {-1.0f, 1.0f}) {
-                Part(chassis, "stripe", Mesh::Box(), accent_, {side * s_.width * 0.14f, Top() + 0.01f, 0},
+                Part(chassis, "stripe", Mesh::Box(), accent_,
+                     {side * s_.width * 0.14f, Top() + 0.01f, 0},
                      {s_.width * 0.1f, 0.02f, s_.length * 1.001f});
             }
         }
         if (s_.skirts) {
             for (float side : {-1.0f, 1.0f}) {
-                Part(chassis, "skirt", Mesh::Box(), s_.category == Category::Special ? accent_ : looks_.trim,
-                     {side * (s_.width / 2 + 0.03f), -s_.height * 0.4f, 0}, {0.08f, 0.16f, s_.length * 0.5f});
+                Part(chassis, "skirt", Mesh::Box(),
+                     s_.category == Category::Special ? accent_ : looks_.trim,
+                     {side * (s_.width / 2 + 0.03f), -s_.height * 0.4f, 0},
+                     {0.08f, 0.16f, s_.length * 0.5f});
             }
         }
         if (s_.scoop) {
-            Part(chassis, "scoop", Mesh::Wedge(), looks_.trim, {0, Top() + 0.12f, Front() * 0.3f}, {0.6f, 0.24f, 0.7f});
+            Part(chassis, "scoop", Mesh::Wedge(), looks_.trim, {0, Top() + 0.12f, Front() * 0.3f},
+                 {0.6f, 0.24f, 0.7f});
         }
         if (s_.exhausts) {
             for (float side : {-1.0f, 1.0f}) {
-                Part(chassis, "exhaust", Mesh::Cylinder(), looks_.rim, {side * s_.width * 0.22f, -s_.height * 0.3f, -Front() - 0.15f},
+                Part(chassis, "exhaust", Mesh::Cylinder(), looks_.rim,
+                     {side * s_.width * 0.22f, -s_.height * 0.3f, -Front() - 0.15f},
                      {0.16f, 0.3f, 0.16f}, {90, 0, 0});
             }
         }
     }
 
-    void BuildWing(SceneObject& chassis, float height, float span, const MaterialPtr& m, const char* name) {
+    void BuildWing(SceneObject& chassis, float height, float span, const MaterialPtr& m,
+                   const char* name) {
         const float z = -Front() + 0.35f;
         for (float side : {-1.0f, 1.0f}) {
-            Part(chassis, "wingStrut", Mesh::Box(), looks_.trim, {side * span * 0.3f, Top() + height / 2, z},
-                 {0.08f, height, 0.2f});
+            Part(chassis, "wingStrut", Mesh::Box(), looks_.trim,
+                 {side * span * 0.3f, Top() + height / 2, z}, {0.08f, height, 0.2f});
         }
         Part(chassis, name, Mesh::Box(), m, {0, Top() + height, z}, {span, 0.07f, 0.55f});
         for (float side : {-1.0f, 1.0f}) {
-            Part(chassis, "wingEnd", Mesh::Box(), accent_, {side * span / 2, Top() + height, z}, {0.06f, 0.3f, 0.6f});
+            Part(chassis, "wingEnd", Mesh::Box(), accent_, {side * span / 2, Top() + height, z},
+                 {0.06f, 0.3f, 0.6f});
         }
     }
 
@@ -356,37 +386,44 @@ private:
         if (s_.bigSpoiler) BuildWing(chassis, 0.55f, s_.width * 1.05f, accent_, "wing");
         if (s_.fins) {
             for (float side : {-1.0f, 1.0f}) {
-                Part(chassis, "fin", Mesh::Wedge(), accent_, {side * (s_.width / 2 - 0.1f), Top() + 0.3f, -Front() + 0.5f},
+                Part(chassis, "fin", Mesh::Wedge(), accent_,
+                     {side * (s_.width / 2 - 0.1f), Top() + 0.3f, -Front() + 0.5f},
                      {0.08f, 0.6f, 1.0f}, {0, 180, 0});
             }
         }
         if (s_.dorsalFin) {
-            Part(chassis, "dorsalFin", Mesh::Wedge(), accent_, {0, Top() + 0.75f, -Front() * 0.35f}, {0.1f, 0.9f, 1.4f},
-                 {0, 180, 0});
+            Part(chassis, "dorsalFin", Mesh::Wedge(), accent_, {0, Top() + 0.75f, -Front() * 0.35f},
+                 {0.1f, 0.9f, 1.4f}, {0, 180, 0});
         }
         if (s_.noseCone) {
-            Part(chassis, "noseCone", Mesh::Cone(), accent_, {0, 0, Front() + 0.45f}, {0.9f, 0.9f, 0.5f}, {90, 0, 0});
+            Part(chassis, "noseCone", Mesh::Cone(), accent_, {0, 0, Front() + 0.45f},
+                 {0.9f, 0.9f, 0.5f}, {90, 0, 0});
         }
         if (s_.thrusters) {
             for (float side : {-1.0f, 1.0f}) {
-                Part(chassis, "thruster", Mesh::Torus(0.18f), looks_.rim, {side * s_.width * 0.25f, 0.05f, -Front() - 0.1f},
-                     {0.6f, 0.6f, 0.6f}, {90, 0, 0});
-                Part(chassis, "thrusterFlame", Mesh::Disc(), glow_, {side * s_.width * 0.25f, 0.05f, -Front() - 0.12f},
-                     {0.45f, 0.45f, 0.45f}, {-90, 0, 0});
+                Part(chassis, "thruster", Mesh::Torus(0.18f), looks_.rim,
+                     {side * s_.width * 0.25f, 0.05f, -Front() - 0.1f}, {0.6f, 0.6f, 0.6f},
+                     {90, 0, 0});
+                Part(chassis, "thrusterFlame", Mesh::Disc(), glow_,
+                     {side * s_.width * 0.25f, 0.05f, -Front() - 0.12f}, {0.45f, 0.45f, 0.45f},
+                     {-90, 0, 0});
             }
         }
         if (s_.halo) {
-            Part(chassis, "halo", Mesh::Torus(0.07f), accent_, {0, Top() + 1.1f, -0.1f}, {1.2f, 1.2f, 1.2f});
+            Part(chassis, "halo", Mesh::Torus(0.07f), accent_, {0, Top() + 1.1f, -0.1f},
+                 {1.2f, 1.2f, 1.2f});
         }
         if (s_.neon) {
             for (float side : {-1.0f, 1.0f}) {
-                Part(chassis, "neonStrip", Mesh::Box(), glow_, {side * (s_.width / 2 + 0.02f), 0.02f, 0},
-                     {0.04f, 0.06f, s_.length * 0.9f});
+                Part(chassis, "neonStrip", Mesh::Box(), glow_,
+                     {side * (s_.width / 2 + 0.02f), 0.02f, 0}, {0.04f, 0.06f, s_.length * 0.9f});
             }
         }
         if (s_.underglow) {
-            auto& glowDisc = Part(carBase, "underglow", Mesh::Disc(), Glow("Underglow", s_.glow.WithAlpha(0.55f), true),
-                                  {0, -kGroundBelowRoot + 0.05f, 0}, {s_.width * 1.5f, 1, s_.length * 1.2f});
+            auto& glowDisc =
+                Part(carBase, "underglow", Mesh::Disc(),
+                     Glow("Underglow", s_.glow.WithAlpha(0.55f), true),
+                     {0, -kGroundBelowRoot + 0.05f, 0}, {s_.width * 1.5f, 1, s_.length * 1.2f});
             glowDisc.GetComponent<Renderer>()->castShadow = false;
         }
     }
@@ -398,9 +435,11 @@ private:
         wheel.Xform().SetLocalPosition(position);
         const float d = s_.wheelRadius * 2;
         Part(wheel, "tyre", Mesh::Cylinder(), looks_.tyre, {}, {d, s_.wheelWidth, d}, {0, 0, 90});
-        Part(wheel, "rim", Mesh::Cylinder(), s_.category == Category::Special ? accent_ : looks_.rim, {},
+        Part(wheel, "rim", Mesh::Cylinder(),
+             s_.category == Category::Special ? accent_ : looks_.rim, {},
              {d * 0.6f, s_.wheelWidth + 0.02f, d * 0.6f}, {0, 0, 90});
-        Part(wheel, "spoke", Mesh::Box(), looks_.trim, {}, {s_.wheelWidth + 0.05f, d * 0.55f, 0.1f});
+        Part(wheel, "spoke", Mesh::Box(), looks_.trim, {},
+             {s_.wheelWidth + 0.05f, d * 0.55f, 0.1f});
         return wheel;
     }
 
@@ -431,9 +470,11 @@ CarCatalog BuildSoloCars(const Template& explosion) {
         MaterialPtr accent = Paint(CarName("CarAccent", i), style.accent, 0.6f);
         MaterialPtr glow = Glow(CarName("CarGlow", i), style.glow);
         catalog.bodyMaterials.push_back(body);
-        catalog.cars.push_back(Template{CarName("SoloCar", i), [style, body, accent, glow, looks, explosion](SceneObject& root) {
-                                            CarBuilder(root, style, body, accent, glow, *looks).Build(explosion);
-                                        }});
+        catalog.cars.push_back(
+            Template{CarName("SoloCar", i),
+                     [style, body, accent, glow, looks, explosion](SceneObject& root) {
+                         CarBuilder(root, style, body, accent, glow, *looks).Build(explosion);
+                     }});
     }
     return catalog;
 }

@@ -86,8 +86,9 @@ float DemoPilot::Steer(const SinglePlayerController& car) const {
         if (!up && speed > 26) goals.push_back({p.x, p.z, 0.5f});
     }
 
-    static const Plan kPlans[] = {{0, 0},       {-1, 0.1f}, {1, 0.1f}, {-1, 0.3f}, {1, 0.3f}, {-1, 0.6f},
-                                  {1, 0.6f},    {-1, 1.0f}, {1, 1.0f}, {-1, 1.8f}, {1, 1.8f}};
+    static const Plan kPlans[] = {{0, 0},    {-1, 0.1f}, {1, 0.1f}, {-1, 0.3f},
+                                  {1, 0.3f}, {-1, 0.6f}, {1, 0.6f}, {-1, 1.0f},
+                                  {1, 1.0f}, {-1, 1.8f}, {1, 1.8f}};
     float bestScore = -std::numeric_limits<float>::max();
     float bestDirection = 0;
     for (const Plan& plan : kPlans) {
@@ -183,8 +184,9 @@ int RunHeadlessDemo(HeadlessRunner& runner, std::ostream& out) {
     runner.Seconds(3.5);
 
     char line[128];
-    std::snprintf(line, sizeof line, "demo: survived %.1f s, score %d, %d canisters%s\n", static_cast<double>(survived),
-                  score, canisters, timeUp ? " (time limit, still driving)" : "");
+    std::snprintf(line, sizeof line, "demo: survived %.1f s, score %d, %d canisters%s\n",
+                  static_cast<double>(survived), score, canisters,
+                  timeUp ? " (time limit, still driving)" : "");
     out << line;
     return 0;
 }

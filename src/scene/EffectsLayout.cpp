@@ -59,8 +59,8 @@ void BuildEffectPools(Scene& scene) {
         Shape(scene, e, "Ring", Mesh::Torus(0.08f), burst, {0, 0.4f, 0}, {3.2f, 3.2f, 3.2f});
         for (int k = 0; k < 6; ++k) {
             float a = static_cast<float>(k) * 60.0f * 3.14159265f / 180.0f;
-            Shape(scene, e, "Spark", Mesh::Sphere(), spark, {1.3f * std::cos(a), 1.2f, 1.3f * std::sin(a)},
-                  {0.35f, 0.35f, 0.35f});
+            Shape(scene, e, "Spark", Mesh::Sphere(), spark,
+                  {1.3f * std::cos(a), 1.2f, 1.3f * std::sin(a)}, {0.35f, 0.35f, 0.35f});
         }
         AddSound(e, "pickup");
     });
@@ -68,7 +68,8 @@ void BuildEffectPools(Scene& scene) {
     auto up = Glow("SpeedUpTrail", {0.2f, 1.0f, 0.45f, 0.8f}, true);
     Pool(scene, "SpeedIncreaseEffects", 5, [&](SceneObject& e) {
         for (int k = 0; k < 3; ++k) {
-            Shape(scene, e, "Chevron", Mesh::Arrow(), up, {0, 0.6f, 1.5f * static_cast<float>(k)}, {2.2f, 1, 2.2f});
+            Shape(scene, e, "Chevron", Mesh::Arrow(), up, {0, 0.6f, 1.5f * static_cast<float>(k)},
+                  {2.2f, 1, 2.2f});
         }
         AddSound(e, "speed_up");
     });
@@ -76,40 +77,49 @@ void BuildEffectPools(Scene& scene) {
     auto down = Glow("SpeedDownTrail", {1.0f, 0.25f, 0.3f, 0.8f}, true);
     Pool(scene, "SpeedDecreaseEffects", 5, [&](SceneObject& e) {
         for (int k = 0; k < 3; ++k) {
-            Shape(scene, e, "Chevron", Mesh::Arrow(), down, {0, 0.6f, -1.5f * static_cast<float>(k)}, {2.2f, 1, 2.2f},
-                  {0, 180, 0});
+            Shape(scene, e, "Chevron", Mesh::Arrow(), down,
+                  {0, 0.6f, -1.5f * static_cast<float>(k)}, {2.2f, 1, 2.2f}, {0, 180, 0});
         }
         AddSound(e, "speed_down");
     });
 }
 
 Template ExplosionTemplate() {
-    return Template{"CarExplosion", [](SceneObject& root) {
-        Scene& scene = root.GetScene();
-        auto& fx = root.AddComponent<ExplosionEffect>();
-        // Fresh materials per explosion: each one fades on its own.
-        fx.fireMaterial = Glow("ExplosionFire", {1.0f, 0.55f, 0.12f, 1}, true);
-        fx.smokeMaterial = std::make_shared<Material>("ExplosionSmoke", Color{0.18f, 0.17f, 0.16f, 0.6f});
-        fx.smokeMaterial->transparent = true;
-        fx.shockMaterial = Glow("ExplosionShock", {1.0f, 0.9f, 0.6f, 0.8f}, true);
-        fx.fireball = Handle<SceneObject>(Shape(scene, root, "Fireball", Mesh::Sphere(), fx.fireMaterial, {0, 0.8f, 0}, {1, 1, 1}));
-        fx.smoke = Handle<SceneObject>(Shape(scene, root, "Smoke", Mesh::Sphere(), fx.smokeMaterial, {0, 1, 0}, {2, 1.4f, 2}));
-        fx.shockwave = Handle<SceneObject>(Shape(scene, root, "Shockwave", Mesh::Disc(), fx.shockMaterial, {0, -0.5f, 0}, {1, 1, 1}));
-        auto debris = std::make_shared<Material>("ExplosionDebris", Color{0.12f, 0.12f, 0.13f, 1});
-        auto ember = Glow("ExplosionEmber", {1.0f, 0.4f, 0.05f, 1});
-        for (int k = 0; k < 10; ++k) {
-            float a = static_cast<float>(k) * 36.0f * 3.14159265f / 180.0f;
-            float up = 6.0f + static_cast<float>(k % 3) * 3.0f;
-            float out = 7.0f + static_cast<float>((k * 7) % 4) * 2.0f;
-            SceneObject& piece = Shape(scene, root, "Debris", k % 2 == 0 ? Mesh::Box() : Mesh::Wedge(),
-                                       k % 4 == 0 ? ember : debris, {0, 0.6f, 0}, {0.5f, 0.3f, 0.6f});
-            fx.debris.push_back({Handle<SceneObject>(piece), {out * std::cos(a), up, out * std::sin(a)},
-                                 {360.0f + 40.0f * static_cast<float>(k), 200.0f, 90.0f * static_cast<float>(k % 5)}});
-        }
-        auto& sound = root.AddComponent<AudioSource>();
-        sound.clip = SoundBank::Get("explosion");
-        sound.playOnAwake = true;
-    }};
+    return Template{
+        "CarExplosion", [](SceneObject& root) {
+            Scene& scene = root.GetScene();
+            auto& fx = root.AddComponent<ExplosionEffect>();
+            // Fresh materials per explosion: each one fades on its own.
+            fx.fireMaterial = Glow("ExplosionFire", {1.0f, 0.55f, 0.12f, 1}, true);
+            fx.smokeMaterial =
+                std::make_shared<Material>("ExplosionSmoke", Color{0.18f, 0.17f, 0.16f, 0.6f});
+            fx.smokeMaterial->transparent = true;
+            fx.shockMaterial = Glow("ExplosionShock", {1.0f, 0.9f, 0.6f, 0.8f}, true);
+            fx.fireball = Handle<SceneObject>(Shape(scene, root, "Fireball", Mesh::Sphere(),
+                                                    fx.fireMaterial, {0, 0.8f, 0}, {1, 1, 1}));
+            fx.smoke = Handle<SceneObject>(Shape(scene, root, "Smoke", Mesh::Sphere(),
+                                                 fx.smokeMaterial, {0, 1, 0}, {2, 1.4f, 2}));
+            fx.shockwave = Handle<SceneObject>(Shape(scene, root, "Shockwave", Mesh::Disc(),
+                                                     fx.shockMaterial, {0, -0.5f, 0}, {1, 1, 1}));
+            auto debris =
+                std::make_shared<Material>("ExplosionDebris", Color{0.12f, 0.12f, 0.13f, 1});
+            auto ember = Glow("ExplosionEmber", {1.0f, 0.4f, 0.05f, 1});
+            for (int k = 0; k < 10; ++k) {
+                float a = static_cast<float>(k) * 36.0f * 3.14159265f / 180.0f;
+                float up = 6.0f + static_cast<float>(k % 3) * 3.0f;
+                float out = 7.0f + static_cast<float>((k * 7) % 4) * 2.0f;
+                SceneObject& piece =
+                    Shape(scene, root, "Debris", k % 2 == 0 ? Mesh::Box() : Mesh::Wedge(),
+                          k % 4 == 0 ? ember : debris, {0, 0.6f, 0}, {0.5f, 0.3f, 0.6f});
+                fx.debris.push_back({Handle<SceneObject>(piece),
+                                     {out * std::cos(a), up, out * std::sin(a)},
+                                     {360.0f + 40.0f * static_cast<float>(k), 200.0f,
+                                      90.0f * static_cast<float>(k % 5)}});
+            }
+            auto& sound = root.AddComponent<AudioSource>();
+            sound.clip = SoundBank::Get("explosion");
+            sound.playOnAwake = true;
+        }};
 }
 
 }  // namespace korvex::MatchParts

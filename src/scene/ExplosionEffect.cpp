@@ -30,7 +30,8 @@ void ExplosionEffect::Tick() {
     const float k = age_ / lifetime;
     if (SceneObject* f = fireball.Get()) {
         // Swells fast, then shrinks as it burns out.
-        float size = k < 0.25f ? Mathf::Lerp(1.0f, 6.0f, k / 0.25f) : Mathf::Lerp(6.0f, 2.0f, (k - 0.25f) / 0.75f);
+        float size = k < 0.25f ? Mathf::Lerp(1.0f, 6.0f, k / 0.25f)
+                               : Mathf::Lerp(6.0f, 2.0f, (k - 0.25f) / 0.75f);
         f->Xform().SetLocalScale({size, size, size});
         Fade(fireMaterial, std::clamp(1.0f - k * 1.2f, 0.0f, 1.0f));
     }

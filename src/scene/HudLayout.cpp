@@ -14,37 +14,47 @@ Hud BuildHud(Scene& scene, SceneObject& gameView) {
     Hud hud;
     const Color shade{0.05f, 0.06f, 0.09f, 0.55f};
 
-    MakeImage(scene, gameView, "statsBackdrop", At({0, 0}, {16, 16}, {300, 128}, {0, 0}), shade, false).cornerRadius = 10;
-    MakeText(scene, gameView, "txt-Speed", "", At({0, 0}, {32, 24}, {280, 36}, {0, 0}), 30, Text::Align::Left);
-    MakeText(scene, gameView, "txt-Score", "", At({0, 0}, {32, 62}, {280, 36}, {0, 0}), 30, Text::Align::Left);
-    MakeText(scene, gameView, "txt-Rank", "", At({0, 0}, {32, 100}, {280, 36}, {0, 0}), 30, Text::Align::Left);
+    MakeImage(scene, gameView, "statsBackdrop", At({0, 0}, {16, 16}, {300, 128}, {0, 0}), shade,
+              false)
+        .cornerRadius = 10;
+    MakeText(scene, gameView, "txt-Speed", "", At({0, 0}, {32, 24}, {280, 36}, {0, 0}), 30,
+             Text::Align::Left);
+    MakeText(scene, gameView, "txt-Score", "", At({0, 0}, {32, 62}, {280, 36}, {0, 0}), 30,
+             Text::Align::Left);
+    MakeText(scene, gameView, "txt-Rank", "", At({0, 0}, {32, 100}, {280, 36}, {0, 0}), 30,
+             Text::Align::Left);
 
-    SceneObject& gauge = Panel(scene, gameView, "fuelGauge", At({0.5f, 0}, {0, 20}, {420, 54}, {0.5f, 0}));
+    SceneObject& gauge =
+        Panel(scene, gameView, "fuelGauge", At({0.5f, 0}, {0, 20}, {420, 54}, {0.5f, 0}));
     MakeImage(scene, gauge, "img_fuelBack", Fill(), shade, false).cornerRadius = 12;
-    Image& fill = MakeImage(scene, gauge, "img_fuelFill", Fill(6), Color{1.0f, 0.6f, 0.12f, 1}, false);
+    Image& fill =
+        MakeImage(scene, gauge, "img_fuelFill", Fill(6), Color{1.0f, 0.6f, 0.12f, 1}, false);
     fill.filled = true;
     fill.fillMethod = Image::FillMethod::Horizontal;
     fill.fillAmount = 0.1f;
     fill.cornerRadius = 8;
-    MakeText(scene, gauge, "txt-fuelLabel", "FUEL", At({0, 0.5f}, {16, 0}, {90, 40}, {0, 0.5f}), 26, Text::Align::Left);
-    Text& value = MakeText(scene, gauge, "txt-fuelValue", "", At({1, 0.5f}, {-16, 0}, {160, 40}, {1, 0.5f}), 28,
-                           Text::Align::Right);
+    MakeText(scene, gauge, "txt-fuelLabel", "FUEL", At({0, 0.5f}, {16, 0}, {90, 40}, {0, 0.5f}), 26,
+             Text::Align::Left);
+    Text& value = MakeText(scene, gauge, "txt-fuelValue", "",
+                           At({1, 0.5f}, {-16, 0}, {160, 40}, {1, 0.5f}), 28, Text::Align::Right);
     value.bold = true;
 
-    Button& toggle = MakeButton(scene, gameView, "CameraToggleButton", "CAM", At({1, 0}, {-16, 16}, {96, 96}, {1, 0}),
-                                Color{0.15f, 0.18f, 0.25f, 0.8f}, 26);
+    Button& toggle =
+        MakeButton(scene, gameView, "CameraToggleButton", "CAM",
+                   At({1, 0}, {-16, 16}, {96, 96}, {1, 0}), Color{0.15f, 0.18f, 0.25f, 0.8f}, 26);
     (void)toggle;
 
-    SceneObject& board = Panel(scene, gameView, "panel_LeaderBoard", At({1, 0}, {-16, 128}, {300, 150}, {1, 0}));
+    SceneObject& board =
+        Panel(scene, gameView, "panel_LeaderBoard", At({1, 0}, {-16, 128}, {300, 150}, {1, 0}));
     MakeImage(scene, board, "leaderBoardBackdrop", Fill(), shade, false).cornerRadius = 10;
     for (int i = 0; i < 3; ++i) {
         const float y = 14 + 44 * static_cast<float>(i);
-        hud.txt_RankNameText[static_cast<std::size_t>(i)] = Handle<Text>(
-            MakeText(scene, board, "txt_RankNameText" + std::to_string(i), "", At({0, 0}, {16, y}, {190, 36}, {0, 0}), 26,
-                     Text::Align::Left));
-        hud.txt_RankScoreText[static_cast<std::size_t>(i)] = Handle<Text>(
-            MakeText(scene, board, "txt_RankScoreText" + std::to_string(i), "", At({1, 0}, {-16, y}, {80, 36}, {1, 0}), 26,
-                     Text::Align::Right));
+        hud.txt_RankNameText[static_cast<std::size_t>(i)] =
+            Handle<Text>(MakeText(scene, board, "txt_RankNameText" + std::to_string(i), "",
+                                  At({0, 0}, {16, y}, {190, 36}, {0, 0}), 26, Text::Align::Left));
+        hud.txt_RankScoreText[static_cast<std::size_t>(i)] =
+            Handle<Text>(MakeText(scene, board, "txt_RankScoreText" + std::to_string(i), "",
+                                  At({1, 0}, {-16, y}, {80, 36}, {1, 0}), 26, Text::Align::Right));
     }
     hud.panel_LeaderBoard = Handle<SceneObject>(board);
     return hud;

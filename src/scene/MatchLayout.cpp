@@ -17,7 +17,10 @@ void ShareBodyMaterials(Scene& scene, const std::vector<MaterialPtr>& materials)
     StaticItems* items = scene.FindComponent<StaticItems>(true);
     if (items == nullptr || !items->mCommonCars.empty()) return;
     for (std::size_t i = 0; i < materials.size(); ++i) {
-        auto& list = i < 20 ? items->mCommonCars : i < 33 ? items->mRareCars : i < 41 ? items->mEpicCars : items->mRewardCars;
+        auto& list = i < 20   ? items->mCommonCars
+                     : i < 33 ? items->mRareCars
+                     : i < 41 ? items->mEpicCars
+                              : items->mRewardCars;
         list.push_back(materials[i]);
     }
 }
@@ -48,7 +51,8 @@ void BuildMatch(Scene& scene, const ScreenRefs& screens) {
     gm.resetSpeedControllersPos = arena.speed;
     gm.resetFuelControllersPos = arena.fuel;
 
-    if (SceneObject* inGameCamera = screens.inGameCamera.Get()) MatchParts::BuildCameraRig(scene, *inGameCamera);
+    if (SceneObject* inGameCamera = screens.inGameCamera.Get())
+        MatchParts::BuildCameraRig(scene, *inGameCamera);
     if (SceneObject* gameView = screens.gameView.Get()) {
         MatchParts::Hud hud = MatchParts::BuildHud(scene, *gameView);
         gm.panel_LeaderBoard = hud.panel_LeaderBoard;
@@ -71,7 +75,8 @@ void BuildMatch(Scene& scene, const ScreenRefs& screens) {
             }
         }
     }
-    if (auto* data = scene.FindComponent<DataManager>(true)) data->gameManager = Handle<SceneObject>(managerObject);
+    if (auto* data = scene.FindComponent<DataManager>(true))
+        data->gameManager = Handle<SceneObject>(managerObject);
 }
 
 }  // namespace korvex

@@ -29,7 +29,8 @@ public:
         for (int i = 0; i < count; ++i) {
             SceneObject& b = scene.CreateObject("Block" + std::to_string(i));
             b.tag = "Obstacles";
-            b.Xform().SetPosition({100.0f + 7.0f * static_cast<float>(i), 1.5f, 300.0f - 3.0f * static_cast<float>(i)});
+            b.Xform().SetPosition({100.0f + 7.0f * static_cast<float>(i), 1.5f,
+                                   300.0f - 3.0f * static_cast<float>(i)});
             b.AddComponent<BoxCollider>();
             blocks.push_back(&b.AddComponent<Block>());
             manager->blocks.emplace_back(*blocks.back());
@@ -44,7 +45,10 @@ TEST(Block, TiltQuaternionIsAHalfTurnAboutItsDirectionAndZeroIsNone) {
     struct Case {
         Quat drawn;
         Vec3 axis;
-    } cases[] = {{{0, 0, 0, 0}, {}}, {{3, 0, 0, 0}, {1, 0, 0}}, {{10, 20, 30, 0}, {1, 2, 3}}, {{89, 89, 89, 0}, {1, 1, 1}}};
+    } cases[] = {{{0, 0, 0, 0}, {}},
+                 {{3, 0, 0, 0}, {1, 0, 0}},
+                 {{10, 20, 30, 0}, {1, 2, 3}},
+                 {{89, 89, 89, 0}, {1, 1, 1}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.drawn);
         Scene scene;
@@ -56,7 +60,8 @@ TEST(Block, TiltQuaternionIsAHalfTurnAboutItsDirectionAndZeroIsNone) {
         }
         const Vec3 axis = c.axis.Normalized();
         EXPECT_TRUE(Near(t.LocalRotation() * axis, axis));
-        const Vec3 across = Vec3::Cross(axis, std::fabs(axis.y) < 0.9f ? Vec3::Up() : Vec3::Right()).Normalized();
+        const Vec3 across =
+            Vec3::Cross(axis, std::fabs(axis.y) < 0.9f ? Vec3::Up() : Vec3::Right()).Normalized();
         EXPECT_TRUE(Near(t.LocalRotation() * across, -across));
     }
 }
@@ -97,18 +102,20 @@ TEST(Block, SetUpDrawsShapeAndPathOverTheirWholeRanges) {
 TEST(Block, SlidesAlongItsPathByTheGameClock) {
     BlockScene s(40);
     struct Case {
-        float t;        // times 1 / speed
+        float t;         // times 1 / speed
         float fraction;  // of the way from startPos to endPos
     } cases[] = {{0, 0}, {0.25f, 0.25f}, {0.5f, 0.5f}, {1, 1}, {1.5f, 0.5f}, {2, 0}};
     std::set<float> speedsSeen;
     for (Block* b : s.blocks) {
         speedsSeen.insert(b->Speed());
         for (const Case& c : cases) {
-            SCOPED_TRACE(::testing::Message() << "speed " << b->Speed() << " at " << c.t << " / speed");
+            SCOPED_TRACE(::testing::Message()
+                         << "speed " << b->Speed() << " at " << c.t << " / speed");
             s.scene.GetTime().time = c.t / b->Speed();
             b->SinglePlayerMovement();
             const Vec3 want = b->StartPos() + (b->EndPos() - b->StartPos()) * c.fraction;
-            EXPECT_TRUE(Near(b->Xform().Position(), want)) << b->Xform().Position() << " vs " << want;
+            EXPECT_TRUE(Near(b->Xform().Position(), want))
+                << b->Xform().Position() << " vs " << want;
         }
         // Half way through the first leg it passes its scene place.
         s.scene.GetTime().time = 0.5 / b->Speed();
@@ -123,7 +130,8 @@ TEST(Block, MatchManagerSlidesBlocksEveryFrameOutsideOnlineMatches) {
     s.runner.Frames(37);
     const float t = s.scene.GetTime().TimeSinceStart();
     for (Block* b : s.blocks) {
-        const Vec3 want = b->StartPos() + (b->EndPos() - b->StartPos()) * Mathf::PingPong(t * b->Speed(), 1);
+        const Vec3 want =
+            b->StartPos() + (b->EndPos() - b->StartPos()) * Mathf::PingPong(t * b->Speed(), 1);
         EXPECT_TRUE(Near(b->Xform().Position(), want));
     }
 }
@@ -132,15 +140,18 @@ TEST(Block, OnlinePositionIsTheScenePlaceAndStays) {
     BlockScene s(20);
     s.runner.Frames(13);
     s.manager->isMultiplayerGame = true;
-    for (Block* b : s.blocks) b->MultiplayerPosition();
+    for (Block* b : s.blocks)
+        b->MultiplayerPosition();
     s.runner.Frames(20);
-    for (Block* b : s.blocks) EXPECT_EQ(b->Xform().Position(), b->OriginalPosition());
+    for (Block* b : s.blocks)
+        EXPECT_EQ(b->Xform().Position(), b->OriginalPosition());
     // Back outside the online match it jumps to its clock place.
     s.manager->isMultiplayerGame = false;
     s.runner.Frames(1);
     const float t = s.scene.GetTime().TimeSinceStart();
     for (Block* b : s.blocks) {
-        const Vec3 want = b->StartPos() + (b->EndPos() - b->StartPos()) * Mathf::PingPong(t * b->Speed(), 1);
+        const Vec3 want =
+            b->StartPos() + (b->EndPos() - b->StartPos()) * Mathf::PingPong(t * b->Speed(), 1);
         EXPECT_TRUE(Near(b->Xform().Position(), want));
     }
 }

@@ -65,7 +65,8 @@ TEST(GridManager, InitKeepsCellsOfAnEarlierWindowOn) {
     g.Start(400, 700);
     g.Start(700, 300);
     Cells both = Window(140);
-    for (int c : Window(9 + 15 * 4)) both.insert(c);
+    for (int c : Window(9 + 15 * 4))
+        both.insert(c);
     EXPECT_EQ(g.Active(), both);
 }
 
@@ -98,8 +99,10 @@ TEST(GridManager, StraightAndCornerMovesOfTheExamples) {
     g.Start(449, 700);
     g.MoveTo(451, 700);
     Cells expected = Window(140);
-    for (int c : {124, 139, 154}) expected.erase(c);
-    for (int c : {127, 142, 157}) expected.insert(c);
+    for (int c : {124, 139, 154})
+        expected.erase(c);
+    for (int c : {127, 142, 157})
+        expected.insert(c);
     EXPECT_EQ(g.Active(), expected);
 
     GridScene corner;
@@ -113,7 +116,8 @@ TEST(GridManager, AJumpOfTwoCellsSwitchesNothingOff) {
     g.Start(400, 700);
     g.MoveTo(560, 700);  // cell 142
     Cells both = Window(140);
-    for (int c : Window(142)) both.insert(c);
+    for (int c : Window(142))
+        both.insert(c);
     EXPECT_EQ(g.Active(), both);
     EXPECT_EQ(g.grid->currentPlayerCell, 142);
 }

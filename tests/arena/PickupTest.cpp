@@ -30,7 +30,8 @@ public:
         SceneObject& arena = scene.CreateObject("Arena");
         for (int i = 0; i < 225; ++i) {
             SceneObject& cell = scene.CreateObject("Cell" + std::to_string(i), &arena);
-            cell.Xform().SetPosition({75.0f * static_cast<float>(i % 15) + 37.5f, 0, 75.0f * static_cast<float>(i / 15) + 37.5f});
+            cell.Xform().SetPosition({75.0f * static_cast<float>(i % 15) + 37.5f, 0,
+                                      75.0f * static_cast<float>(i / 15) + 37.5f});
             manager->cells.emplace_back(cell);
         }
         fuel = &Make<FuelController>("Fuel", {540, 0.5f, 560});
@@ -59,7 +60,10 @@ public:
 
     // The cell that holds a world position, by the arena's geometry.
     SceneObject* CellAt(const Vec3& p) const {
-        return manager->cells[static_cast<std::size_t>(static_cast<int>(p.z / 75) * 15 + static_cast<int>(p.x / 75))].Get();
+        return manager
+            ->cells[static_cast<std::size_t>(static_cast<int>(p.z / 75) * 15 +
+                                             static_cast<int>(p.x / 75))]
+            .Get();
     }
 };
 
@@ -98,8 +102,8 @@ TEST(Pickup, OnlyCarBodyLayersMakeItJump) {
         int layer;
         const char* tag;
         bool jumps;
-    } cases[] = {{10, "Player", true}, {8, "Untagged", true},   {0, "Obstacles", false},
-                 {0, "Player", false}, {9, "Bot", false},        {31, "Untagged", false}};
+    } cases[] = {{10, "Player", true}, {8, "Untagged", true}, {0, "Obstacles", false},
+                 {0, "Player", false}, {9, "Bot", false},     {31, "Untagged", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "layer " << c.layer << " tag " << c.tag);
         PickupScene s;

@@ -30,7 +30,9 @@ TEST(CarMotion, HeldTouchTurnsAFullCircleIn2Point4SecondsAtAnySpeed) {
                 s.runner.Frames(1);
                 widest = std::max(widest, Vec3::Distance(start, car.Xform().Position()));
                 if (frame == 71) {
-                    EXPECT_NEAR(std::fabs(Mathf::DeltaAngle(startHeading, car.Xform().EulerAngles().y)), 180, 0.05f);
+                    EXPECT_NEAR(
+                        std::fabs(Mathf::DeltaAngle(startHeading, car.Xform().EulerAngles().y)),
+                        180, 0.05f);
                 }
             }
             EXPECT_NEAR(Mathf::DeltaAngle(startHeading, car.Xform().EulerAngles().y), 0, 0.05f);
@@ -49,17 +51,19 @@ TEST(CarMotion, SteeringComesFromTheHalfOfTheScreenThatIsHeld) {
         float direction;
     } cases[] = {
         {false, {1000, 360}, 0},  {true, {640, 360}, -1},  // the middle column steers left
-        {true, {640.5f, 360}, 1}, {true, {0, 360}, -1},    {true, {1279, 360}, 1},
-        {true, {900, 0}, 1},      {true, {900, 719}, 1},   {true, {300, 5}, -1},
+        {true, {640.5f, 360}, 1}, {true, {0, 360}, -1},   {true, {1279, 360}, 1},
+        {true, {900, 0}, 1},      {true, {900, 719}, 1},  {true, {300, 5}, -1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "held " << c.held << " at " << c.pixel.x << "," << c.pixel.y);
+        SCOPED_TRACE(::testing::Message()
+                     << "held " << c.held << " at " << c.pixel.x << "," << c.pixel.y);
         SoloCarScene s;
         auto& car = s.SpawnCar();
         const float before = car.Xform().EulerAngles().y;
         if (c.held) s.runner.Hold(c.pixel);
         s.runner.Frames(1);
-        EXPECT_NEAR(Mathf::DeltaAngle(before, car.Xform().EulerAngles().y), c.direction * 150.0f / 60.0f, 1e-3f);
+        EXPECT_NEAR(Mathf::DeltaAngle(before, car.Xform().EulerAngles().y),
+                    c.direction * 150.0f / 60.0f, 1e-3f);
     }
 }
 
@@ -137,7 +141,8 @@ TEST(CarMotion, ReleasingStopsTheYawAndTheBodyComesBackStraight) {
     s.runner.Seconds(0.6);
     EXPECT_NEAR(car.Xform().EulerAngles().y, heading, 1e-4f);
     EXPECT_LT(std::fabs(SignedYaw(*car.carBase)), 0.05f * drift);
-    EXPECT_LT(std::fabs(Mathf::DeltaAngle(0, car.chassis->Xform().LocalEulerAngles().z)), 0.05f * lean);
+    EXPECT_LT(std::fabs(Mathf::DeltaAngle(0, car.chassis->Xform().LocalEulerAngles().z)),
+              0.05f * lean);
 }
 
 TEST(CarMotion, WheelsSpinWithSpeedFasterWhenStraight) {
@@ -145,7 +150,8 @@ TEST(CarMotion, WheelsSpinWithSpeedFasterWhenStraight) {
         SCOPED_TRACE(steering ? "steering" : "straight");
         SoloCarScene s;
         auto& car = s.SpawnCar();
-        for (const auto& w : car.wheels) w->Xform().SetLocalRotation(Quat::Identity());
+        for (const auto& w : car.wheels)
+            w->Xform().SetLocalRotation(Quat::Identity());
         car.carBase->Xform().SetLocalRotation(Quat::Identity());
         if (steering) s.runner.HoldAt(0.9f);
         s.runner.SetDeltaTime(0.01);
@@ -202,14 +208,17 @@ TEST(CarMotion, BotVariantDriftsFasterAndTurnsItsFrontWheels) {
         SceneObject& car = scene.CreateObject("car");
         SceneObject& body = scene.CreateObject("carBody", &car);
         std::vector<Handle<SceneObject>> wheels;
-        for (int i = 0; i < 4; ++i) wheels.emplace_back(scene.CreateObject("wheel", &body));
+        for (int i = 0; i < 4; ++i)
+            wheels.emplace_back(scene.CreateObject("wheel", &body));
         CarMotion::Rig rig{&body, nullptr, &wheels};
         CarMotion::Rotate(car.Xform(), rig, {15, 150, 50, 5}, c.variant, c.direction, 0.1f);
         EXPECT_NEAR(SignedYaw(body), c.drift, 0.05f);
         EXPECT_NEAR(car.Xform().EulerAngles().y, Mathf::NormalizeAngle(15 * c.direction), 1e-3f);
         for (int i = 0; i < 4; ++i) {
             const float yaw = i < 2 ? c.frontYaw : 0;
-            EXPECT_NEAR(Mathf::DeltaAngle(0, wheels[static_cast<std::size_t>(i)]->Xform().LocalEulerAngles().y), yaw, 0.01f)
+            EXPECT_NEAR(Mathf::DeltaAngle(
+                            0, wheels[static_cast<std::size_t>(i)]->Xform().LocalEulerAngles().y),
+                        yaw, 0.01f)
                 << "wheel " << i;
         }
     }

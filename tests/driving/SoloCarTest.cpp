@@ -16,7 +16,8 @@ TEST(SoloCar, FirstFrameFillsTheHud) {
     EXPECT_EQ(s.TextOf("txt-Rank"), "Rank : ");
     EXPECT_EQ(s.TextOf("txt-fuelValue"), "3.75%");
     // 15 of 400 on a gauge that runs from 0.1 (empty) to 0.9 (full).
-    EXPECT_FLOAT_EQ(s.Named("img_fuelFill").GetComponent<Image>()->fillAmount, 15.0f / 400 * 0.8f + 0.1f);
+    EXPECT_FLOAT_EQ(s.Named("img_fuelFill").GetComponent<Image>()->fillAmount,
+                    15.0f / 400 * 0.8f + 0.1f);
 }
 
 TEST(SoloCar, FuelTicksOncePerSecondAndRefreshesTheHud) {
@@ -26,7 +27,8 @@ TEST(SoloCar, FuelTicksOncePerSecondAndRefreshesTheHud) {
     EXPECT_EQ(car.totalFuel, 14);
     EXPECT_EQ(s.TextOf("txt-fuelValue"), "3.5%");
     EXPECT_EQ(s.TextOf("txt-Score"), "Score : 1");
-    EXPECT_FLOAT_EQ(s.Named("img_fuelFill").GetComponent<Image>()->fillAmount, 14.0f / 400 * 0.8f + 0.1f);
+    EXPECT_FLOAT_EQ(s.Named("img_fuelFill").GetComponent<Image>()->fillAmount,
+                    14.0f / 400 * 0.8f + 0.1f);
     s.runner.Seconds(2.0);
     EXPECT_EQ(s.TextOf("txt-Speed"), "Speed : 16.0");
 }
@@ -48,9 +50,11 @@ TEST(SoloCar, RunsOutOfFuelAfterFifteenTicks) {
         SoloCarScene s;
         s.runner.SetDeltaTime(c.dt);
         auto& car = s.SpawnCar();
-        const double start = s.scene.GetTime().time - c.dt;  // the car's first tick was in that frame
+        const double start =
+            s.scene.GetTime().time - c.dt;  // the car's first tick was in that frame
         Handle<SinglePlayerController> alive(car);
-        while (alive && s.scene.GetTime().time - start < 30) s.runner.Frames(1);
+        while (alive && s.scene.GetTime().time - start < 30)
+            s.runner.Frames(1);
         ASSERT_FALSE(alive);
         EXPECT_NEAR(s.scene.GetTime().time - start, c.diesAt, c.tolerance);
         EXPECT_EQ(s.explosions, 1);
@@ -74,7 +78,8 @@ TEST(SoloCar, ScoreIsWholeSecondsPlusFivePerCanister) {
         s.Prop("Fuel", car.Xform().Position());
         s.runner.Frames(1);
     }
-    while (car.surviveTime < 10.9f) s.runner.Frames(1);
+    while (car.surviveTime < 10.9f)
+        s.runner.Frames(1);
     EXPECT_EQ(car.totalGasCollected, 2);
     EXPECT_EQ(car.playerScore, 10 + 10);
 }
@@ -96,7 +101,8 @@ TEST(SoloCar, PickupsChangeFuelAndSpeed) {
         {"Untagged", 15, 15, 15, 15, nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.tag << " at fuel " << c.fuel << ", speed " << c.speed);
+        SCOPED_TRACE(::testing::Message()
+                     << c.tag << " at fuel " << c.fuel << ", speed " << c.speed);
         SoloCarScene s;
         auto& car = s.SpawnCar();
         s.PassSpawnProtection();

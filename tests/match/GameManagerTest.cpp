@@ -10,9 +10,9 @@
 #include "arena/GridManager.h"
 #include "arena/Pickup.h"
 #include "core/render/Renderer.h"
+#include "core/services/Json.h"
 #include "profile/CarPaint.h"
 #include "profile/DataManager.h"
-#include "core/services/Json.h"
 #include "scene/GameProbe.h"
 #include "support/GameSceneFixture.h"
 
@@ -52,12 +52,15 @@ TEST(GameManager, SoloButtonStartsAMatchWithTheProfilesCarAndPaint) {
         const Vec3 at = root.Xform().Position();
         bool fromSpawn = false;
         for (const Vec3& p : g.Manager().spawnPositions) {
-            fromSpawn = fromSpawn || (std::fabs(p.x - at.x) < 1e-3f && p.y == at.y && at.z > p.z && at.z - p.z < 1);
+            fromSpawn = fromSpawn || (std::fabs(p.x - at.x) < 1e-3f && p.y == at.y && at.z > p.z &&
+                                      at.z - p.z < 1);
         }
         EXPECT_TRUE(fromSpawn);
 
         EXPECT_EQ(GridManager::Instance->currentPlayerCell, CellOf(root.Xform().Position()));
-        EXPECT_TRUE(g.Manager().cells[static_cast<std::size_t>(CellOf(root.Xform().Position()))]->ActiveSelf());
+        EXPECT_TRUE(g.Manager()
+                        .cells[static_cast<std::size_t>(CellOf(root.Xform().Position()))]
+                        ->ActiveSelf());
 
         Material* body = CarPaint::BodyMaterial(root);
         ASSERT_NE(body, nullptr);
@@ -76,7 +79,13 @@ TEST(GameManager, PaintingTheMatchCarLeavesTheSharedMaterialAlone) {
     DataManager::Instance->myData.defaultColors[0] = 20;
     const Template& t = g.Manager().singlePlayerCars[0];
     SceneObject& spare = g.scene.Instantiate(t, {300, 0.6f, 300});
-    const MaterialPtr shared = spare.Xform().Child(0)->Child(0)->Child(0)->Object().GetComponent<Renderer>()->SharedMaterials()[0];
+    const MaterialPtr shared = spare.Xform()
+                                   .Child(0)
+                                   ->Child(0)
+                                   ->Child(0)
+                                   ->Object()
+                                   .GetComponent<Renderer>()
+                                   ->SharedMaterials()[0];
     const Color before = shared->GetColor();
     SinglePlayerController* car = g.StartSolo();
     ASSERT_NE(car, nullptr);
@@ -92,19 +101,23 @@ TEST(GameManager, FirstFramePutsEveryPickupOnTheInnerCells) {
         EXPECT_NEAR(at.y, 0.5f, 1e-4f);
         EXPECT_GE(std::min(at.x, at.z), 100);
         EXPECT_LE(std::max(at.x, at.z), 1000);
-        EXPECT_EQ(p.Xform().Parent(), &g.Manager().cells[static_cast<std::size_t>(CellOf(at))]->Xform());
+        EXPECT_EQ(p.Xform().Parent(),
+                  &g.Manager().cells[static_cast<std::size_t>(CellOf(at))]->Xform());
         EXPECT_GT(p.RandomAxis().y, 0);
         ++count;
     };
-    for (const auto& h : g.Manager().resetSpeedControllersPos) check(*h);
-    for (const auto& h : g.Manager().resetFuelControllersPos) check(*h);
+    for (const auto& h : g.Manager().resetSpeedControllersPos)
+        check(*h);
+    for (const auto& h : g.Manager().resetFuelControllersPos)
+        check(*h);
     EXPECT_GT(count, 50u);
 }
 
 TEST(GameManager, BlocksKeepSlidingOnTheHomeScreen) {
     GameSceneFixture g;
     std::vector<Vec3> before;
-    for (const auto& b : g.Manager().blocks) before.push_back(b->Xform().Position());
+    for (const auto& b : g.Manager().blocks)
+        before.push_back(b->Xform().Position());
     g.runner.Frames(10);
     std::size_t moved = 0;
     for (std::size_t i = 0; i < before.size(); ++i) {
@@ -129,7 +142,8 @@ TEST(GameManager, GameOverFadesBackToTheHomeScreen) {
         g.runner.Frames(1);
         const double t = g.scene.GetTime().time - died;
         bool anyCell = false;
-        for (const auto& c : g.Manager().cells) anyCell = anyCell || c->ActiveSelf();
+        for (const auto& c : g.Manager().cells)
+            anyCell = anyCell || c->ActiveSelf();
         if (cellsOffAt < 0 && !anyCell) {
             cellsOffAt = t;
             EXPECT_FALSE(g.Manager().gameMusic->IsPlaying());
@@ -150,8 +164,10 @@ TEST(GameManager, GameOverFadesBackToTheHomeScreen) {
     EXPECT_NEAR(clearAt - homeAt, 1.0, 1.5 / 60);
     EXPECT_EQ(g.scene.Find("CarExplosion"), nullptr);
     EXPECT_FALSE(g.Manager().isMultiplayerGame);
-    for (const auto& t : g.Manager().txt_RankNameText) EXPECT_EQ(t->text, "");
-    for (const auto& t : g.Manager().txt_RankScoreText) EXPECT_EQ(t->text, "");
+    for (const auto& t : g.Manager().txt_RankNameText)
+        EXPECT_EQ(t->text, "");
+    for (const auto& t : g.Manager().txt_RankScoreText)
+        EXPECT_EQ(t->text, "");
 }
 
 TEST(GameManager, ASecondSoloMatchStartsAfreshAfterTheFirst) {
@@ -169,7 +185,8 @@ TEST(GameManager, ASecondSoloMatchStartsAfreshAfterTheFirst) {
     const int cell = CellOf(second->Xform().Position());
     EXPECT_EQ(GridManager::Instance->currentPlayerCell, cell);
     int active = 0;
-    for (const auto& c : g.Manager().cells) active += c->ActiveSelf() ? 1 : 0;
+    for (const auto& c : g.Manager().cells)
+        active += c->ActiveSelf() ? 1 : 0;
     EXPECT_EQ(active, 9);
 }
 
@@ -183,7 +200,8 @@ std::map<std::string, std::string> Files(const std::filesystem::path& dir) {
 }
 
 TEST(GameManager, ASoloRunChangesNoSavedFigure) {
-    const auto dir = std::filesystem::path(KORVEX_BUILD_DIR) / "test-data" / "solo-run-saves-nothing";
+    const auto dir =
+        std::filesystem::path(KORVEX_BUILD_DIR) / "test-data" / "solo-run-saves-nothing";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     GameSceneFixture g(3, dir.string());
@@ -216,8 +234,11 @@ TEST(GameProbe, StateDescribesTheLiveSoloCar) {
     g.runner.Seconds(0.5);
     const std::string state = DescribeGameState(g.scene);
     const Vec3 p = car->Xform().Position();
-    for (const std::string& field : std::vector<std::string>{"\"x\":" + Json::Number(p.x), "\"y\":" + Json::Number(p.y), "\"z\":" + Json::Number(p.z),
-          "\"heading\":" + Json::Number(car->Xform().EulerAngles().y), "\"speed\":15", "\"fuel\":15", "\"score\":0"}) {
+    for (const std::string& field :
+         std::vector<std::string>{"\"x\":" + Json::Number(p.x), "\"y\":" + Json::Number(p.y),
+                                  "\"z\":" + Json::Number(p.z),
+                                  "\"heading\":" + Json::Number(car->Xform().EulerAngles().y),
+                                  "\"speed\":15", "\"fuel\":15", "\"score\":0"}) {
         EXPECT_NE(state.find(field), std::string::npos) << field << " in " << state;
     }
     g.RunOutOfFuel(*car);

@@ -100,12 +100,15 @@ TEST(SceneWiring, BlocksAndPickupsCarryTheirTagsAndColliders) {
         EXPECT_TRUE(box->isTrigger);
         EXPECT_EQ(p.Object().layer, 0);
     };
-    for (const auto& h : g.Manager().resetFuelControllersPos) check(*h);
-    for (const auto& h : g.Manager().resetSpeedControllersPos) check(*h);
+    for (const auto& h : g.Manager().resetFuelControllersPos)
+        check(*h);
+    for (const auto& h : g.Manager().resetSpeedControllersPos)
+        check(*h);
     EXPECT_EQ(tags.size(), 3u);
     EXPECT_GT(tags["Fuel"], tags["SpeedIncrease"]);
     EXPECT_GT(tags["SpeedDecrease"], 0);
-    for (const auto& h : g.Manager().resetFuelControllersPos) EXPECT_EQ(h->Object().tag, "Fuel");
+    for (const auto& h : g.Manager().resetFuelControllersPos)
+        EXPECT_EQ(h->Object().tag, "Fuel");
 }
 
 // Every solo car has the rig the match manager, the paint rule and the pickups rely on.
@@ -117,8 +120,10 @@ TEST(SceneWiring, AllFortySixCarTemplatesHaveTheRig) {
     std::vector<std::size_t> parts;
     for (std::size_t i = 0; i < cars.size(); ++i) {
         SCOPED_TRACE(::testing::Message() << "car " << i);
-        SceneObject& root = g.scene.Instantiate(cars[i], {200.0f + 10 * static_cast<float>(i), 0.6f, 200});
-        SceneObject& twin = g.scene.Instantiate(cars[i], {200.0f + 10 * static_cast<float>(i), 0.6f, 220});
+        SceneObject& root =
+            g.scene.Instantiate(cars[i], {200.0f + 10 * static_cast<float>(i), 0.6f, 200});
+        SceneObject& twin =
+            g.scene.Instantiate(cars[i], {200.0f + 10 * static_cast<float>(i), 0.6f, 220});
         EXPECT_EQ(root.layer, 10);
         EXPECT_EQ(root.tag, "Player");
         auto* car = root.GetComponent<SinglePlayerController>();
@@ -137,9 +142,11 @@ TEST(SceneWiring, AllFortySixCarTemplatesHaveTheRig) {
         const auto& materials = body->SharedMaterials();
         ASSERT_FALSE(materials.empty());
         const bool detail = materials.back()->name == "Cars_D";
-        const Material* paint = detail ? materials[materials.size() - 2].get() : materials.back().get();
+        const Material* paint =
+            detail ? materials[materials.size() - 2].get() : materials.back().get();
         // Shared by every instance of this car, and by no other car.
-        const auto* twinBody = twin.Xform().Child(0)->Child(0)->Child(0)->Object().GetComponent<Renderer>();
+        const auto* twinBody =
+            twin.Xform().Child(0)->Child(0)->Child(0)->Object().GetComponent<Renderer>();
         EXPECT_EQ(twinBody->SharedMaterials()[materials.size() - (detail ? 2 : 1)].get(), paint);
         EXPECT_TRUE(bodies.insert(paint).second);
         EXPECT_EQ(CarPaint::BodyMaterial(root)->name, paint->name + " (Instance)");
@@ -156,7 +163,8 @@ TEST(SceneWiring, AllFortySixCarTemplatesHaveTheRig) {
     }
     // The special cars (41..45) are visibly fancier than any common one (0..19).
     const std::size_t plainest = *std::max_element(parts.begin(), parts.begin() + 20);
-    for (std::size_t i = 41; i < 46; ++i) EXPECT_GT(parts[i], plainest + 6) << "car " << i;
+    for (std::size_t i = 41; i < 46; ++i)
+        EXPECT_GT(parts[i], plainest + 6) << "car " << i;
 }
 
 TEST(SceneWiring, HudCameraPoolsAndManagersAreWired) {
@@ -172,13 +180,16 @@ TEST(SceneWiring, HudCameraPoolsAndManagersAreWired) {
     SceneObject& board = *g.Manager().panel_LeaderBoard;
     EXPECT_EQ(board.name, "panel_LeaderBoard");
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(g.Manager().txt_RankNameText[static_cast<std::size_t>(i)]->Xform().IsChildOf(board.Xform()));
-        EXPECT_TRUE(g.Manager().txt_RankScoreText[static_cast<std::size_t>(i)]->Xform().IsChildOf(board.Xform()));
+        EXPECT_TRUE(g.Manager().txt_RankNameText[static_cast<std::size_t>(i)]->Xform().IsChildOf(
+            board.Xform()));
+        EXPECT_TRUE(g.Manager().txt_RankScoreText[static_cast<std::size_t>(i)]->Xform().IsChildOf(
+            board.Xform()));
     }
 
     SceneObject& rig = g.Named("CameraOrbit");
     ASSERT_EQ(rig.Xform().ChildCount(), 2);
-    for (int i = 0; i < 2; ++i) EXPECT_NE(rig.Xform().Child(i)->Object().GetComponent<Camera>(), nullptr);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NE(rig.Xform().Child(i)->Object().GetComponent<Camera>(), nullptr);
 
     struct Pool {
         const char* name;

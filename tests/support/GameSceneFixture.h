@@ -44,7 +44,8 @@ public:
     double RunOutOfFuel(SinglePlayerController& car) {
         car.totalFuel = 1;
         Handle<SinglePlayerController> alive(car);
-        while (alive) runner.Frames(1);
+        while (alive)
+            runner.Frames(1);
         return scene.GetTime().time;
     }
 };

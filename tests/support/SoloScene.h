@@ -52,30 +52,32 @@ public:
     }
 
     Template CarTemplate(bool withChassis = true) {
-        return Template{"TestCar", [this, withChassis](SceneObject& root) {
-            Scene& s = root.GetScene();
-            root.tag = "Player";
-            root.layer = 10;
-            SceneObject& base = s.CreateObject("carBase", &root);
-            SceneObject* bodyParent = &base;
-            SceneObject* chassis = nullptr;
-            if (withChassis) {
-                chassis = &s.CreateObject("chassis", &base);
-                bodyParent = chassis;
-            }
-            SceneObject& body = s.CreateObject("body", bodyParent);
-            body.AddComponent<Renderer>(Mesh::Box(), std::vector<MaterialPtr>{std::make_shared<Material>("Body")});
-            auto& collider = root.AddComponent<BoxCollider>(Vec3{}, Vec3{2, 1.4f, 4}, true);
-            collider.SetEnabled(false);
-            auto& car = root.AddComponent<SinglePlayerController>();
-            car.carBase = Handle<SceneObject>(base);
-            car.chassis = Handle<SceneObject>(chassis);
-            for (const char* w : {"wheelFL", "wheelFR", "wheelRL", "wheelRR"}) {
-                car.wheels.emplace_back(s.CreateObject(w, &base));
-            }
-            car.playerCollider = Handle<BoxCollider>(collider);
-            car.carExplode = Template{"Explosion", [this](SceneObject&) { ++explosions; }};
-        }};
+        return Template{
+            "TestCar", [this, withChassis](SceneObject& root) {
+                Scene& s = root.GetScene();
+                root.tag = "Player";
+                root.layer = 10;
+                SceneObject& base = s.CreateObject("carBase", &root);
+                SceneObject* bodyParent = &base;
+                SceneObject* chassis = nullptr;
+                if (withChassis) {
+                    chassis = &s.CreateObject("chassis", &base);
+                    bodyParent = chassis;
+                }
+                SceneObject& body = s.CreateObject("body", bodyParent);
+                body.AddComponent<Renderer>(
+                    Mesh::Box(), std::vector<MaterialPtr>{std::make_shared<Material>("Body")});
+                auto& collider = root.AddComponent<BoxCollider>(Vec3{}, Vec3{2, 1.4f, 4}, true);
+                collider.SetEnabled(false);
+                auto& car = root.AddComponent<SinglePlayerController>();
+                car.carBase = Handle<SceneObject>(base);
+                car.chassis = Handle<SceneObject>(chassis);
+                for (const char* w : {"wheelFL", "wheelFR", "wheelRL", "wheelRR"}) {
+                    car.wheels.emplace_back(s.CreateObject(w, &base));
+                }
+                car.playerCollider = Handle<BoxCollider>(collider);
+                car.carExplode = Template{"Explosion", [this](SceneObject&) { ++explosions; }};
+            }};
     }
 
     // Creates the car and runs its first frame.
