@@ -5,7 +5,6 @@
 #include "arena/Block.h"
 #include "arena/GridManager.h"
 #include "arena/Pickup.h"
-#include "core/math/Mathf.h"
 #include "core/render/Material.h"
 #include "core/scene/Scene.h"
 #include "match/UIManager.h"
