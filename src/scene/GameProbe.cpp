@@ -2,6 +2,7 @@
 
 #include "core/scene/Scene.h"
 #include "core/services/Json.h"
+#include "driving/SinglePlayerController.h"
 #include "match/UIManager.h"
 
 namespace korvex {
@@ -14,7 +15,26 @@ std::string ScreenEntry(const char* name, const Handle<SceneObject>& h, bool fir
     return s;
 }
 
-std::string PlayerJson(Scene& /*scene*/) { return "null"; }
+std::string Field(const char* name, float v, bool first = false) {
+    return std::string(first ? "" : ",") + Json::Quote(name) + ":" + Json::Number(v);
+}
+
+// The live solo car, if any; the online car joins here with the online match.
+std::string PlayerJson(Scene& scene) {
+    const auto* car = scene.FindComponent<SinglePlayerController>();
+    if (car == nullptr || car->IsDead()) return "null";
+    const Transform& t = car->Xform();
+    const Vec3 p = t.Position();
+    std::string s = "{";
+    s += Field("x", p.x, true);
+    s += Field("y", p.y);
+    s += Field("z", p.z);
+    s += Field("heading", t.EulerAngles().y);
+    s += Field("speed", car->speed);
+    s += Field("fuel", car->totalFuel);
+    s += ",\"score\":" + std::to_string(car->playerScore);
+    return s + "}";
+}
 }  // namespace
 
 std::string DescribeGameState(Scene& scene) {

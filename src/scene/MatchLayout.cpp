@@ -1,9 +1,82 @@
+#include "arena/GridManager.h"
 #include "core/scene/Scene.h"
+#include "core/services/Audio.h"
+#include "match/GameManager.h"
+#include "profile/DataManager.h"
+#include "profile/StaticItems.h"
 #include "scene/GameScene.h"
+#include "scene/MatchParts.h"
+#include "scene/SoundBank.h"
 
 namespace korvex {
 
-// The arena, the cars and the match manager.
-void BuildMatch(Scene& /*scene*/, const ScreenRefs& /*screens*/) {}
+namespace {
+
+// The garage's catalog lists take the same shared body materials the match cars use.
+void ShareBodyMaterials(Scene& scene, const std::vector<MaterialPtr>& materials) {
+    StaticItems* items = scene.FindComponent<StaticItems>(true);
+    if (items == nullptr || !items->mCommonCars.empty()) return;
+    for (std::size_t i = 0; i < materials.size(); ++i) {
+        auto& list = i < 20   ? items->mCommonCars
+                     : i < 33 ? items->mRareCars
+                     : i < 41 ? items->mEpicCars
+                              : items->mRewardCars;
+        list.push_back(materials[i]);
+    }
+}
+
+}  // namespace
+
+// The arena, the cars and the match manager. Creation order is tick order: the match manager
+// slides the blocks, then the grid follows the car, then the pickups spin.
+void BuildMatch(Scene& scene, const ScreenRefs& screens) {
+    SceneObject& managerObject = scene.CreateObject("GameManager");
+    auto& gm = managerObject.AddComponent<GameManager>();
+    SceneObject& musicObject = scene.CreateObject("gameMusic", &managerObject);
+    auto& music = musicObject.AddComponent<AudioSource>();
+    music.clip = SoundBank::Get("match_music");
+    music.loop = true;
+    gm.gameMusic = Handle<AudioSource>(music);
+
+    SceneObject& gridObject = scene.CreateObject("GridManager");
+    auto& grid = gridObject.AddComponent<GridManager>();
+    grid.gridLength = MatchParts::kCellsPerRow;
+
+    MatchParts::Arena arena = MatchParts::BuildArena(scene);
+    grid.cells = arena.cells;
+    gm.cells = arena.cells;
+    gm.gridPlayer = Handle<GridManager>(grid);
+    gm.blocks = arena.blocks;
+    gm.spawnPositions = arena.spawnPositions;
+    gm.resetSpeedControllersPos = arena.speed;
+    gm.resetFuelControllersPos = arena.fuel;
+
+    if (SceneObject* inGameCamera = screens.inGameCamera.Get())
+        MatchParts::BuildCameraRig(scene, *inGameCamera);
+    if (SceneObject* gameView = screens.gameView.Get()) {
+        MatchParts::Hud hud = MatchParts::BuildHud(scene, *gameView);
+        gm.panel_LeaderBoard = hud.panel_LeaderBoard;
+        gm.txt_RankNameText = hud.txt_RankNameText;
+        gm.txt_RankScoreText = hud.txt_RankScoreText;
+    }
+    MatchParts::BuildEffectPools(scene);
+
+    MatchParts::CarCatalog catalog = MatchParts::BuildSoloCars(MatchParts::ExplosionTemplate());
+    gm.singlePlayerCars = catalog.cars;
+    ShareBodyMaterials(scene, catalog.bodyMaterials);
+
+    if (SceneObject* home = screens.homeView.Get()) {
+        if (Transform* solo = home->Xform().Find("btn_PlaySolo")) {
+            if (auto* button = solo->Object().GetComponent<Button>()) {
+                Handle<GameManager> manager(gm);
+                button->AddListener([manager] {
+                    if (GameManager* m = manager.Get()) m->StartSinglePlayerGame();
+                });
+            }
+        }
+    }
+    if (auto* data = scene.FindComponent<DataManager>(true))
+        data->gameManager = Handle<SceneObject>(managerObject);
+}
 
 }  // namespace korvex

@@ -1,0 +1,78 @@
+// Frame cost of a solo match in the full game scene: every cell, block and pickup present, the
+// car driven by the demo pilot with fuel to spare, and the trigger pass inside that frame.
+
+#include <benchmark/benchmark.h>
+
+#include "core/scene/Scene.h"
+#include "driving/SinglePlayerController.h"
+#include "match/UIManager.h"
+#include "platform/headless/HeadlessRunner.h"
+#include "scene/Demo.h"
+#include "scene/GameScene.h"
+
+namespace korvex {
+namespace {
+
+class SoloMatch {
+public:
+    Scene scene{SceneConfig{"", 1}};
+    HeadlessRunner runner{scene};
+    DemoPilot pilot{scene};
+    Handle<SinglePlayerController> car;
+    int restarts = 0;
+
+    SoloMatch() {
+        BuildGameScene(scene);
+        runner.Frames(2);
+        Start();
+        runner.Seconds(3);  // past the spawn protection, so contacts count
+    }
+
+    // Steers for the next frame; a car that hit something is replaced by a new match.
+    void Steer() {
+        if (!car) {
+            runner.Release();
+            while (!UIManager::Instance->homeView->ActiveInHierarchy())
+                runner.Frames(1);
+            Start();
+            ++restarts;
+        }
+        if (SinglePlayerController* c = car.Get()) pilot.Drive(runner, *c);
+    }
+
+private:
+    void Start() {
+        runner.Click(*scene.Find("btn_PlaySolo"));
+        car = Handle<SinglePlayerController>(scene.FindComponent<SinglePlayerController>());
+        car->maxFuel = 1e9f;
+        car->totalFuel = 1e8f;
+    }
+};
+
+void BM_SoloMatchFrame(benchmark::State& state) {
+    SoloMatch match;
+    for (auto _ : state) {
+        state.PauseTiming();
+        match.Steer();
+        state.ResumeTiming();
+        match.runner.Frames(1);
+    }
+    state.counters["restarts"] = match.restarts;
+    state.counters["colliders"] = static_cast<double>(match.scene.Triggers().ColliderCount());
+}
+BENCHMARK(BM_SoloMatchFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_SoloMatchTriggerPass(benchmark::State& state) {
+    SoloMatch match;
+    for (int i = 0; i < 120; ++i) {
+        match.Steer();
+        match.runner.Frames(1);
+    }
+    for (auto _ : state)
+        match.scene.Triggers().Pass();
+    state.counters["contacts"] = static_cast<double>(match.scene.Triggers().ContactCount());
+}
+BENCHMARK(BM_SoloMatchTriggerPass)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace korvex

@@ -1,0 +1,55 @@
+#include "arena/Pickup.h"
+
+#include "core/physics/BoxCollider.h"
+#include "core/scene/Scene.h"
+#include "match/GameManager.h"
+
+namespace korvex {
+
+namespace {
+constexpr float kMinPlace = 100;
+constexpr float kMaxPlace = 1000;
+constexpr float kHeight = 0.5f;
+constexpr float kCellSize = 75;
+constexpr int kCellsPerRow = 15;
+constexpr float kSpinRate = 90;
+}  // namespace
+
+void Pickup::Tick() {
+    if (jumpPending_) {
+        jumpPending_ = false;
+        Relocate();
+    }
+    Transform& t = Xform();
+    t.RotateAround(t.Position(), randomAxis, kSpinRate * GetTime().deltaTime);
+}
+
+void Pickup::OnTriggerContact(BoxCollider& other) {
+    const int layer = other.Object().layer;
+    if (layer != kBotBodyLayer && layer != kCarBodyLayer) return;
+    // The jump waits for this frame's tick: the car's own handler may come after ours in the
+    // same trigger pass and still has to see where it was collected.
+    jumpPending_ = true;
+}
+
+void Pickup::ResetPositions() {
+    randomAxis = {0, GetScene().Rng().Range(0.0f, 360.0f), 0};
+    Relocate();
+}
+
+void Pickup::Relocate() {
+    Random& rng = GetScene().Rng();
+    const float x = rng.Range(kMinPlace, kMaxPlace);
+    const float z = rng.Range(kMinPlace, kMaxPlace);
+    Xform().SetPosition({x, kHeight, z});
+    const int column = static_cast<int>(x / kCellSize);
+    const int row = static_cast<int>(z / kCellSize);
+    const int index = row * kCellsPerRow + column;
+    const GameManager* gm = GameManager::Instance;
+    if (gm == nullptr || index < 0 || index >= static_cast<int>(gm->cells.size())) return;
+    if (SceneObject* cell = gm->cells[static_cast<std::size_t>(index)].Get()) {
+        Xform().SetParent(&cell->Xform(), true);
+    }
+}
+
+}  // namespace korvex

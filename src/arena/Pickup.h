@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/math/Vec3.h"
+#include "core/scene/Behaviour.h"
+
+namespace korvex {
+
+// Something lying on the arena for the cars to collect. It is never used up: it spins in place,
+// and a car body touching it makes it jump to a new random place under the cell it lands in.
+// What the touch does to the car is the car's business.
+class Pickup : public Behaviour {
+public:
+    static constexpr int kCarBodyLayer = 10;
+    static constexpr int kBotBodyLayer = 8;
+
+    void Tick() override;
+    void OnTriggerContact(BoxCollider& other) override;
+
+    void ResetPositions();
+    const Vec3& RandomAxis() const { return randomAxis; }
+
+private:
+    void Relocate();
+
+    Vec3 randomAxis;
+    bool jumpPending_ = false;
+};
+
+class FuelController : public Pickup {};
+class SpeedControllers : public Pickup {};
+
+}  // namespace korvex

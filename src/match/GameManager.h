@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/math/Vec3.h"
+#include "core/scene/Behaviour.h"
+#include "core/scene/Handle.h"
+#include "core/scene/SceneObject.h"
+#include "core/scene/Template.h"
+#include "core/services/Audio.h"
+#include "core/ui/Widgets.h"
+
+namespace korvex {
+
+class Block;
+class BotController;
+class FuelController;
+class GridManager;
+class PlayerController;
+class SpeedControllers;
+
+// The match manager: starts solo matches, slides the obstacle blocks while no online match
+// runs, and ends every match with the fade back to the home screen.
+class GameManager : public Behaviour {
+public:
+    static GameManager* Instance;
+
+    std::vector<Template> singlePlayerCars;  // by car index
+    Handle<AudioSource> gameMusic;
+    std::vector<Handle<PlayerController>> list_playerControllers;
+    std::vector<int> list_viewIds;
+    std::vector<Handle<BotController>> botControllers;
+    std::vector<Vec3> spawnPositions;
+    std::vector<Handle<SceneObject>> cells;  // row by row, as GridManager::cells
+    std::vector<Handle<SceneObject>> allRankings;
+    int numOfBotsInGame = 0;
+    Handle<GridManager> gridPlayer;
+    Handle<SceneObject> panel_LeaderBoard;
+    std::array<Handle<Text>, 3> txt_RankNameText;
+    std::array<Handle<Text>, 3> txt_RankScoreText;
+    std::vector<Handle<Block>> blocks;
+    std::vector<Handle<SpeedControllers>> resetSpeedControllersPos;
+    std::vector<Handle<FuelController>> resetFuelControllersPos;
+    bool isGameOver = false;
+    std::vector<int> playersRank;
+    bool isPlayerDisconnected = false;
+    const std::string botTag = "Bot";
+    bool isMultiplayerGame = false;
+    int numOfMultiplayerGamesPlayed = 0;
+    int numOfConsecutiveGames = 0;
+
+    void OnCreate() override;
+    void OnDestroy() override;
+    void OnFirstFrame() override;
+    void Tick() override;
+
+    void StartSinglePlayerGame();
+    void SinglePlayerGameOver();
+    void ResetItemPos();
+
+    Routine EndGame();
+    Routine GameOverFadeIn();
+    void AfterGameOver();
+    Routine GameOverFadeOut();
+};
+
+}  // namespace korvex

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "arena/Block.h"
+#include "arena/Pickup.h"
+#include "core/math/Vec3.h"
+#include "core/render/Material.h"
+#include "core/scene/Handle.h"
+#include "core/scene/Scene.h"
+#include "core/scene/Template.h"
+#include "core/ui/Widgets.h"
+
+// The pieces of the match part of the game scene, built by MatchLayout.cpp in this order.
+namespace korvex::MatchParts {
+
+inline constexpr int kCellsPerRow = 15;
+inline constexpr float kCellSize = 75;
+inline constexpr int kSpawnPoints = 200;
+inline constexpr int kCarCount = 46;
+
+struct Arena {
+    std::vector<Handle<SceneObject>> cells;  // row by row
+    std::vector<Handle<Block>> blocks;
+    std::vector<Handle<FuelController>> fuel;
+    std::vector<Handle<SpeedControllers>> speed;  // speed-ups and speed-downs
+    std::vector<Vec3> spawnPositions;
+};
+// Cells with their ground, the walls around the inner cells, the blocks, the pickups and the
+// spawn points, all at fixed designer places.
+Arena BuildArena(Scene& scene);
+
+struct Hud {
+    Handle<SceneObject> panel_LeaderBoard;
+    std::array<Handle<Text>, 3> txt_RankNameText;
+    std::array<Handle<Text>, 3> txt_RankScoreText;
+};
+// The heads-up display, the camera toggle and the leaderboard inside gameView.
+Hud BuildHud(Scene& scene, SceneObject& gameView);
+
+// "CameraOrbit" with its near view (child 0) and far view (child 1) under the in-game camera.
+SceneObject& BuildCameraRig(Scene& scene, SceneObject& inGameCamera);
+
+// The effect pools "FuelExploder", "SpeedIncreaseEffects" and "SpeedDecreaseEffects".
+void BuildEffectPools(Scene& scene);
+// The car explosion: a short animated effect that removes itself.
+Template ExplosionTemplate();
+
+struct CarCatalog {
+    std::vector<Template> cars;              // by car index
+    std::vector<MaterialPtr> bodyMaterials;  // the shared body material of each car
+};
+// The 46 solo cars; every one explodes with `explosion`.
+CarCatalog BuildSoloCars(const Template& explosion);
+
+}  // namespace korvex::MatchParts

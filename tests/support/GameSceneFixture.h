@@ -1,0 +1,53 @@
+#pragma once
+
+// The whole game scene, built as the game builds it, driven by the headless runner.
+
+#include <string>
+
+#include "core/scene/Scene.h"
+#include "driving/SinglePlayerController.h"
+#include "match/GameManager.h"
+#include "match/UIManager.h"
+#include "platform/headless/HeadlessRunner.h"
+#include "scene/GameScene.h"
+
+namespace korvex::testing {
+
+class GameSceneFixture {
+public:
+    Scene scene;
+    HeadlessRunner runner;
+
+    explicit GameSceneFixture(std::uint64_t seed = 1, std::string dataDirectory = {})
+        : scene(SceneConfig{std::move(dataDirectory), seed}), runner(scene) {
+        BuildGameScene(scene);
+        runner.Frames(1);
+    }
+
+    GameManager& Manager() { return *GameManager::Instance; }
+    UIManager& Ui() { return *UIManager::Instance; }
+    SceneObject& Named(const char* name) {
+        if (SceneObject* o = scene.Find(name)) return *o;
+        return *scene.FindIncludingInactive(name);
+    }
+    bool Active(const Handle<SceneObject>& h) const { return h && h->ActiveInHierarchy(); }
+
+    // Presses the home screen's solo button like a finger and runs the car's first frame.
+    SinglePlayerController* StartSolo() {
+        if (!runner.Click(Named("btn_PlaySolo"))) return nullptr;
+        runner.Frames(1);
+        return Car();
+    }
+    SinglePlayerController* Car() { return scene.FindComponent<SinglePlayerController>(); }
+
+    // Ends the run at the next fuel tick; returns the time of the frame the car died in.
+    double RunOutOfFuel(SinglePlayerController& car) {
+        car.totalFuel = 1;
+        Handle<SinglePlayerController> alive(car);
+        while (alive)
+            runner.Frames(1);
+        return scene.GetTime().time;
+    }
+};
+
+}  // namespace korvex::testing
