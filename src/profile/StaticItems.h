@@ -21,6 +21,9 @@ public:
 
     void OnCreate() override;
     void OnDestroy() override;
+
+    // The shared body material of a car index (0..45) across the four lists, or null.
+    MaterialPtr BodyMaterialOf(int carIndex) const;
 };
 
 }  // namespace korvex
