@@ -106,7 +106,7 @@ void DataManager::LoadRecord(Record& record, RecordFile& file) {
     const std::string name(file.name);
     Log& log = GetScene().GetLog();
     if (outcome.problem == ProfileFiles::Problem::Missing) {
-        log.Info(name + " is missing; the " + what + " start again from first-launch values");
+        log.Info(name + " is missing; starting the " + what + " again from first-launch values");
         notices_.push_back("Your " + what + " " + was + " missing and " + (words.plural ? "have" : "has") +
                            " been reset.");
         return;
@@ -114,8 +114,8 @@ void DataManager::LoadRecord(Record& record, RecordFile& file) {
     const std::string problem = outcome.problem == ProfileFiles::Problem::OtherClass ? "holds another class"
                                                                                      : "could not be read";
     if (auto kept = GetScene().Files().KeepAside(file.name, "unreadable")) {
-        log.Info(name + " " + problem + " (" + outcome.reason + "); kept it as " + *kept + "; the " + what +
-                 " start again from first-launch values");
+        log.Info(name + " " + problem + " (" + outcome.reason + "); kept it as " + *kept + "; starting the " + what +
+                 " again from first-launch values");
         notices_.push_back("Your " + what + " could not be read and " + was + " reset; the old file was kept as " +
                            *kept + ".");
         return;
