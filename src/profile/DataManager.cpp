@@ -29,13 +29,16 @@ constexpr RecordWords WordsOf() {
     }
 }
 
-std::string OrUnknown(const std::string& error) { return error.empty() ? "the write was interrupted" : error; }
+std::string OrUnknown(const std::string& error) {
+    return error.empty() ? "the write was interrupted" : error;
+}
 
 }  // namespace
 
 void DataManager::OnCreate() {
     if (Instance == nullptr) Instance = this;
-    if (!HasDataDirectory()) GetScene().GetLog().Info("no data directory: the profile is kept in memory only");
+    if (!HasDataDirectory())
+        GetScene().GetLog().Info("no data directory: the profile is kept in memory only");
     if (GetScene().Files().Exists(ProfileFiles::kDataFile)) {
         GetScene().GetLog().Info("loading game Data..");
         LoadGameData();
@@ -55,7 +58,8 @@ void DataManager::OnFirstFrame() {
     StaticItems* items = StaticItems::Instance;
     if (items == nullptr) return;
     std::size_t k = 0;
-    for (auto* list : {&items->mCommonCars, &items->mRareCars, &items->mEpicCars, &items->mRewardCars}) {
+    for (auto* list :
+         {&items->mCommonCars, &items->mRareCars, &items->mEpicCars, &items->mRewardCars}) {
         for (const MaterialPtr& m : *list) {
             if (m && k < myData.defaultColors.size()) CarPaint::Apply(*m, myData.defaultColors[k]);
             ++k;
@@ -94,7 +98,8 @@ void DataManager::LoadRecord(Record& record, RecordFile& file) {
     if (outcome.ok()) {
         record = std::move(outcome.value);
         // A stream of a class without a library cannot be written back that way.
-        file.libraryName = outcome.libraryName.empty() ? std::string(kKorvexLibraryName) : outcome.libraryName;
+        file.libraryName =
+            outcome.libraryName.empty() ? std::string(kKorvexLibraryName) : outcome.libraryName;
         return;
     }
 
@@ -107,24 +112,26 @@ void DataManager::LoadRecord(Record& record, RecordFile& file) {
     Log& log = GetScene().GetLog();
     if (outcome.problem == ProfileFiles::Problem::Missing) {
         log.Info(name + " is missing; starting the " + what + " again from first-launch values");
-        notices_.push_back("Your " + what + " " + was + " missing and " + (words.plural ? "have" : "has") +
-                           " been reset.");
+        notices_.push_back("Your " + what + " " + was + " missing and " +
+                           (words.plural ? "have" : "has") + " been reset.");
         return;
     }
-    const std::string problem = outcome.problem == ProfileFiles::Problem::OtherClass ? "holds another class"
-                                                                                     : "could not be read";
+    const std::string problem = outcome.problem == ProfileFiles::Problem::OtherClass
+                                    ? "holds another class"
+                                    : "could not be read";
     if (auto kept = GetScene().Files().KeepAside(file.name, "unreadable")) {
-        log.Info(name + " " + problem + " (" + outcome.reason + "); kept it as " + *kept + "; starting the " + what +
-                 " again from first-launch values");
-        notices_.push_back("Your " + what + " could not be read and " + was + " reset; the old file was kept as " +
-                           *kept + ".");
+        log.Info(name + " " + problem + " (" + outcome.reason + "); kept it as " + *kept +
+                 "; starting the " + what + " again from first-launch values");
+        notices_.push_back("Your " + what + " could not be read and " + was +
+                           " reset; the old file was kept as " + *kept + ".");
         return;
     }
     // Nowhere to put it: leave it where it is and never write over it in this run.
     file.recovered = false;
     file.saveBlocked = true;
-    log.Info(name + " " + problem + " (" + outcome.reason + ") and could not be kept aside; it is left in place " +
-             "and the " + what + " will not be saved during this run");
+    log.Info(name + " " + problem + " (" + outcome.reason +
+             ") and could not be kept aside; it is left in place " + "and the " + what +
+             " will not be saved during this run");
     notices_.push_back("Your " + what + " could not be read and " + was +
                        " reset for this session; the old file was left untouched.");
 }
@@ -137,15 +144,18 @@ void DataManager::SaveFirstTimeData() {
     myData.carCategoryNumber = 0;
     // The last car's entries stay as they are.
     myData.playerCars[0] = true;
-    for (std::size_t i = 1; i < 45; ++i) myData.playerCars[i] = false;
-    for (std::size_t i = 0; i < 45; ++i) myData.defaultColors[i] = 0;
+    for (std::size_t i = 1; i < 45; ++i)
+        myData.playerCars[i] = false;
+    for (std::size_t i = 0; i < 45; ++i)
+        myData.defaultColors[i] = 0;
 
     GetScene().Prefs().SetInt(key_music, 1);  // written with the next flush
 
     myStats = PlayerStats{};
     myStats.bestRank = PlayerStats::kUnrankedBestRank;
 
-    for (std::size_t i = 0; i < AchievementsData::kSpecialCount; ++i) myAchievements.specialAchievements[i] = false;
+    for (std::size_t i = 0; i < AchievementsData::kSpecialCount; ++i)
+        myAchievements.specialAchievements[i] = false;
     for (std::size_t i = 0; i < AchievementsData::kAchievementCount; ++i) {
         myAchievements.isAchievementComplete[i] = false;
         myAchievements.achievementsCurrentLevel[i] = 0;
@@ -168,25 +178,33 @@ void DataManager::KeepOrphanAside(std::string_view name) {
     if (!files.Exists(name)) return;
     RecordFile& file = name == ProfileFiles::kStatsFile ? statsFile_ : achievementsFile_;
     if (auto kept = files.KeepAside(name, "orphaned")) {
-        GetScene().GetLog().Info(std::string(name) + " was found without myData.dat; kept it as " + *kept +
-                                 " before writing a new profile");
+        GetScene().GetLog().Info(std::string(name) + " was found without myData.dat; kept it as " +
+                                 *kept + " before writing a new profile");
         return;
     }
     file.saveBlocked = true;
-    GetScene().GetLog().Info(std::string(name) + " was found without myData.dat and could not be kept aside; " +
+    GetScene().GetLog().Info(std::string(name) +
+                             " was found without myData.dat and could not be kept aside; " +
                              "it is left in place and will not be overwritten during this run");
 }
 
-bool DataManager::SaveMyData() { return SaveRecord(myData, dataFile_); }
-bool DataManager::SaveMyStats() { return SaveRecord(myStats, statsFile_); }
-bool DataManager::SaveMyAchievements() { return SaveRecord(myAchievements, achievementsFile_); }
+bool DataManager::SaveMyData() {
+    return SaveRecord(myData, dataFile_);
+}
+bool DataManager::SaveMyStats() {
+    return SaveRecord(myStats, statsFile_);
+}
+bool DataManager::SaveMyAchievements() {
+    return SaveRecord(myAchievements, achievementsFile_);
+}
 
 template <ProfileRecord Record>
 bool DataManager::SaveRecord(const Record& record, RecordFile& file) {
     if (!HasDataDirectory()) return false;
     const std::string name(file.name);
     if (file.saveBlocked) {
-        GetScene().GetLog().Info("not saving " + name + ": the unreadable file there is kept as it is");
+        GetScene().GetLog().Info("not saving " + name +
+                                 ": the unreadable file there is kept as it is");
         return false;
     }
     std::string error;
@@ -207,12 +225,15 @@ void DataManager::SetIntData(const std::string& key, int value) {
     if (!HasDataDirectory()) return;
     std::string error;
     if (!prefs.Save(&error)) {
-        GetScene().GetLog().Info(std::string("saving ") + Preferences::kFileName + " failed (" + OrUnknown(error) +
+        GetScene().GetLog().Info(std::string("saving ") + Preferences::kFileName + " failed (" +
+                                 OrUnknown(error) +
                                  "); the file on disk keeps its previous contents");
     }
 }
 
-int DataManager::GetIntData(const std::string& key) const { return GetScene().Prefs().GetInt(key, 0); }
+int DataManager::GetIntData(const std::string& key) const {
+    return GetScene().Prefs().GetInt(key, 0);
+}
 
 void DataManager::StartTutorial() {
     if (UIManager* ui = UIManager::Instance) {
@@ -236,12 +257,15 @@ void DataManager::EndTutorial() {
     GetScene().Destroy(tutorialScreen.Get());
 }
 
-bool DataManager::HasDataDirectory() const { return !GetScene().Files().Directory().empty(); }
+bool DataManager::HasDataDirectory() const {
+    return !GetScene().Files().Directory().empty();
+}
 
 void DataManager::ShowNotices() {
     if (notices_.empty()) return;
     std::string text;
-    for (const std::string& line : notices_) text += (text.empty() ? "" : "\n") + line;
+    for (const std::string& line : notices_)
+        text += (text.empty() ? "" : "\n") + line;
     if (Text* t = txt_ProfileNotice.Get()) t->text = text;
     if (SceneObject* o = profileNotice.Get()) o->SetActive(true);
 }

@@ -35,7 +35,8 @@ ReadOutcome<Record> Read(const FileStore& files) {
     DecodeResult<Record> decoded = Decode<Record>(*bytes);
     if (!decoded.ok()) {
         // The codec words a stream of another record class this way; anything else is damage.
-        outcome.problem = decoded.error.starts_with("expected class ") ? Problem::OtherClass : Problem::Unreadable;
+        outcome.problem = decoded.error.starts_with("expected class ") ? Problem::OtherClass
+                                                                       : Problem::Unreadable;
         outcome.reason = std::move(decoded.error);
         return outcome;
     }

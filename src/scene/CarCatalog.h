@@ -15,7 +15,8 @@ inline constexpr int kCarCount = 46;
 // Index of the first car of a category (0 Common .. 3 Special).
 constexpr int FirstIndexOf(int category) {
     int first = 0;
-    for (int c = 0; c < category; ++c) first += kCategoryCounts[static_cast<std::size_t>(c)];
+    for (int c = 0; c < category; ++c)
+        first += kCategoryCounts[static_cast<std::size_t>(c)];
     return first;
 }
 

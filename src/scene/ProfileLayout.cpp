@@ -40,7 +40,8 @@ void LinkProfile(Scene& scene) {
     // The match manager's object, switched off during the tutorial.
     SceneObject* match = scene.FindIncludingInactive("gameManager");
     if (match == nullptr) match = scene.FindIncludingInactive("GameManager");
-    if (match != nullptr) data->GetComponent<DataManager>()->gameManager = Handle<SceneObject>(*match);
+    if (match != nullptr)
+        data->GetComponent<DataManager>()->gameManager = Handle<SceneObject>(*match);
 }
 
 }  // namespace korvex

@@ -23,7 +23,7 @@ constexpr Color kGarage{0.18f, 0.66f, 0.38f, 1};
 constexpr Color kAchievements{0.56f, 0.32f, 0.86f, 1};
 constexpr Color kShare{0.10f, 0.62f, 0.66f, 1};
 constexpr Color kAbout{0.36f, 0.40f, 0.48f, 1};
-constexpr Color kRound{0.14f, 0.17f, 0.25f, 0.9f};
+constexpr Color kRound{0.24f, 0.30f, 0.42f, 1};
 constexpr Color kCoin{1.0f, 0.80f, 0.16f, 1};
 
 // A rectangle that follows the parent's edges, inset by the given amounts.
@@ -57,8 +57,8 @@ Button& WithClick(Button& button, UIManager& ui) {
     return button;
 }
 
-Button& RoundButton(Scene& scene, SceneObject& parent, const std::string& name, const std::string& label,
-                    const RectSpec& layout) {
+Button& RoundButton(Scene& scene, SceneObject& parent, const std::string& name,
+                    const std::string& label, const RectSpec& layout) {
     Button& b = MakeButton(scene, parent, name, label, layout, kRound, 30);
     b.Object().GetComponent<Image>()->cornerRadius = layout.size.x * 0.5f;
     return b;
@@ -67,44 +67,50 @@ Button& RoundButton(Scene& scene, SceneObject& parent, const std::string& name, 
 void BuildHome(Scene& scene, SceneObject& home, UIManager& ui, ScreenRefs& refs) {
     // Bars behind the top and bottom rows keep the texts readable over the backdrop.
     MakeImage(scene, home, "topBar", At({0.5f, 0}, {0, 0}, {1280, 92}, {0.5f, 0}), kPanel, false);
-    MakeImage(scene, home, "bottomBar", At({0.5f, 1}, {0, 0}, {1280, 104}, {0.5f, 1}), kPanel, false);
+    MakeImage(scene, home, "bottomBar", At({0.5f, 1}, {0, 0}, {1280, 104}, {0.5f, 1}), kPanel,
+              false);
 
     InputField& name = MakeInputField(scene, home, "nameInputField", "Enter your name",
-                                      At({0, 0}, {24, 18}, {380, 56}, {0, 0}), 16);
+                                      At({0, 0}, {24, 18}, {380, 56}, {0, 0}));
     name.Object().GetComponent<Image>()->cornerRadius = 28;
 
     // Coins, top right, with the round sound and help buttons beside them.
     Image& coinPanel = MakeImage(scene, home, "coinPanel", At({1, 0}, {-24, 18}, {210, 56}, {1, 0}),
                                  Color{0, 0, 0, 0.45f}, false);
     coinPanel.cornerRadius = 28;
-    Image& coin = MakeImage(scene, coinPanel.Object(), "image_coin", At({0, 0.5f}, {10, 0}, {40, 40}, {0, 0.5f}),
-                            kCoin, false);
+    Image& coin = MakeImage(scene, coinPanel.Object(), "image_coin",
+                            At({0, 0.5f}, {10, 0}, {40, 40}, {0, 0.5f}), kCoin, false);
     coin.cornerRadius = 20;
-    Image& coinInner = MakeImage(scene, coin.Object(), "image_coinInner", At({0.5f, 0.5f}, {0, 0}, {26, 26}),
-                                 Color{0.86f, 0.6f, 0.05f, 1}, false);
+    Image& coinInner =
+        MakeImage(scene, coin.Object(), "image_coinInner", At({0.5f, 0.5f}, {0, 0}, {26, 26}),
+                  Color{0.86f, 0.6f, 0.05f, 1}, false);
     coinInner.cornerRadius = 13;
-    Text& coins = MakeText(scene, coinPanel.Object(), "txt_CoinAmount", "0", Inset(60, 0, 20, 0), 30,
-                           Text::Align::Right);
+    Text& coins = MakeText(scene, coinPanel.Object(), "txt_CoinAmount", "0", Inset(60, 0, 20, 0),
+                           30, Text::Align::Right);
     coins.bold = true;
 
-    Button& music = RoundButton(scene, home, "btn_Music", "\u266A", At({1, 0}, {-250, 18}, {56, 56}, {1, 0}));
+    Button& music =
+        RoundButton(scene, home, "btn_Music", "\u266A", At({1, 0}, {-250, 18}, {56, 56}, {1, 0}));
     music.AddListener([&ui] {
         ui.OnClickMusicButton();
         ui.PlaySound();
     });
-    Image& slash = MakeImage(scene, music.Object(), "img_redSlash", At({0.5f, 0.5f}, {0, 0}, {7, 58}),
-                             Color{0.92f, 0.16f, 0.16f, 1}, false);
+    Image& slash =
+        MakeImage(scene, music.Object(), "img_redSlash", At({0.5f, 0.5f}, {0, 0}, {7, 58}),
+                  Color{0.92f, 0.16f, 0.16f, 1}, false);
     slash.cornerRadius = 3;
     slash.Object().Xform().SetLocalEulerAngles({0, 0, 45});
     slash.Object().SetActive(false);
-    WithClick(RoundButton(scene, home, "btn_Help", "?", At({1, 0}, {-318, 18}, {56, 56}, {1, 0})), ui);
+    WithClick(RoundButton(scene, home, "btn_Help", "?", At({1, 0}, {-318, 18}, {56, 56}, {1, 0})),
+              ui);
 
     // Title.
-    Image& logo = MakeImage(scene, home, "image_logo", At({0.5f, 0}, {0, 112}, {600, 132}, {0.5f, 0}),
-                            Color{0.05f, 0.07f, 0.12f, 0.55f}, false);
+    Image& logo =
+        MakeImage(scene, home, "image_logo", At({0.5f, 0}, {0, 112}, {600, 132}, {0.5f, 0}),
+                  Color{0.05f, 0.07f, 0.12f, 0.55f}, false);
     logo.cornerRadius = 24;
-    Text& title = MakeText(scene, logo.Object(), "txt_Title", "KORVEX", Inset(0, 4, 0, 36), 92, Text::Align::Centre,
-                           Color{1.0f, 0.72f, 0.22f, 1});
+    Text& title = MakeText(scene, logo.Object(), "txt_Title", "KORVEX", Inset(0, 4, 0, 36), 92,
+                           Text::Align::Centre, Color{1.0f, 0.72f, 0.22f, 1});
     title.bold = true;
     title.shadow = true;
     MakeText(scene, logo.Object(), "txt_Subtitle", "A R E N A   D R I V E", Inset(0, 92, 0, 8), 22,
@@ -115,11 +121,12 @@ void BuildHome(Scene& scene, SceneObject& home, UIManager& ui, ScreenRefs& refs)
     best.shadow = last.shadow = true;
 
     // The two ways to play, large in the middle.
-    Button& online = MakeButton(scene, home, "btn_PlayOnline", "PLAY ONLINE", At({0.5f, 0}, {0, 372}, {440, 96}),
-                                kOnline, 40);
+    Button& online = MakeButton(scene, home, "btn_PlayOnline", "PLAY ONLINE",
+                                At({0.5f, 0}, {0, 372}, {440, 96}), kOnline, 40);
     online.Object().GetComponent<Image>()->cornerRadius = 22;
     WithClick(online, ui);
-    Button& solo = MakeButton(scene, home, "btn_PlaySolo", "PLAY SOLO", At({0.5f, 0}, {0, 488}, {440, 96}), kSolo, 40);
+    Button& solo = MakeButton(scene, home, "btn_PlaySolo", "PLAY SOLO",
+                              At({0.5f, 0}, {0, 488}, {440, 96}), kSolo, 40);
     solo.Object().GetComponent<Image>()->cornerRadius = 22;
     WithClick(solo, ui);
 
@@ -134,16 +141,18 @@ void BuildHome(Scene& scene, SceneObject& home, UIManager& ui, ScreenRefs& refs)
                          {"btn_Share", "SHARE", kShare},
                          {"btn_About", "ABOUT", kAbout}};
     for (int i = 0; i < 4; ++i) {
-        Button& b = MakeButton(scene, home, row[i].name, row[i].label,
-                               At({0.5f, 1}, {-375.0f + 250.0f * static_cast<float>(i), -52}, {230, 64}), row[i].color,
-                               26);
+        Button& b =
+            MakeButton(scene, home, row[i].name, row[i].label,
+                       At({0.5f, 1}, {-375.0f + 250.0f * static_cast<float>(i), -52}, {230, 64}),
+                       row[i].color, 26);
         b.Object().GetComponent<Image>()->cornerRadius = 16;
         WithClick(b, ui);
     }
 
     // Shown only when a saved file had to be reset at start-up; a tap dismisses it.
-    Image& noticePanel = MakeImage(scene, home, "profileNotice", At({0.5f, 0}, {0, 100}, {1000, 110}, {0.5f, 0}),
-                                   Color{0.55f, 0.12f, 0.10f, 0.94f});
+    Image& noticePanel =
+        MakeImage(scene, home, "profileNotice", At({0.5f, 0}, {0, 112}, {1000, 132}, {0.5f, 0}),
+                  Color{0.55f, 0.12f, 0.10f, 1});
     noticePanel.cornerRadius = 16;
     SceneObject& noticeObject = noticePanel.Object();
     auto& notice = noticeObject.AddComponent<Button>();
@@ -151,9 +160,10 @@ void BuildHome(Scene& scene, SceneObject& home, UIManager& ui, ScreenRefs& refs)
         ui.PlaySound();
         noticeObject.SetActive(false);
     });
-    Text& noticeText = MakeText(scene, noticeObject, "txt_ProfileNotice", "", Inset(20, 10, 20, 28), 22);
-    MakeText(scene, noticeObject, "txt_ProfileNoticeHint", "tap to close", Inset(20, 80, 20, 6), 16,
-             Text::Align::Centre, Color{1, 1, 1, 0.7f});
+    Text& noticeText =
+        MakeText(scene, noticeObject, "txt_ProfileNotice", "", Inset(20, 12, 20, 40), 22);
+    MakeText(scene, noticeObject, "txt_ProfileNoticeHint", "tap to close", Inset(20, 100, 20, 8),
+             16, Text::Align::Centre, Color{1, 1, 1, 0.7f});
     noticeObject.SetActive(false);
 
     ui.nameInputField = Handle<InputField>(name);
@@ -167,15 +177,17 @@ void BuildHome(Scene& scene, SceneObject& home, UIManager& ui, ScreenRefs& refs)
 
 void BuildConnecting(Scene& scene, SceneObject& connecting, UIManager& ui) {
     MakeImage(scene, connecting, "connectingShade", Fill(), Color{0, 0, 0, 0.7f});
-    Image& card = MakeImage(scene, connecting, "connectingCard", At({0.5f, 0.5f}, {0, 0}, {620, 320}), kPanel, false);
+    Image& card = MakeImage(scene, connecting, "connectingCard",
+                            At({0.5f, 0.5f}, {0, 0}, {620, 320}), kPanel, false);
     card.cornerRadius = 24;
-    Text& status = MakeText(scene, card.Object(), "txt_ConnectionStatus", "", At({0.5f, 0}, {0, 70}, {580, 50}), 30);
-    Image& spinner = MakeImage(scene, card.Object(), "img_Connecting", At({0.5f, 0}, {0, 160}, {84, 84}),
-                               Color{1, 1, 1, 1}, false);
+    Text& status = MakeText(scene, card.Object(), "txt_ConnectionStatus", "",
+                            At({0.5f, 0}, {0, 70}, {580, 50}), 30);
+    Image& spinner = MakeImage(scene, card.Object(), "img_Connecting",
+                               At({0.5f, 0}, {0, 160}, {84, 84}), Color{1, 1, 1, 1}, false);
     spinner.sprite = SpinnerSprite();
     spinner.preserveAspect = true;
-    Button& fail = MakeButton(scene, card.Object(), "btn_ConnectionFail", "BACK", At({0.5f, 1}, {0, -56}, {240, 68}),
-                              Color{0.82f, 0.22f, 0.2f, 1});
+    Button& fail = MakeButton(scene, card.Object(), "btn_ConnectionFail", "BACK",
+                              At({0.5f, 1}, {0, -56}, {240, 68}), Color{0.82f, 0.22f, 0.2f, 1});
     fail.Object().GetComponent<Image>()->cornerRadius = 16;
     WithClick(fail, ui);
     fail.Object().SetActive(false);
@@ -189,16 +201,20 @@ void BuildConnecting(Scene& scene, SceneObject& connecting, UIManager& ui) {
 // hands the game back to the home screen.
 void BuildTutorial(Scene& scene, SceneObject& tutorial, UIManager& ui) {
     MakeImage(scene, tutorial, "image_background", Fill(), Color{0.04f, 0.05f, 0.09f, 0.88f});
-    Image& panel = MakeImage(scene, tutorial, "panel_endTutorial", At({0.5f, 0.5f}, {0, 0}, {820, 440}), kPanel, false);
+    Image& panel = MakeImage(scene, tutorial, "panel_endTutorial",
+                             At({0.5f, 0.5f}, {0, 0}, {820, 440}), kPanel, false);
     panel.cornerRadius = 28;
     Text& heading = MakeText(scene, panel.Object(), "text_welcome", "Welcome to Korvex",
-                             At({0.5f, 0}, {0, 70}, {760, 70}), 52, Text::Align::Centre, Color{1.0f, 0.72f, 0.22f, 1});
+                             At({0.5f, 0}, {0, 70}, {760, 70}), 52, Text::Align::Centre,
+                             Color{1.0f, 0.72f, 0.22f, 1});
     heading.bold = true;
-    MakeText(scene, panel.Object(), "text_howToPlay",
-             "Your car drives by itself. Hold the left or right half\n"
-             "of the screen to steer. Collect fuel, grab speed-ups\n"
-             "and stay clear of the blocks and faster cars.",
-             At({0.5f, 0}, {0, 200}, {760, 150}), 26);
+    const char* const lines[] = {"Your car drives by itself. Hold the left or right half",
+                                 "of the screen to steer. Collect fuel, grab speed-ups",
+                                 "and stay clear of the blocks and of faster cars."};
+    for (int i = 0; i < 3; ++i) {
+        MakeText(scene, panel.Object(), "text_howToPlay" + std::to_string(i + 1), lines[i],
+                 At({0.5f, 0}, {0, 160.0f + 40.0f * static_cast<float>(i)}, {760, 40}), 26);
+    }
     Button& end = MakeButton(scene, panel.Object(), "button_endTutorial", "LET'S DRIVE",
                              At({0.5f, 1}, {0, -64}, {340, 84}), kSolo, 34);
     end.Object().GetComponent<Image>()->cornerRadius = 20;

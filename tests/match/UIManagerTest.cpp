@@ -33,8 +33,12 @@ std::string ReturningPlayer(const std::string& preferences) {
 TEST(UIManagerTest, EveryReferenceIsTheSceneObjectNamedAfterIt) {
     GameLaunch game(FreshDataDir());
     UIManager& ui = game.Ui();
-    auto name = [](const auto& handle) { return handle ? handle->Object().name : std::string("<unset>"); };
-    auto objectName = [](const Handle<SceneObject>& handle) { return handle ? handle->name : std::string("<unset>"); };
+    auto name = [](const auto& handle) {
+        return handle ? handle->Object().name : std::string("<unset>");
+    };
+    auto objectName = [](const Handle<SceneObject>& handle) {
+        return handle ? handle->name : std::string("<unset>");
+    };
     EXPECT_EQ(objectName(ui.mainBackground), "mainBackground");
     EXPECT_EQ(objectName(ui.homeView), "homeView");
     EXPECT_EQ(objectName(ui.gameView), "gameView");
@@ -88,7 +92,8 @@ TEST(UIManagerTest, TheMusicButtonMutesEverythingAndTwoClicksRestoreTheStart) {
             EXPECT_EQ(game.Data().music, on);
             EXPECT_EQ(game.GetScene().Audio().GlobalVolume(), on ? 1.0f : 0.0f);
             EXPECT_EQ(game.Active("img_redSlash"), !on);
-            EXPECT_EQ(Preferences(dir), on ? "music=1\n" : "music=0\n") << "written to disk at once";
+            EXPECT_EQ(Preferences(dir), on ? "music=1\n" : "music=0\n")
+                << "written to disk at once";
         };
         expectState(c.music);
 
@@ -112,7 +117,8 @@ TEST(UIManagerTest, StartingWithMusicStoredOffIsSilentAndStoresOffAgain) {
 TEST(UIManagerTest, AMusicSettingThatCannotBeSavedIsLogged) {
     const std::string dir = ReturningPlayer("music=1\n");
     GameLaunch game(dir);
-    game.GetScene().Files().SetFaultHook([](FileStore::WriteStep step) { return step != FileStore::WriteStep::Rename; });
+    game.GetScene().Files().SetFaultHook(
+        [](FileStore::WriteStep step) { return step != FileStore::WriteStep::Rename; });
     game.Click("btn_Music");
     EXPECT_NE(game.LogLineWith({"saving preferences.txt failed"}), "");
     EXPECT_EQ(Preferences(dir), "music=1\n");
@@ -136,12 +142,13 @@ TEST(UIManagerTest, EveryButtonPlaysTheClickSound) {
     game.Ui().connectingPanel->SetActive(false);
     auto clicks = [&] {
         int n = 0;
-        for (const auto& play : game.GetScene().Audio().History()) n += play.clip == "button_click" && play.source == "buttonSound";
+        for (const auto& play : game.GetScene().Audio().History())
+            n += play.clip == "button_click" && play.source == "buttonSound";
         return n;
     };
     int before = clicks();
-    for (const char* button : {"btn_PlaySolo", "btn_PlayOnline", "btn_Garage", "btn_Achievements", "btn_Share",
-                               "btn_About", "btn_Help", "btn_Music"}) {
+    for (const char* button : {"btn_PlaySolo", "btn_PlayOnline", "btn_Garage", "btn_Achievements",
+                               "btn_Share", "btn_About", "btn_Help", "btn_Music"}) {
         game.Click(button);
         EXPECT_EQ(clicks(), before + 1) << button;
         before = clicks();

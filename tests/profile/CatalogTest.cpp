@@ -19,7 +19,8 @@ using test::FreshDataDir;
 using test::GameLaunch;
 
 std::size_t CodePoints(const std::string& s) {
-    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(
+        std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
 TEST(CatalogTest, BotNamesAreBuiltOnTheFirstFrame) {
@@ -28,9 +29,11 @@ TEST(CatalogTest, BotNamesAreBuiltOnTheFirstFrame) {
     game.Runner().Frames(1);
     const auto& names = game.Data().botNames;
     ASSERT_EQ(names.size(), 1260u);
-    const std::map<std::size_t, std::string> samples = {{15, "Spellbinder"}, {16, "Goblin"}, {17, "Kelpie"},
-                                                        {19, "Oracle"},      {35, "Tank"},   {1248, "qwertyui"}};
-    for (const auto& [index, name] : samples) EXPECT_EQ(names[index], name) << index;
+    const std::map<std::size_t, std::string> samples = {{15, "Spellbinder"}, {16, "Goblin"},
+                                                        {17, "Kelpie"},      {19, "Oracle"},
+                                                        {35, "Tank"},        {1248, "qwertyui"}};
+    for (const auto& [index, name] : samples)
+        EXPECT_EQ(names[index], name) << index;
     std::map<std::string, int> counts;
     for (const std::string& n : names) {
         ++counts[n];
@@ -77,8 +80,9 @@ TEST(CarPaintTest, ColoursBelow45AndVinylsOnWhiteFrom45) {
         Color color;
         TexturePtr detail;
     };
-    for (const Case& c : {Case{0, colors[0], nullptr}, Case{44, colors[44], nullptr},
-                          Case{45, Color::White(), vinyls[0]}, Case{54, Color::White(), vinyls[9]}}) {
+    for (const Case& c :
+         {Case{0, colors[0], nullptr}, Case{44, colors[44], nullptr},
+          Case{45, Color::White(), vinyls[0]}, Case{54, Color::White(), vinyls[9]}}) {
         // Each starts from a car that wears a vinyl, so a colour has to take it off.
         Material m("body", Color{0.2f, 0.3f, 0.4f, 1});
         m.SetTexture(Material::kDetailAlbedoMap, vinyls[3]);
@@ -95,7 +99,8 @@ SceneObject& CarWith(Scene& scene, std::vector<MaterialPtr> materials) {
     for (int depth = 0; depth < 3; ++depth) {
         level = &scene.CreateObject("level" + std::to_string(depth), level);
         SceneObject& decoy = scene.CreateObject("decoy", &level->Xform().Parent()->Object());
-        decoy.AddComponent<Renderer>(Mesh::Box(), std::vector<MaterialPtr>{std::make_shared<Material>("decoy")});
+        decoy.AddComponent<Renderer>(Mesh::Box(),
+                                     std::vector<MaterialPtr>{std::make_shared<Material>("decoy")});
     }
     level->AddComponent<Renderer>(Mesh::Box(), std::move(materials));
     return car;
@@ -110,8 +115,9 @@ TEST(CarPaintTest, TheBodyIsTheLastMaterialUnlessThatIsTheDecalSheet) {
         std::vector<MaterialPtr> materials;
         const char* expected;
     };
-    for (const Case& c : {Case{{glass, body, decals}, "Body (Instance)"}, Case{{body, glass}, "Glass (Instance)"},
-                          Case{{body}, "Body (Instance)"}}) {
+    for (const Case& c :
+         {Case{{glass, body, decals}, "Body (Instance)"}, Case{{body, glass}, "Glass (Instance)"},
+          Case{{body}, "Body (Instance)"}}) {
         SceneObject& car = CarWith(scene, c.materials);
         Material* m = CarPaint::BodyMaterial(car);
         ASSERT_NE(m, nullptr);
@@ -120,7 +126,8 @@ TEST(CarPaintTest, TheBodyIsTheLastMaterialUnlessThatIsTheDecalSheet) {
         EXPECT_EQ(body->color(), Color::White()) << "only the car's own copy is painted";
     }
     SceneObject& shallow = scene.CreateObject("shallow");
-    scene.CreateObject("only", &shallow).AddComponent<Renderer>(Mesh::Box(), std::vector<MaterialPtr>{body});
+    scene.CreateObject("only", &shallow)
+        .AddComponent<Renderer>(Mesh::Box(), std::vector<MaterialPtr>{body});
     EXPECT_EQ(CarPaint::BodyMaterial(shallow), nullptr);
 }
 
@@ -140,7 +147,8 @@ TEST(CatalogPaintingTest, EachGarageMaterialTakesTheStoredPaintOfItsCar) {
     const std::string dir = FreshDataDir();
     {
         GameLaunch first(dir);
-        for (int i = 0; i < 46; ++i) first.Data().myData.defaultColors[static_cast<std::size_t>(i)] = 45 - i;
+        for (int i = 0; i < 46; ++i)
+            first.Data().myData.defaultColors[static_cast<std::size_t>(i)] = 45 - i;
         first.Data().myData.defaultColors[0] = 55;
         ASSERT_TRUE(first.Data().SaveMyData());
     }
@@ -149,7 +157,9 @@ TEST(CatalogPaintingTest, EachGarageMaterialTakesTheStoredPaintOfItsCar) {
     EXPECT_EQ(items.BodyMaterialOf(0)->GetTexture(Material::kDetailAlbedoMap), items.carVinyls[10]);
     EXPECT_EQ(items.BodyMaterialOf(0)->color(), Color::White());
     for (int i = 1; i < 46; ++i) {
-        EXPECT_EQ(items.BodyMaterialOf(i)->color(), game.Data().allColors[static_cast<std::size_t>(45 - i)]) << i;
+        EXPECT_EQ(items.BodyMaterialOf(i)->color(),
+                  game.Data().allColors[static_cast<std::size_t>(45 - i)])
+            << i;
         EXPECT_EQ(items.BodyMaterialOf(i)->GetTexture(Material::kDetailAlbedoMap), nullptr) << i;
     }
 }

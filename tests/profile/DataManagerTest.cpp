@@ -22,7 +22,8 @@ using test::FilesIn;
 using test::FreshDataDir;
 using test::GameLaunch;
 
-constexpr std::string_view kFixtureLibrary = "GameCode, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+constexpr std::string_view kFixtureLibrary =
+    "GameCode, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 template <ProfileRecord Record>
 DecodeResult<Record> DecodeFile(const std::string& dir) {
@@ -41,10 +42,27 @@ PlayerData PlayedData() {
 PlayerStats PlayedStats() {
     PlayerStats s;
     int v = 1;
-    for (std::int32_t* f : {&s.games, &s.kills, &s.carsUnlocked, &s.fuel, &s.speedUp, &s.speedDown, &s.bestSpeed,
-                            &s.bestTime, &s.bestScore, &s.bestRank, &s.lastScore, &s.total1st, &s.killsInOneGame,
-                            &s.fuelsInOneGame, &s.speedUpInOneGame, &s.speedDownInOneGame, &s.bestTimeWithoutKills,
-                            &s.achScore, &s.totalScoreShare, &s.totalAdsWatched, &s.totalChallengesCompleted,
+    for (std::int32_t* f : {&s.games,
+                            &s.kills,
+                            &s.carsUnlocked,
+                            &s.fuel,
+                            &s.speedUp,
+                            &s.speedDown,
+                            &s.bestSpeed,
+                            &s.bestTime,
+                            &s.bestScore,
+                            &s.bestRank,
+                            &s.lastScore,
+                            &s.total1st,
+                            &s.killsInOneGame,
+                            &s.fuelsInOneGame,
+                            &s.speedUpInOneGame,
+                            &s.speedDownInOneGame,
+                            &s.bestTimeWithoutKills,
+                            &s.achScore,
+                            &s.totalScoreShare,
+                            &s.totalAdsWatched,
+                            &s.totalChallengesCompleted,
                             &s.totalSurviveTime}) {
         *f = v++ * 11;
     }
@@ -69,7 +87,9 @@ void InstallFixtureProfile(const std::string& dir) {
     }
 }
 
-FileBytes Fixture(const std::string& name) { return profile_samples::ReadFixture(name); }
+FileBytes Fixture(const std::string& name) {
+    return profile_samples::ReadFixture(name);
+}
 
 template <ProfileRecord Record>
 Record FixtureRecord() {
@@ -87,15 +107,18 @@ TEST(DataManagerTest, FirstLaunchWritesTheDefaultsAndStartsTheTutorial) {
     EXPECT_FALSE(fs::exists(fs::path(dir) / "preferences.txt"));
 
     game.Runner().Frames(1);
-    EXPECT_EQ(FilesIn(dir),
-              (std::vector<std::string>{"myAchievements.dat", "myData.dat", "myStats.dat", "preferences.txt"}));
-    EXPECT_EQ(test::ReadFile(fs::path(dir) / "preferences.txt"), (FileBytes{'m', 'u', 's', 'i', 'c', '=', '1', '\n'}));
+    EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"myAchievements.dat", "myData.dat",
+                                                      "myStats.dat", "preferences.txt"}));
+    EXPECT_EQ(test::ReadFile(fs::path(dir) / "preferences.txt"),
+              (FileBytes{'m', 'u', 's', 'i', 'c', '=', '1', '\n'}));
 
     const auto data = DecodeFile<PlayerData>(dir);
     const auto stats = DecodeFile<PlayerStats>(dir);
     const auto achievements = DecodeFile<AchievementsData>(dir);
-    ASSERT_TRUE(data.ok() && stats.ok() && achievements.ok()) << data.error << stats.error << achievements.error;
-    for (const std::string* library : {&data.libraryName, &stats.libraryName, &achievements.libraryName}) {
+    ASSERT_TRUE(data.ok() && stats.ok() && achievements.ok())
+        << data.error << stats.error << achievements.error;
+    for (const std::string* library :
+         {&data.libraryName, &stats.libraryName, &achievements.libraryName}) {
         EXPECT_EQ(*library, kKorvexLibraryName);
     }
     EXPECT_EQ(data.value.playerName, std::optional<std::string>(""));
@@ -172,7 +195,8 @@ TEST(DataManagerTest, MusicAtALaterLaunchFollowsThePreferences) {
         fs::remove(prefs);
         if (c.preferences != nullptr) std::ofstream(prefs) << c.preferences;
         GameLaunch again(dir, 0);
-        EXPECT_EQ(again.Data().music, c.music) << (c.preferences ? c.preferences : "no preferences");
+        EXPECT_EQ(again.Data().music, c.music)
+            << (c.preferences ? c.preferences : "no preferences");
     }
 }
 
@@ -182,7 +206,8 @@ TEST(DataManagerTest, AProfileFromAnotherBuildIsSavedUnderItsOwnLibraryName) {
     GameLaunch game(dir);
     EXPECT_EQ(ToJsonLine(game.Data().myData), profile_samples::ReadFixtureText("myData.json"));
     EXPECT_EQ(ToJsonLine(game.Data().myStats), profile_samples::ReadFixtureText("myStats.json"));
-    EXPECT_EQ(ToJsonLine(game.Data().myAchievements), profile_samples::ReadFixtureText("myAchievements.json"));
+    EXPECT_EQ(ToJsonLine(game.Data().myAchievements),
+              profile_samples::ReadFixtureText("myAchievements.json"));
     ASSERT_TRUE(game.Data().SaveMyData());
     ASSERT_TRUE(game.Data().SaveMyStats());
     ASSERT_TRUE(game.Data().SaveMyAchievements());
@@ -203,12 +228,14 @@ struct RecoveryCase {
     const char* label;
     std::string_view file;
     Damage damage;
-    const char* logPiece;     // what the log line must say about the file
-    const char* noticePiece;  // what the player is told
-    bool earlierCopy = false; // a file kept aside by an earlier launch is already there
+    const char* logPiece;      // what the log line must say about the file
+    const char* noticePiece;   // what the player is told
+    bool earlierCopy = false;  // a file kept aside by an earlier launch is already there
 };
 
-std::ostream& operator<<(std::ostream& os, const RecoveryCase& c) { return os << c.label; }
+std::ostream& operator<<(std::ostream& os, const RecoveryCase& c) {
+    return os << c.label;
+}
 
 template <ProfileRecord Record>
 void ExpectWrittenBack(const std::string& dir) {
@@ -238,34 +265,42 @@ TEST_P(RecoveryTest, TheBadFileIsKeptAsideAndOnlyItsRecordStartsAgain) {
             damaged = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'r', 'o', 'f', 'i', 'l', 'e'};
             break;
         case Damage::OtherClass:
-            damaged = c.file == ProfileFiles::kAchievementsFile ? Fixture("myStats.dat") : Fixture("myAchievements.dat");
+            damaged = c.file == ProfileFiles::kAchievementsFile ? Fixture("myStats.dat")
+                                                                : Fixture("myAchievements.dat");
             break;
     }
     if (c.damage != Damage::Missing) test::WriteFile(path, damaged);
     const FileBytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
     if (c.earlierCopy) test::WriteFile(path.string() + ".unreadable-1", earlier);
     const std::string keptName =
-        c.damage == Damage::Missing ? "" : std::string(c.file) + (c.earlierCopy ? ".unreadable-2" : ".unreadable-1");
+        c.damage == Damage::Missing
+            ? ""
+            : std::string(c.file) + (c.earlierCopy ? ".unreadable-2" : ".unreadable-1");
 
     {
         GameLaunch game(dir);
         const std::string line = game.LogLineWith({std::string(c.file), c.logPiece, keptName});
         EXPECT_NE(line, "") << "no log line about " << c.file;
         ASSERT_EQ(game.Data().Notices().size(), 1u);
-        EXPECT_NE(game.Data().Notices()[0].find(c.noticePiece), std::string::npos) << game.Data().Notices()[0];
-        EXPECT_NE(game.Data().Notices()[0].find(keptName), std::string::npos) << game.Data().Notices()[0];
+        EXPECT_NE(game.Data().Notices()[0].find(c.noticePiece), std::string::npos)
+            << game.Data().Notices()[0];
+        EXPECT_NE(game.Data().Notices()[0].find(keptName), std::string::npos)
+            << game.Data().Notices()[0];
         EXPECT_TRUE(game.Active("profileNotice"));
         EXPECT_EQ(game.Data().txt_ProfileNotice->text, game.Data().Notices()[0]);
         // A returning player, even with a broken myData.dat: no tutorial.
         EXPECT_EQ(game.Find("tutorialScreen"), nullptr);
         EXPECT_TRUE(game.Active("homeView"));
 
-        const bool data = c.file == ProfileFiles::kDataFile, stats = c.file == ProfileFiles::kStatsFile,
+        const bool data = c.file == ProfileFiles::kDataFile,
+                   stats = c.file == ProfileFiles::kStatsFile,
                    achievements = c.file == ProfileFiles::kAchievementsFile;
-        EXPECT_EQ(game.Data().myData, data ? PlayerData::FirstLaunch() : FixtureRecord<PlayerData>());
-        EXPECT_EQ(game.Data().myStats, stats ? PlayerStats::FirstLaunch() : FixtureRecord<PlayerStats>());
-        EXPECT_EQ(game.Data().myAchievements,
-                  achievements ? AchievementsData::FirstLaunch() : FixtureRecord<AchievementsData>());
+        EXPECT_EQ(game.Data().myData,
+                  data ? PlayerData::FirstLaunch() : FixtureRecord<PlayerData>());
+        EXPECT_EQ(game.Data().myStats,
+                  stats ? PlayerStats::FirstLaunch() : FixtureRecord<PlayerStats>());
+        EXPECT_EQ(game.Data().myAchievements, achievements ? AchievementsData::FirstLaunch()
+                                                           : FixtureRecord<AchievementsData>());
 
         if (!keptName.empty()) {
             EXPECT_EQ(test::ReadFile(fs::path(dir) / keptName), damaged);
@@ -292,23 +327,27 @@ TEST_P(RecoveryTest, TheBadFileIsKeptAsideAndOnlyItsRecordStartsAgain) {
 INSTANTIATE_TEST_SUITE_P(
     Files, RecoveryTest,
     ::testing::Values(
-        RecoveryCase{"stats_missing", ProfileFiles::kStatsFile, Damage::Missing, "is missing", "were missing"},
-        RecoveryCase{"stats_truncated", ProfileFiles::kStatsFile, Damage::Truncated, "truncated at byte",
+        RecoveryCase{"stats_missing", ProfileFiles::kStatsFile, Damage::Missing, "is missing",
+                     "were missing"},
+        RecoveryCase{"stats_truncated", ProfileFiles::kStatsFile, Damage::Truncated,
+                     "truncated at byte",
                      "statistics could not be read and were reset; the old file was kept as", true},
-        RecoveryCase{"achievements_missing", ProfileFiles::kAchievementsFile, Damage::Missing, "is missing",
-                     "achievement progress was missing"},
+        RecoveryCase{"achievements_missing", ProfileFiles::kAchievementsFile, Damage::Missing,
+                     "is missing", "achievement progress was missing"},
         RecoveryCase{"achievements_hold_stats", ProfileFiles::kAchievementsFile, Damage::OtherClass,
                      "holds another class (expected class AchievementsData, found 'PlayerStats'",
                      "achievement progress could not be read and was reset"},
         RecoveryCase{"data_garbage", ProfileFiles::kDataFile, Damage::Garbage, "could not be read",
                      "profile could not be read and was reset"},
         RecoveryCase{"data_holds_achievements", ProfileFiles::kDataFile, Damage::OtherClass,
-                     "holds another class (expected class PlayerData", "profile could not be read"}),
+                     "holds another class (expected class PlayerData",
+                     "profile could not be read"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(DataManagerTest, FilesLeftWithoutAProfileAreKeptBeforeANewOneIsWritten) {
     const std::string dir = FreshDataDir();
-    fs::copy_file(fs::path(KORVEX_TEST_FIXTURES) / "nrbf" / "myStats.dat", fs::path(dir) / "myStats.dat");
+    fs::copy_file(fs::path(KORVEX_TEST_FIXTURES) / "nrbf" / "myStats.dat",
+                  fs::path(dir) / "myStats.dat");
     GameLaunch game(dir);
     EXPECT_TRUE(game.Logged("saving first game Data.."));
     EXPECT_NE(game.LogLineWith({"myStats.dat", "kept it as myStats.dat.orphaned-1"}), "");
@@ -336,7 +375,8 @@ struct SaveCase {
     const char* file;
     std::function<void(DataManager&)> change;
     std::function<bool(DataManager&)> save;
-    std::function<std::string(const std::string& dir)> onDisk;  // the record as the next launch reads it
+    std::function<std::string(const std::string& dir)>
+        onDisk;  // the record as the next launch reads it
 };
 
 TEST(DataManagerCrashTest, ASaveStoppedAtAnyStepLeavesTheOldFileOrTheNew) {
@@ -344,7 +384,8 @@ TEST(DataManagerCrashTest, ASaveStoppedAtAnyStepLeavesTheOldFileOrTheNew) {
     { GameLaunch first(base); }
 
     const SaveCase cases[] = {
-        {"myData.dat", [](DataManager& d) { d.myData = PlayedData(); }, [](DataManager& d) { return d.SaveMyData(); },
+        {"myData.dat", [](DataManager& d) { d.myData = PlayedData(); },
+         [](DataManager& d) { return d.SaveMyData(); },
          [](const std::string& dir) {
              GameLaunch next(dir, 0);
              EXPECT_TRUE(next.Logged("loading game Data.."));
@@ -355,9 +396,12 @@ TEST(DataManagerCrashTest, ASaveStoppedAtAnyStepLeavesTheOldFileOrTheNew) {
          [](const std::string& dir) { return ToJsonLine(GameLaunch(dir, 0).Data().myStats); }},
         {"myAchievements.dat", [](DataManager& d) { d.myAchievements = PlayedAchievements(); },
          [](DataManager& d) { return d.SaveMyAchievements(); },
-         [](const std::string& dir) { return ToJsonLine(GameLaunch(dir, 0).Data().myAchievements); }},
+         [](const std::string& dir) {
+             return ToJsonLine(GameLaunch(dir, 0).Data().myAchievements);
+         }},
     };
-    const std::string oldValues[] = {ToJsonLine(PlayerData::FirstLaunch()), ToJsonLine(PlayerStats::FirstLaunch()),
+    const std::string oldValues[] = {ToJsonLine(PlayerData::FirstLaunch()),
+                                     ToJsonLine(PlayerStats::FirstLaunch()),
                                      ToJsonLine(AchievementsData{})};
     const std::string newValues[] = {ToJsonLine(PlayedData()), ToJsonLine(PlayedStats()),
                                      ToJsonLine(PlayedAchievements())};
@@ -380,7 +424,8 @@ TEST(DataManagerCrashTest, ASaveStoppedAtAnyStepLeavesTheOldFileOrTheNew) {
                 });
                 const bool saved = c.save(game.Data());
                 game.GetScene().Files().SetFaultHook({});
-                const std::string failure = game.LogLineWith({"saving " + std::string(c.file) + " failed"});
+                const std::string failure =
+                    game.LogLineWith({"saving " + std::string(c.file) + " failed"});
                 EXPECT_EQ(failure.empty(), saved) << failure;
             }
             const std::string read = c.onDisk(dir);

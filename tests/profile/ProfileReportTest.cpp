@@ -25,7 +25,8 @@ const char* const kFiles[] = {"myData", "myStats", "myAchievements"};
 std::string ExpectedLines(const std::string& fixtureDir) {
     std::string lines;
     for (const char* stem : kFiles) {
-        std::ifstream in(fs::path(KORVEX_TEST_FIXTURES) / fixtureDir / (std::string(stem) + ".json"));
+        std::ifstream in(fs::path(KORVEX_TEST_FIXTURES) / fixtureDir /
+                         (std::string(stem) + ".json"));
         std::string line;
         std::getline(in, line);
         lines += line + "\n";
@@ -51,7 +52,9 @@ struct BinaryRun {
 // Runs the real binary with its output captured.
 BinaryRun RunKorvex(const std::string& args, const std::string& workDir) {
     const std::string out = workDir + "/stdout.txt", err = workDir + "/stderr.txt";
-    const int status = std::system((std::string("'") + KORVEX_BINARY + "' " + args + " >'" + out + "' 2>'" + err + "'").c_str());
+    const int status = std::system(
+        (std::string("'") + KORVEX_BINARY + "' " + args + " >'" + out + "' 2>'" + err + "'")
+            .c_str());
     auto text = [](const std::string& path) {
         std::ifstream in(path);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -75,7 +78,8 @@ TEST(ProfileReportTest, NamesEachFileItCannotShowAndFails) {
     };
     const Case cases[] = {
         {"myStats.dat", "", "myStats.dat: missing (no such file)"},
-        {"myAchievements.dat", "garbage", "myAchievements.dat: unreadable (not a serialization stream"},
+        {"myAchievements.dat", "garbage",
+         "myAchievements.dat: unreadable (not a serialization stream"},
         {"myData.dat", std::string(), "myData.dat: missing"},
     };
     for (const Case& c : cases) {
@@ -88,18 +92,23 @@ TEST(ProfileReportTest, NamesEachFileItCannotShowAndFails) {
         const auto before = test::FilesIn(dir);
         std::ostringstream out, err;
         EXPECT_EQ(ProfileReport(FileStore(dir), out, err), 1) << c.file;
-        EXPECT_NE(err.str().find((fs::path(dir) / c.message).string()), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find((fs::path(dir) / c.message).string()), std::string::npos)
+            << err.str();
         const std::string printed = out.str();
-        EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 2) << "the other records still print";
+        EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 2)
+            << "the other records still print";
         EXPECT_EQ(test::FilesIn(dir), before) << "showing writes nothing";
     }
     // Another class in a file is told apart from damage.
     const std::string dir = DirWithFixtures();
-    fs::copy_file(fs::path(dir) / "myStats.dat", fs::path(dir) / "myData.dat", fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(dir) / "myStats.dat", fs::path(dir) / "myData.dat",
+                  fs::copy_options::overwrite_existing);
     std::ostringstream out, err;
     EXPECT_EQ(ProfileReport(FileStore(dir), out, err), 1);
-    EXPECT_NE(err.str().find("myData.dat: holds another class (expected class PlayerData, found 'PlayerStats'"),
-              std::string::npos)
+    EXPECT_NE(
+        err.str().find(
+            "myData.dat: holds another class (expected class PlayerData, found 'PlayerStats'"),
+        std::string::npos)
         << err.str();
 }
 
@@ -115,7 +124,8 @@ TEST(ProfileShowBinaryTest, PrintsTheFixturesAndFailsOnAMissingProfile) {
     EXPECT_NE(empty.code, 0);
     EXPECT_EQ(empty.out, "");
     for (const char* stem : kFiles) {
-        EXPECT_NE(empty.err.find(std::string(stem) + ".dat: missing"), std::string::npos) << empty.err;
+        EXPECT_NE(empty.err.find(std::string(stem) + ".dat: missing"), std::string::npos)
+            << empty.err;
     }
 }
 
@@ -124,7 +134,8 @@ TEST(ProfileShowBinaryTest, AFirstLaunchOfTheGameLeavesTheFirstLaunchProfile) {
     const std::string work = dir + "-out";
     fs::create_directories(work);
     std::ofstream(work + "/launch.kvx") << "frames 1\n";
-    const BinaryRun first = RunKorvex("--headless --data-dir '" + dir + "' --script '" + work + "/launch.kvx'", work);
+    const BinaryRun first =
+        RunKorvex("--headless --data-dir '" + dir + "' --script '" + work + "/launch.kvx'", work);
     ASSERT_EQ(first.code, 0) << first.err;
     EXPECT_NE(first.err.find("log: saving first game Data.."), std::string::npos) << first.err;
 
@@ -132,7 +143,8 @@ TEST(ProfileShowBinaryTest, AFirstLaunchOfTheGameLeavesTheFirstLaunchProfile) {
     EXPECT_EQ(shown.code, 0) << shown.err;
     EXPECT_EQ(shown.out, ExpectedLines("firstlaunch"));
 
-    const BinaryRun second = RunKorvex("--headless --data-dir '" + dir + "' --script '" + work + "/launch.kvx'", work);
+    const BinaryRun second =
+        RunKorvex("--headless --data-dir '" + dir + "' --script '" + work + "/launch.kvx'", work);
     ASSERT_EQ(second.code, 0) << second.err;
     EXPECT_NE(second.err.find("log: loading game Data.."), std::string::npos) << second.err;
     EXPECT_EQ(RunKorvex("profile show --data-dir '" + dir + "'", work).out, shown.out);

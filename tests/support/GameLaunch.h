@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <initializer_list>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -63,19 +63,21 @@ inline FileBytes ReadFile(const std::filesystem::path& path) {
 
 inline void WriteFile(const std::filesystem::path& path, const FileBytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 // Names of the files in a directory, sorted.
 inline std::vector<std::string> FilesIn(const std::string& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
 
 class GameLaunch {
-public:
+  public:
     // Builds the game scene (with an object "gameManager" standing in for the match manager's,
     // so that the tutorial hand-over can be seen) and runs `frames` frames.
     explicit GameLaunch(const std::string& dataDir, int frames = 1)
@@ -113,13 +115,14 @@ public:
     std::string LogLineWith(std::initializer_list<std::string> pieces) {
         for (const std::string& line : scene_.GetLog().Lines()) {
             bool all = true;
-            for (const std::string& p : pieces) all = all && line.find(p) != std::string::npos;
+            for (const std::string& p : pieces)
+                all = all && line.find(p) != std::string::npos;
             if (all) return line;
         }
         return "";
     }
 
-private:
+  private:
     Scene scene_;
     HeadlessRunner runner_;
 };
