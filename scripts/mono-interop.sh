@@ -3,14 +3,17 @@
 #  1. the C# side reads the fixtures and prints exactly their .json (the harness is faithful);
 #  2. it reads profiles our writer produced and prints the values we wrote;
 #  3. writing the same values itself gives the same bytes as our writer;
-#  4. our reader reads its files back.
-# Usage: scripts/mono-interop.sh BUILD_DIR   (BUILD_DIR holds a built tests/test_profile)
+#  4. our reader reads its files back;
+#  5. it reads the files a first launch of the game writes as the first-launch values.
+# Usage: scripts/mono-interop.sh BUILD_DIR   (BUILD_DIR holds a built korvex and tests/test_profile)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
 build="$(cd "${1:?usage: scripts/mono-interop.sh BUILD_DIR}" && pwd)"
 tests="$build/tests/test_profile"
+korvex="$build/korvex"
 [ -x "$tests" ] || { echo "no $tests: build the test_profile target first" >&2; exit 2; }
+[ -x "$korvex" ] || { echo "no $korvex: build the korvex target first" >&2; exit 2; }
 
 scripts/ensure-packages.sh mono-mcs mono-runtime
 
@@ -51,6 +54,16 @@ for ours in "$work"/ours/*.dat; do
 done
 check "we read mono's files" env KORVEX_INTEROP_DIR="$work" "$tests" \
     --gtest_filter=MonoInterop.ReadProfilesWrittenByMono --gtest_brief=1
+
+first="$work/first-launch"
+mkdir -p "$first"
+echo "frames 1" >"$work/first-launch.kvx"
+check "the game makes a first launch" \
+    "$korvex" --headless --data-dir "$first" --script "$work/first-launch.kvx" 2>/dev/null
+for stem in myData myStats myAchievements; do
+    check "mono reads the first launch's $stem" \
+        cmp -s <(dump dump "$first/$stem.dat") "tests/fixtures/firstlaunch/$stem.json"
+done
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

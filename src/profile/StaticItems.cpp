@@ -15,4 +15,14 @@ void StaticItems::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
+MaterialPtr StaticItems::BodyMaterialOf(int carIndex) const {
+    if (carIndex < 0) return nullptr;
+    auto k = static_cast<std::size_t>(carIndex);
+    for (const auto* list : {&mCommonCars, &mRareCars, &mEpicCars, &mRewardCars}) {
+        if (k < list->size()) return (*list)[k];
+        k -= list->size();
+    }
+    return nullptr;
+}
+
 }  // namespace korvex

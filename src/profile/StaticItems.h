@@ -12,7 +12,7 @@ namespace korvex {
 
 // The garage's car catalogs, their shared body materials and the vinyl images.
 class StaticItems : public Behaviour {
-public:
+  public:
     static StaticItems* Instance;
 
     std::vector<TexturePtr> carVinyls;
@@ -21,6 +21,9 @@ public:
 
     void OnCreate() override;
     void OnDestroy() override;
+
+    // The shared body material of a car index (0..45) across the four lists, or null.
+    MaterialPtr BodyMaterialOf(int carIndex) const;
 };
 
 }  // namespace korvex

@@ -2,6 +2,7 @@
 
 #include "core/scene/Handle.h"
 #include "core/scene/SceneObject.h"
+#include "core/ui/Widgets.h"
 
 namespace korvex {
 
@@ -17,6 +18,9 @@ struct ScreenRefs {
     Handle<SceneObject> connectingPanel;
     Handle<SceneObject> tutorialScreen;
     Handle<SceneObject> tutorialUI;
+    // The home screen's notice about profile files that had to be reset.
+    Handle<SceneObject> profileNotice;
+    Handle<Text> txt_ProfileNotice;
 };
 
 // Builds the whole game scene: managers, screens, arena and templates, wired together.
@@ -26,5 +30,7 @@ void BuildGameScene(Scene& scene);
 ScreenRefs BuildScreens(Scene& scene);
 void BuildProfile(Scene& scene, const ScreenRefs& screens);
 void BuildMatch(Scene& scene, const ScreenRefs& screens);
+// Hands the profile manager the objects that later parts created (the match manager's).
+void LinkProfile(Scene& scene);
 
 }  // namespace korvex

@@ -72,6 +72,17 @@ TEST(FileStoreTest, NamesCannotLeaveTheDataDirectory) {
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(store.Directory()).parent_path() / "escape"));
 }
 
+TEST(FileStoreTest, WithoutADirectoryNothingIsReadOrWritten) {
+    FileStore store;
+    std::string error;
+    EXPECT_FALSE(store.WriteAtomic("korvex-nowhere.dat", Bytes("x"), &error));
+    EXPECT_EQ(error, "no data directory");
+    EXPECT_FALSE(std::filesystem::exists("/korvex-nowhere.dat"));
+    EXPECT_FALSE(store.Exists("tmp"));
+    EXPECT_FALSE(store.Read("etc", &error));
+    EXPECT_FALSE(store.KeepAside("tmp", "bad"));
+}
+
 TEST(FileStoreTest, AnInterruptedWriteLeavesTheOldFileOrTheNewOne) {
     const std::string oldText(5000, 'o'), newText(7000, 'n');
     // Stop the write at every step it takes, one run per step.

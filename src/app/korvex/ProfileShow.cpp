@@ -1,8 +1,11 @@
 #include <iostream>
 #include <string>
 
+#include "core/services/FileStore.h"
+#include "profile/ProfileReport.h"
+
 // Prints the three saved records as JSON lines.
 int ProfileShow(const std::string& dataDir) {
-    std::cerr << "korvex: profile show is not available yet (" << dataDir << ")\n";
-    return 1;
+    const korvex::FileStore files(dataDir);
+    return korvex::ProfileReport(files, std::cout, std::cerr);
 }

@@ -21,6 +21,10 @@ std::string Errno(const std::string& what) { return what + ": " + std::strerror(
 FileStore::FileStore(std::string directory) : directory_(std::move(directory)) {}
 
 bool FileStore::EnsureDirectory(std::string* error) const {
+    if (directory_.empty()) {
+        SetError(error, "no data directory");
+        return false;
+    }
     std::error_code ec;
     std::filesystem::create_directories(directory_, ec);
     if (ec) {
@@ -43,7 +47,7 @@ std::string FileStore::PathOf(std::string_view name) const {
 }
 
 bool FileStore::Exists(std::string_view name) const {
-    if (!IsValidName(name)) return false;
+    if (directory_.empty() || !IsValidName(name)) return false;
     struct stat st{};
     return ::stat(PathOf(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -52,6 +56,10 @@ std::optional<std::vector<std::uint8_t>> FileStore::Read(std::string_view name,
                                                          std::string* error) const {
     if (!IsValidName(name)) {
         SetError(error, "invalid file name");
+        return std::nullopt;
+    }
+    if (directory_.empty()) {
+        SetError(error, "no data directory");
         return std::nullopt;
     }
     std::string path = PathOf(name);
@@ -142,12 +150,12 @@ bool FileStore::WriteAtomic(std::string_view name, const std::vector<std::uint8_
 }
 
 bool FileStore::Remove(std::string_view name) const {
-    if (!IsValidName(name)) return false;
+    if (directory_.empty() || !IsValidName(name)) return false;
     return ::unlink(PathOf(name).c_str()) == 0;
 }
 
 std::optional<std::string> FileStore::KeepAside(std::string_view name, std::string_view label) const {
-    if (!IsValidName(name)) return std::nullopt;
+    if (directory_.empty() || !IsValidName(name)) return std::nullopt;
     for (int i = 1; i < 10000; ++i) {
         std::string candidate = std::string(name) + "." + std::string(label) + "-" + std::to_string(i);
         if (!IsValidName(candidate)) return std::nullopt;

@@ -11,6 +11,7 @@ namespace korvex {
 
 // Files of the persistent data directory. Names are plain file names: anything with a path
 // separator, "." or ".." is refused, so outside input can never reach another directory.
+// Without a directory nothing is read or written (paths would otherwise land in "/").
 class FileStore {
 public:
     // The steps of an atomic write, in order; a fault hook can stop a write at any of them.

@@ -1,0 +1,130 @@
+#pragma once
+
+// One launch of the whole game scene on a data directory, run headless with a fixed frame
+// time, for tests that need the real wiring of screens, profile manager and catalogs.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/scene/Scene.h"
+#include "match/UIManager.h"
+#include "platform/headless/HeadlessRunner.h"
+#include "profile/DataManager.h"
+#include "profile/StaticItems.h"
+#include "scene/GameScene.h"
+
+namespace korvex::test {
+
+using FileBytes = std::vector<std::uint8_t>;
+
+// Removes the test's directories when the test program ends, unless KORVEX_KEEP_TEST_DIRS is set.
+struct TestDirCleanup {
+    std::vector<std::filesystem::path> dirs;
+    ~TestDirCleanup() {
+        if (std::getenv("KORVEX_KEEP_TEST_DIRS") != nullptr) return;
+        std::error_code ec;
+        for (const auto& d : dirs) {
+            std::filesystem::remove_all(d, ec);
+            std::filesystem::remove_all(d.string() + "-out", ec);
+        }
+    }
+};
+
+// An empty directory of its own for the running test (the same one on every call in a test).
+inline std::string FreshDataDir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    for (char& c : name) {
+        if (c == '/') c = '_';
+    }
+    auto dir = std::filesystem::temp_directory_path() /
+               ("korvex-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    static TestDirCleanup cleanup;
+    cleanup.dirs.push_back(dir);
+    return dir.string();
+}
+
+inline FileBytes ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return FileBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFile(const std::filesystem::path& path, const FileBytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+// Names of the files in a directory, sorted.
+inline std::vector<std::string> FilesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class GameLaunch {
+  public:
+    // Builds the game scene (with an object "gameManager" standing in for the match manager's,
+    // so that the tutorial hand-over can be seen) and runs `frames` frames.
+    explicit GameLaunch(const std::string& dataDir, int frames = 1)
+        : scene_(SceneConfig{dataDir, 1}), runner_(scene_, 1.0 / 60.0) {
+        scene_.BeginBuild();
+        ScreenRefs screens = BuildScreens(scene_);
+        scene_.CreateObject("gameManager");
+        BuildProfile(scene_, screens);
+        BuildMatch(scene_, screens);
+        LinkProfile(scene_);
+        scene_.EndBuild();
+        runner_.Frames(frames);
+    }
+
+    Scene& GetScene() { return scene_; }
+    HeadlessRunner& Runner() { return runner_; }
+    DataManager& Data() { return *DataManager::Instance; }
+    UIManager& Ui() { return *UIManager::Instance; }
+
+    SceneObject* Find(const std::string& name) { return scene_.FindIncludingInactive(name); }
+    bool Active(const std::string& name) {
+        SceneObject* o = Find(name);
+        return o != nullptr && o->ActiveInHierarchy();
+    }
+    // Clicks a widget like a finger and runs the frame after the release.
+    void Click(const std::string& name) {
+        SceneObject* o = scene_.Find(name);
+        ASSERT_NE(o, nullptr) << name << " is not active";
+        std::string error;
+        ASSERT_TRUE(runner_.Click(*o, &error)) << name << ": " << error;
+        runner_.Frames(1);
+    }
+    bool Logged(const std::string& line) { return scene_.GetLog().Contains(line); }
+    // The first log line that holds every one of the pieces, or "".
+    std::string LogLineWith(std::initializer_list<std::string> pieces) {
+        for (const std::string& line : scene_.GetLog().Lines()) {
+            bool all = true;
+            for (const std::string& p : pieces)
+                all = all && line.find(p) != std::string::npos;
+            if (all) return line;
+        }
+        return "";
+    }
+
+  private:
+    Scene scene_;
+    HeadlessRunner runner_;
+};
+
+}  // namespace korvex::test
