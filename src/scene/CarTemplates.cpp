@@ -460,13 +460,16 @@ std::string CarName(const char* stem, int index) {
 
 }  // namespace
 
-CarCatalog BuildSoloCars(const Template& explosion) {
+CarCatalog BuildSoloCars(const Template& explosion, const std::vector<MaterialPtr>& bodyMaterials) {
     CarCatalog catalog;
     auto looks = std::make_shared<SharedLooks>();
     for (int i = 0; i < kCarCount; ++i) {
         CarStyle style = StyleOf(i);
         // One shared body material per car: the garage paints these, a match paints its copy.
-        MaterialPtr body = Paint(CarName("CarBody", i), style.body, 0.65f);
+        auto index = static_cast<std::size_t>(i);
+        MaterialPtr body = index < bodyMaterials.size() && bodyMaterials[index]
+                               ? bodyMaterials[index]
+                               : Paint(CarName("CarBody", i), style.body, 0.65f);
         MaterialPtr accent = Paint(CarName("CarAccent", i), style.accent, 0.6f);
         MaterialPtr glow = Glow(CarName("CarGlow", i), style.glow);
         catalog.bodyMaterials.push_back(body);

@@ -10,7 +10,6 @@ void BuildGameScene(Scene& scene) {
     ScreenRefs screens = BuildScreens(scene);
     BuildProfile(scene, screens);
     BuildMatch(scene, screens);
-    LinkProfile(scene);
     scene.EndBuild();
 }
 

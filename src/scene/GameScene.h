@@ -30,7 +30,5 @@ void BuildGameScene(Scene& scene);
 ScreenRefs BuildScreens(Scene& scene);
 void BuildProfile(Scene& scene, const ScreenRefs& screens);
 void BuildMatch(Scene& scene, const ScreenRefs& screens);
-// Hands the profile manager the objects that later parts created (the match manager's).
-void LinkProfile(Scene& scene);
 
 }  // namespace korvex

@@ -12,17 +12,14 @@ namespace korvex {
 
 namespace {
 
-// The garage's catalog lists take the same shared body materials the match cars use.
-void ShareBodyMaterials(Scene& scene, const std::vector<MaterialPtr>& materials) {
-    StaticItems* items = scene.FindComponent<StaticItems>(true);
-    if (items == nullptr || !items->mCommonCars.empty()) return;
-    for (std::size_t i = 0; i < materials.size(); ++i) {
-        auto& list = i < 20   ? items->mCommonCars
-                     : i < 33 ? items->mRareCars
-                     : i < 41 ? items->mEpicCars
-                              : items->mRewardCars;
-        list.push_back(materials[i]);
+// The garage's shared body materials in car-index order.
+std::vector<MaterialPtr> GarageBodyMaterials(Scene& scene) {
+    std::vector<MaterialPtr> all;
+    if (StaticItems* items = scene.FindComponent<StaticItems>(true)) {
+        for (const auto* list : {&items->mCommonCars, &items->mRareCars, &items->mEpicCars, &items->mRewardCars})
+            all.insert(all.end(), list->begin(), list->end());
     }
+    return all;
 }
 
 }  // namespace
@@ -30,7 +27,8 @@ void ShareBodyMaterials(Scene& scene, const std::vector<MaterialPtr>& materials)
 // The arena, the cars and the match manager. Creation order is tick order: the match manager
 // slides the blocks, then the grid follows the car, then the pickups spin.
 void BuildMatch(Scene& scene, const ScreenRefs& screens) {
-    SceneObject& managerObject = scene.CreateObject("GameManager");
+    // Named after DataManager.gameManager, the field that refers to it.
+    SceneObject& managerObject = scene.CreateObject("gameManager");
     auto& gm = managerObject.AddComponent<GameManager>();
     SceneObject& musicObject = scene.CreateObject("gameMusic", &managerObject);
     auto& music = musicObject.AddComponent<AudioSource>();
@@ -61,9 +59,9 @@ void BuildMatch(Scene& scene, const ScreenRefs& screens) {
     }
     MatchParts::BuildEffectPools(scene);
 
-    MatchParts::CarCatalog catalog = MatchParts::BuildSoloCars(MatchParts::ExplosionTemplate());
+    MatchParts::CarCatalog catalog =
+        MatchParts::BuildSoloCars(MatchParts::ExplosionTemplate(), GarageBodyMaterials(scene));
     gm.singlePlayerCars = catalog.cars;
-    ShareBodyMaterials(scene, catalog.bodyMaterials);
 
     if (SceneObject* home = screens.homeView.Get()) {
         if (Transform* solo = home->Xform().Find("btn_PlaySolo")) {

@@ -51,7 +51,8 @@ struct CarCatalog {
     std::vector<Template> cars;              // by car index
     std::vector<MaterialPtr> bodyMaterials;  // the shared body material of each car
 };
-// The 46 solo cars; every one explodes with `explosion`.
-CarCatalog BuildSoloCars(const Template& explosion);
+// The 46 solo cars; every one explodes with `explosion`. Car i takes entry i of
+// `bodyMaterials` (the garage's shared materials) as its body material.
+CarCatalog BuildSoloCars(const Template& explosion, const std::vector<MaterialPtr>& bodyMaterials);
 
 }  // namespace korvex::MatchParts

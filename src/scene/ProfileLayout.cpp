@@ -34,14 +34,4 @@ void BuildProfile(Scene& scene, const ScreenRefs& screens) {
     data.txt_ProfileNotice = screens.txt_ProfileNotice;
 }
 
-void LinkProfile(Scene& scene) {
-    auto* data = scene.FindIncludingInactive("DataManager");
-    if (data == nullptr || data->GetComponent<DataManager>() == nullptr) return;
-    // The match manager's object, switched off during the tutorial.
-    SceneObject* match = scene.FindIncludingInactive("gameManager");
-    if (match == nullptr) match = scene.FindIncludingInactive("GameManager");
-    if (match != nullptr)
-        data->GetComponent<DataManager>()->gameManager = Handle<SceneObject>(*match);
-}
-
 }  // namespace korvex

@@ -147,8 +147,8 @@ TEST(UIManagerTest, EveryButtonPlaysTheClickSound) {
         return n;
     };
     int before = clicks();
-    for (const char* button : {"btn_PlaySolo", "btn_PlayOnline", "btn_Garage", "btn_Achievements",
-                               "btn_Share", "btn_About", "btn_Help", "btn_Music"}) {
+    for (const char* button : {"btn_PlayOnline", "btn_Garage", "btn_Achievements", "btn_Share",
+                               "btn_About", "btn_Help", "btn_Music"}) {
         game.Click(button);
         EXPECT_EQ(clicks(), before + 1) << button;
         before = clicks();
@@ -156,6 +156,11 @@ TEST(UIManagerTest, EveryButtonPlaysTheClickSound) {
     game.Ui().connectingPanel->SetActive(true);
     game.Ui().btn_ConnectionFail->Object().SetActive(true);
     game.Click("btn_ConnectionFail");
+    EXPECT_EQ(clicks(), before + 1);
+    before = clicks();
+    game.Ui().connectingPanel->SetActive(false);
+    // Last: the solo button leaves the home screen.
+    game.Click("btn_PlaySolo");
     EXPECT_EQ(clicks(), before + 1);
 }
 

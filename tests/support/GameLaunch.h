@@ -78,17 +78,10 @@ inline std::vector<std::string> FilesIn(const std::string& dir) {
 
 class GameLaunch {
   public:
-    // Builds the game scene (with an object "gameManager" standing in for the match manager's,
-    // so that the tutorial hand-over can be seen) and runs `frames` frames.
+    // Builds the game scene and runs `frames` frames.
     explicit GameLaunch(const std::string& dataDir, int frames = 1)
         : scene_(SceneConfig{dataDir, 1}), runner_(scene_, 1.0 / 60.0) {
-        scene_.BeginBuild();
-        ScreenRefs screens = BuildScreens(scene_);
-        scene_.CreateObject("gameManager");
-        BuildProfile(scene_, screens);
-        BuildMatch(scene_, screens);
-        LinkProfile(scene_);
-        scene_.EndBuild();
+        BuildGameScene(scene_);
         runner_.Frames(frames);
     }
 

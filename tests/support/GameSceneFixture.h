@@ -22,6 +22,11 @@ public:
         : scene(SceneConfig{std::move(dataDirectory), seed}), runner(scene) {
         BuildGameScene(scene);
         runner.Frames(1);
+        // A fresh data directory is a first launch: leave the tutorial for the home screen.
+        if (SceneObject* end = scene.Find("button_endTutorial")) {
+            runner.Click(*end);
+            runner.Frames(1);
+        }
     }
 
     GameManager& Manager() { return *GameManager::Instance; }
