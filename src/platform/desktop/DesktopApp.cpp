@@ -33,7 +33,11 @@ constexpr std::size_t kTextPixels = 24u << 20;
 struct DesktopApp::Impl {
     Scene& scene;
     DesktopOptions options;
-    // Declared first so the GL context outlives every GL object below.
+    // Destroyed last: shuts SDL down (its D-Bus connection too) once everything else is gone.
+    struct SdlShutdown {
+        ~SdlShutdown() { SDL_Quit(); }
+    } sdlShutdown;
+    // Before the renderers, so the GL context outlives every GL object.
     Window window;
     FontRasterizer fonts;
     TextCache text{kTextEntries, kTextPixels, [this](const TextKey& k) { return fonts.Rasterize(k); },
