@@ -31,7 +31,11 @@ ScreenRefs BuildScreens(Scene& scene) {
     canvas.AddComponent<Canvas>();
 
     SceneObject& home = Panel(scene, canvas, "homeView", Fill());
-    MakeText(scene, home, "txt_Title", "KORVEX", At({0.5f, 0.0f}, {0, 110}, {800, 120}), 96);
+    Text& title = MakeText(scene, home, "txt_Title", "KORVEX", At({0.5f, 0.0f}, {0, 110}, {800, 120}), 104);
+    title.bold = true;
+    title.Object().Xform().SetLocalEulerAngles({0, 0, 2});
+    MakeImage(scene, home, "img_TitleAccent", At({0.5f, 0.0f}, {0, 178}, {300, 8}), Color{0.95f, 0.45f, 0.1f, 1}, false)
+        .cornerRadius = 4;
     MakeButton(scene, home, "btn_PlaySolo", "PLAY SOLO", At({0.5f, 0.5f}, {0, 0}, {360, 90}),
                Color{0.95f, 0.45f, 0.1f, 1}, 36);
     MakeButton(scene, home, "btn_PlayOnline", "PLAY ONLINE", At({0.5f, 0.5f}, {0, 110}, {360, 90}),

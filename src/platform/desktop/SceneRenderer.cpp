@@ -81,7 +81,10 @@ float GridLine(vec2 uv, float width) {
 void main() {
     vec4 albedo = vColor * texture(uMainTex, vUv) * texture(uDetailTex, vUv * uDetailScale);
     if (uGridColor.a > 0.0) {
-        float g = max(GridLine(vUv, 2.0), 0.45 * GridLine(vUv * uDetailScale, 1.2));
+        // A faint checker of the detail squares lets the eye read speed on the open floor.
+        vec2 square = floor(vUv * uDetailScale);
+        albedo.rgb *= 1.0 - 0.035 * mod(square.x + square.y, 2.0);
+        float g = max(GridLine(vUv, 1.6), 0.4 * GridLine(vUv * uDetailScale, 1.0));
         albedo.rgb = mix(albedo.rgb, uGridColor.rgb, g * uGridColor.a);
     }
     vec3 colour;
@@ -92,7 +95,7 @@ void main() {
         if (!gl_FrontFacing) n = -n;
         float diffuse = max(dot(n, uToLight), 0.0);
         // Sky light from above, a little bounce from the ground below.
-        vec3 ambient = uAmbient * mix(0.72, 1.12, n.y * 0.5 + 0.5);
+        vec3 ambient = uAmbient * mix(0.8, 1.1, n.y * 0.5 + 0.5);
         vec3 v = normalize(uCameraPos - vWorld);
         vec3 h = normalize(v + uToLight);
         float spec = pow(max(dot(n, h), 0.0), mix(8.0, 90.0, uGloss)) * uGloss * 0.55 * step(0.0, diffuse);
@@ -163,7 +166,7 @@ in float vFog;
 layout(location = 0) out vec4 fragColor;
 void main() {
     float r = length(vUv);
-    float a = vColor.a * (1.0 - smoothstep(0.25, 1.0, r)) * (1.0 - vFog);
+    float a = vColor.a * (1.0 - smoothstep(0.4, 1.0, r)) * (1.0 - vFog);
     fragColor = vec4(vColor.rgb, a);
 }
 )";
@@ -331,7 +334,7 @@ void SceneRenderer::RenderCamera(Scene& scene, const Camera& camera, const View&
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawShadows(scene, view);
+    DrawShadows(scene, view, light);
     lit_.Use();
     DrawBatches(batches_.Transparent(), true);
     DrawLabels(scene, view, text);
@@ -468,7 +471,7 @@ void SceneRenderer::DrawBatches(const std::vector<DrawBatch>& batches, bool tran
     glActiveTexture(GL_TEXTURE0);
 }
 
-void SceneRenderer::DrawShadows(Scene& scene, const View& view) {
+void SceneRenderer::DrawShadows(Scene& scene, const View& view, const LightState& light) {
     scratch_.clear();
     for (BlobShadow* s : scene.FindComponents<BlobShadow>()) {
         if (!s->IsEnabled() || s->opacity <= 0) continue;
@@ -482,10 +485,12 @@ void SceneRenderer::DrawShadows(Scene& scene, const View& view) {
         fwd.y = 0;
         fwd = fwd.SqrMagnitude() > 1e-6f ? fwd.Normalized() : Vec3::Forward();
         Vec3 right{fwd.z, 0, -fwd.x};
-        Vec3 centre{p.x, kGroundHeight + kShadowLift, p.z};
-        float extent = std::max(s->radius, s->length);
-        if (!Visible(view, centre, extent)) continue;
-        Vec3 a = right * s->radius, b = fwd * s->length;
+        // Cast a little away from the sun, more so the higher the object.
+        Vec3 away{-light.toLight.x, 0, -light.toLight.z};
+        Vec3 centre = Vec3{p.x, kGroundHeight + kShadowLift, p.z} + away * (0.35f + 0.5f * std::max(height, 0.0f));
+        // The blob reaches a little past the object's outline so its soft edge shows.
+        Vec3 a = right * (s->radius * 1.3f), b = fwd * (s->length * 1.2f);
+        if (!Visible(view, centre, std::max(s->radius, s->length) * 1.3f)) continue;
         const Vec3 corners[4] = {centre - a - b, centre - a + b, centre + a + b, centre + a - b};
         const Vec2 uv[4] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
         PushQuad(scratch_, corners, uv, Color{0, 0, 0, s->opacity * fade});

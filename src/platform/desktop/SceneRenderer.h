@@ -56,7 +56,7 @@ private:
     void DrawSky(Scene& scene, const View& view, const LightState& light);
     void CollectRenderers(Scene& scene, const View& view);
     void DrawBatches(const std::vector<DrawBatch>& batches, bool transparent);
-    void DrawShadows(Scene& scene, const View& view);
+    void DrawShadows(Scene& scene, const View& view, const LightState& light);
     void DrawLabels(Scene& scene, const View& view, TextCache& text);
     void SetFrameUniforms(Scene& scene, const View& view, const LightState& light);
     bool Visible(const View& view, const Vec3& centre, float radius) const;

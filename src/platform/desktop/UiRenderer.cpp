@@ -225,7 +225,7 @@ void UiRenderer::DrawText(const UiDrawItem& item, const Text& text, float scale,
                   std::sin(item.rotation * 3.14159265f / 180.0f)};
     if (img != nullptr) {
         if (text.shadow) {
-            float d = std::max(1.0f, std::round(2.0f * scale));
+            float d = std::max(1.0f, std::round(static_cast<float>(size) * 0.045f));
             AddQuad(img->texture, f, x + d, y + d, x + d + w, y + d + th, 0, 0, 1, 1, Color{0, 0, 0, 0.5f * colour.a},
                     nullptr);
         }
