@@ -328,15 +328,17 @@ void SceneRenderer::RenderCamera(Scene& scene, const Camera& camera, const View&
     // The primitives wind clockwise seen from the front (left-handed frame).
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
-    DrawBatches(batches_.Opaque(), false);
+    DrawBatches(batches_.Opaque());
 
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     DrawShadows(scene, view, light);
-    lit_.Use();
-    DrawBatches(batches_.Transparent(), true);
+    // Back faces stay hidden for see-through objects too, or a box would blend twice.
+    glEnable(GL_CULL_FACE);
+    DrawBatches(batches_.Transparent());
+    glDisable(GL_CULL_FACE);
     DrawLabels(scene, view, text);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -429,8 +431,7 @@ void SceneRenderer::CollectRenderers(Scene& scene, const View& view) {
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, all.data());
 }
 
-void SceneRenderer::DrawBatches(const std::vector<DrawBatch>& batches, bool transparent) {
-    (void)transparent;
+void SceneRenderer::DrawBatches(const std::vector<DrawBatch>& batches) {
     if (batches.empty()) return;
     lit_.Use();
     const GLint detailScale = lit_.Uniform("uDetailScale");

@@ -55,7 +55,7 @@ private:
     void RenderCamera(Scene& scene, const Camera& camera, const View& view, const LightState& light, TextCache& text);
     void DrawSky(Scene& scene, const View& view, const LightState& light);
     void CollectRenderers(Scene& scene, const View& view);
-    void DrawBatches(const std::vector<DrawBatch>& batches, bool transparent);
+    void DrawBatches(const std::vector<DrawBatch>& batches);
     void DrawShadows(Scene& scene, const View& view, const LightState& light);
     void DrawLabels(Scene& scene, const View& view, TextCache& text);
     void SetFrameUniforms(Scene& scene, const View& view, const LightState& light);
