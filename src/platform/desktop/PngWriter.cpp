@@ -25,6 +25,21 @@ void OnError(png_structp png, png_const_charp message) {
 void OnWarning(png_structp, png_const_charp) {}
 }  // namespace
 
+namespace {
+// Only plain values live in this frame: libpng reports errors by longjmp, which must not jump
+// over C++ objects.
+bool WritePng(png_structp png, png_infop info, int width, int height, png_bytep* rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Screenshots are written while the game runs: favour speed over the last few percent.
+    png_set_compression_level(png, 3);
+    png_set_rows(png, info, rows);
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    return true;
+}
+}  // namespace
+
 bool PngWriter::Encode(const CapturedImage& image, std::vector<std::uint8_t>& out,
                        std::string* error) {
     auto fail = [&](const std::string& why) {
@@ -36,29 +51,23 @@ bool PngWriter::Encode(const CapturedImage& image, std::vector<std::uint8_t>& ou
     if (image.rgb.size() != rowBytes * static_cast<std::size_t>(image.height)) {
         return fail("the pixel buffer does not match the image size");
     }
-    std::string why;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &why, OnError, OnWarning);
-    if (png == nullptr) return fail("libpng could not start");
-    png_infop info = png_create_info_struct(png);
-    std::vector<std::uint8_t> bytes;
     std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return fail("PNG encoding failed: " + why);
-    }
-    png_set_write_fn(png, &bytes, AppendBytes, NoFlush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-                 static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Screenshots are written while the game runs: favour speed over the last few percent.
-    png_set_compression_level(png, 3);
     for (std::size_t y = 0; y < rows.size(); ++y) {
         // libpng's row pointers are not const, but it only reads them when writing.
         rows[y] = const_cast<png_bytep>(image.rgb.data() + y * rowBytes);
     }
-    png_set_rows(png, info, rows.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    std::string why;
+    std::vector<std::uint8_t> bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &why, OnError, OnWarning);
+    if (png == nullptr) return fail("libpng could not start");
+    png_infop info = png_create_info_struct(png);
+    bool ok = info != nullptr;
+    if (ok) {
+        png_set_write_fn(png, &bytes, AppendBytes, NoFlush);
+        ok = WritePng(png, info, image.width, image.height, rows.data());
+    }
     png_destroy_write_struct(&png, &info);
+    if (!ok) return fail("PNG encoding failed: " + why);
     out = std::move(bytes);
     return true;
 }
