@@ -163,6 +163,30 @@ TEST_F(WindowGame, HomeScreenShowsTheMenu) {
     EXPECT_GT(sky.b, sky.r + 40);
 }
 
+TEST_F(WindowGame, ScriptsDriveTheWindowAndReportThroughTheirExitCode) {
+    struct Case {
+        const char* name;
+        const char* script;
+        int exitCode;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"passes", "frames 3\nprint homeView\nexpect btn_PlaySolo active=1\nseconds 0.5\n", 0, "homeView active=1"},
+        {"expectation fails", "frames 2\nexpect homeView active=0\n", 1, "homeView"},
+        {"unknown object", "click btn_NoSuchButton\n", 2, "btn_NoSuchButton"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path script = work / "case.kvx";
+        std::ofstream(script) << c.script;
+        RunResult run = RunGame({"--data-dir", (work / "data").string(), "--width", "640", "--height", "360",
+                                 "--script", script.string()},
+                                work / "case.log", std::chrono::seconds(120));
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_NE(run.output.find(c.output), std::string::npos) << run.output;
+    }
+}
+
 TEST_F(WindowGame, SoloMatchShowsTheArenaTheCarAndTheHud) {
     if (scene.FindIncludingInactive("CameraOrbit") == nullptr) {
         GTEST_SKIP() << "this build's scene has no arena yet (no \"CameraOrbit\"); the check runs once it has";
