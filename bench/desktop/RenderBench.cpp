@@ -27,7 +27,8 @@ void BM_FullMatchFrame(benchmark::State& state) {
     }
     // No pacing: measure how long a frame takes, not how long the pacer waits.
     scene.GetTime().targetFrameRate = 100000;
-    for (int i = 0; i < 5; ++i) app.Frame(false, 1.0 / 60.0);
+    for (int i = 0; i < 5; ++i)
+        app.Frame(false, 1.0 / 60.0);
     for (auto _ : state) {
         match.player->Xform().Translate({0, 0, 0.25f});
         match.camera->Xform().Translate({0, 0, 0.25f}, Space::World);

@@ -40,7 +40,9 @@ struct Noise {
     }
 };
 
-double MidiToHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double MidiToHz(int note) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
 // A short fade at both ends so no sound starts or stops with a click.
 double Edges(double t, double length, double fadeIn = 0.002, double fadeOut = 0.01) {
@@ -61,9 +63,11 @@ std::vector<float> Render(double seconds, const std::function<double(double t)>&
 
 void Normalise(std::vector<float>& s, float peak) {
     float m = 0;
-    for (float v : s) m = std::max(m, std::fabs(v));
+    for (float v : s)
+        m = std::max(m, std::fabs(v));
     if (m <= 0) return;
-    for (float& v : s) v *= peak / m;
+    for (float& v : s)
+        v *= peak / m;
 }
 
 // A pitch sweep whose phase follows the changing frequency (no jumps in the waveform).
@@ -97,7 +101,8 @@ std::vector<float> Explosion() {
         low += (n.Next() - low) * k;
         lower += (low - lower) * k;
         double rumble = lower * 2.2 * std::exp(-t * 2.6);
-        double boom = Oscillate(Wave::Sine, thump.Step(70 * std::exp(-t * 3) + 28)) * std::exp(-t * 5.5);
+        double boom =
+            Oscillate(Wave::Sine, thump.Step(70 * std::exp(-t * 3) + 28)) * std::exp(-t * 5.5);
         double crackle = n.Next() * std::exp(-t * 22) * 0.35;
         return rumble + 0.9 * boom + crackle;
     });
@@ -106,10 +111,11 @@ std::vector<float> Explosion() {
 }
 
 // Notes one after another: (midi note, seconds); each decays like a plucked chip voice.
-std::vector<float> Arpeggio(const std::vector<std::pair<int, double>>& notes, double tail, Wave wave, double duty,
-                            double decay) {
+std::vector<float> Arpeggio(const std::vector<std::pair<int, double>>& notes, double tail,
+                            Wave wave, double duty, double decay) {
     double total = tail;
-    for (const auto& n : notes) total += n.second;
+    for (const auto& n : notes)
+        total += n.second;
     std::vector<double> starts;
     double at = 0;
     for (const auto& n : notes) {
@@ -123,7 +129,8 @@ std::vector<float> Arpeggio(const std::vector<std::pair<int, double>>& notes, do
             if (local < 0) continue;
             double hz = MidiToHz(notes[i].first);
             // Each note rings on under the next one, quieter.
-            v += Oscillate(wave, hz * local, duty) * std::exp(-local * decay) * Edges(local, 1e9, 0.003);
+            v += Oscillate(wave, hz * local, duty) * std::exp(-local * decay) *
+                 Edges(local, 1e9, 0.003);
         }
         return v;
     });
@@ -137,7 +144,8 @@ std::vector<float> SpeedSweep(bool up) {
         double f = t / 0.3;
         double hz = up ? 260 * std::pow(5.0, f) : 1100 * std::pow(0.2, f);
         hz *= 1 + 0.04 * std::sin(kTwoPi * 28 * t);  // a little warble
-        double body = 0.6 * Oscillate(Wave::Square, s.phase, 0.25) + 0.4 * Oscillate(Wave::Saw, s.phase);
+        double body =
+            0.6 * Oscillate(Wave::Square, s.phase, 0.25) + 0.4 * Oscillate(Wave::Saw, s.phase);
         s.Step(hz);
         return body * (up ? 0.6 + 0.4 * f : 1.0 - 0.5 * f);
     });
@@ -156,7 +164,8 @@ std::vector<float> MatchMusic() {
         auto n = static_cast<std::size_t>(seconds * kRate);
         for (std::size_t i = 0; i < n; ++i) {
             double t = static_cast<double>(i) / kRate;
-            out[(start + i) % length] += static_cast<float>(voice(t) * Edges(t, seconds, 0.002, 0.02));
+            out[(start + i) % length] +=
+                static_cast<float>(voice(t) * Edges(t, seconds, 0.002, 0.02));
         }
     };
     const int roots[4] = {57, 53, 48, 55};  // A, F, C, G
@@ -179,7 +188,8 @@ std::vector<float> MatchMusic() {
             // Bass: octave-bouncing eighths on a triangle.
             if (s % 2 == 0) {
                 double hz = MidiToHz(roots[c] - 12 + (s % 4 == 2 ? 12 : 0));
-                add(at, step * 1.8, [=](double t) { return 0.34 * Oscillate(Wave::Triangle, hz * t); });
+                add(at, step * 1.8,
+                    [=](double t) { return 0.34 * Oscillate(Wave::Triangle, hz * t); });
             }
             // Arpeggio of the chord, quiet and thin.
             {
@@ -193,16 +203,19 @@ std::vector<float> MatchMusic() {
             int note = lead[c][s];
             if (note >= 0) {
                 int hold = 1;
-                while (s + hold < 16 && lead[c][s + hold] == -2) ++hold;
+                while (s + hold < 16 && lead[c][s + hold] == -2)
+                    ++hold;
                 double seconds = step * hold * 0.95;
                 double hz = MidiToHz(note);
                 add(at, seconds, [=](double t) {
                     double vibrato = 1 + 0.006 * std::sin(kTwoPi * 5.5 * t) * std::min(t * 4, 1.0);
-                    return 0.16 * Oscillate(Wave::Square, hz * vibrato * t, 0.25) * (0.75 + 0.25 * std::exp(-t * 6));
+                    return 0.16 * Oscillate(Wave::Square, hz * vibrato * t, 0.25) *
+                           (0.75 + 0.25 * std::exp(-t * 6));
                 });
                 if (second) {
                     double harmony = MidiToHz(note - 4);
-                    add(at, seconds, [=](double t) { return 0.07 * Oscillate(Wave::Square, harmony * t, 0.5); });
+                    add(at, seconds,
+                        [=](double t) { return 0.07 * Oscillate(Wave::Square, harmony * t, 0.5); });
                 }
             }
             // Drums: kick on 1 and 3, snare on 2 and 4, hats on the off-beats.
@@ -214,10 +227,12 @@ std::vector<float> MatchMusic() {
             }
             if (s == 4 || s == 12) {
                 std::vector<double> burst(static_cast<std::size_t>(0.12 * kRate));
-                for (double& v : burst) v = noise.Next();
+                for (double& v : burst)
+                    v = noise.Next();
                 add(at, 0.12, [burst = std::move(burst)](double t) {
                     auto i = std::min(burst.size() - 1, static_cast<std::size_t>(t * kRate));
-                    return (0.28 * burst[i] + 0.18 * std::sin(kTwoPi * 185 * t)) * std::exp(-t * 26);
+                    return (0.28 * burst[i] + 0.18 * std::sin(kTwoPi * 185 * t)) *
+                           std::exp(-t * 26);
                 });
             }
             if (s % 4 == 2) {
@@ -248,8 +263,8 @@ std::vector<float> Make(std::string_view name) {
     if (name == "speed_down") return SpeedSweep(false);
     if (name == "coin") return Arpeggio({{83, 0.07}, {88, 0.0}}, 0.23, Wave::Square, 0.5, 9);
     if (name == "unlock") {
-        return Arpeggio({{72, 0.09}, {76, 0.09}, {79, 0.09}, {84, 0.09}, {88, 0.09}, {91, 0.09}}, 0.46, Wave::Square,
-                        0.25, 4.5);
+        return Arpeggio({{72, 0.09}, {76, 0.09}, {79, 0.09}, {84, 0.09}, {88, 0.09}, {91, 0.09}},
+                        0.46, Wave::Square, 0.25, 4.5);
     }
     return {};
 }

@@ -9,13 +9,15 @@ namespace {
 
 float Peak(const std::vector<float>& s, std::size_t from = 0, std::size_t to = SIZE_MAX) {
     float p = 0;
-    for (std::size_t i = from; i < std::min(to, s.size()); ++i) p = std::max(p, std::fabs(s[i]));
+    for (std::size_t i = from; i < std::min(to, s.size()); ++i)
+        p = std::max(p, std::fabs(s[i]));
     return p;
 }
 
 double Rms(const std::vector<float>& s) {
     double sum = 0;
-    for (float v : s) sum += static_cast<double>(v) * v;
+    for (float v : s)
+        sum += static_cast<double>(v) * v;
     return s.empty() ? 0 : std::sqrt(sum / static_cast<double>(s.size()));
 }
 
@@ -53,7 +55,8 @@ TEST(SoundBank, TheMusicLoopsSeamlesslyOnWholeBars) {
     EXPECT_LE(Peak(s), 1.0f);
     // Across the seam the wave moves no more than it does between neighbours elsewhere.
     float largestStep = 0;
-    for (std::size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, std::fabs(s[i] - s[i - 1]));
+    for (std::size_t i = 1; i < s.size(); ++i)
+        largestStep = std::max(largestStep, std::fabs(s[i] - s[i - 1]));
     EXPECT_LE(std::fabs(s.front() - s.back()), largestStep);
     // Something plays in every bar (no silent gaps in the loop).
     auto barSamples = static_cast<std::size_t>(bar * music->sampleRate);
@@ -62,7 +65,9 @@ TEST(SoundBank, TheMusicLoopsSeamlesslyOnWholeBars) {
     }
 }
 
-TEST(SoundBank, UnknownNamesGiveNothing) { EXPECT_EQ(SoundBank::Get("no_such_sound"), nullptr); }
+TEST(SoundBank, UnknownNamesGiveNothing) {
+    EXPECT_EQ(SoundBank::Get("no_such_sound"), nullptr);
+}
 
 }  // namespace
 }  // namespace korvex

@@ -26,8 +26,8 @@ inline MatchScene BuildMatchScene(Scene& scene, int cars = 190) {
         m->glossiness = gloss;
         return m;
     };
-    auto part = [&](SceneObject& parent, const std::string& name, MeshPtr mesh, MaterialPtr mat, Vec3 pos, Vec3 scale,
-                    Vec3 euler = {}) -> SceneObject& {
+    auto part = [&](SceneObject& parent, const std::string& name, MeshPtr mesh, MaterialPtr mat,
+                    Vec3 pos, Vec3 scale, Vec3 euler = {}) -> SceneObject& {
         SceneObject& o = scene.CreateObject(name, &parent);
         o.Xform().SetLocalPosition(pos);
         o.Xform().SetLocalScale(scale);
@@ -49,7 +49,8 @@ inline MatchScene BuildMatchScene(Scene& scene, int cars = 190) {
     SceneObject& arena = scene.CreateObject("Arena");
     for (int row = 0; row < 15; ++row) {
         for (int col = 0; col < 15; ++col) {
-            part(arena, "Cell", Mesh::Plane(), floor, {col * 75.0f + 37.5f, 0, row * 75.0f + 37.5f}, {75, 1, 75});
+            part(arena, "Cell", Mesh::Plane(), floor, {col * 75.0f + 37.5f, 0, row * 75.0f + 37.5f},
+                 {75, 1, 75});
         }
     }
     auto wall = material("Wall", Color{0.82f, 0.8f, 0.76f, 1}, 0.1f);
@@ -61,12 +62,15 @@ inline MatchScene BuildMatchScene(Scene& scene, int cars = 190) {
         Vec3 scale = alongX ? Vec3{size + 6, 6, 3} : Vec3{3, 6, size + 6};
         part(arena, "Wall", Mesh::Box(), wall, pos, scale);
     }
-    const Color blockColours[] = {{0.92f, 0.26f, 0.22f, 1}, {0.98f, 0.72f, 0.16f, 1}, {0.22f, 0.5f, 0.92f, 1},
+    const Color blockColours[] = {{0.92f, 0.26f, 0.22f, 1},
+                                  {0.98f, 0.72f, 0.16f, 1},
+                                  {0.22f, 0.5f, 0.92f, 1},
                                   {0.58f, 0.3f, 0.8f, 1}};
     for (int i = 0; i < 60; ++i) {
         auto m = material("Block", blockColours[i % 4], 0.35f);
         float w = rng.Range(6.0f, 18.0f), d = rng.Range(6.0f, 18.0f);
-        part(arena, "Block", Mesh::Box(), m, {rng.Range(40.0f, size - 40), 2.5f, rng.Range(40.0f, size - 40)}, {w, 5, d});
+        part(arena, "Block", Mesh::Box(), m,
+             {rng.Range(40.0f, size - 40), 2.5f, rng.Range(40.0f, size - 40)}, {w, 5, d});
     }
     // Pickups: fuel canisters, green speed-up and red speed-down arrows, lit from inside.
     for (int i = 0; i < 150; ++i) {
@@ -102,10 +106,12 @@ inline MatchScene BuildMatchScene(Scene& scene, int cars = 190) {
         auto body = material("Body", paint, 0.7f);
         part(car, "Body", Mesh::Box(), body, {0, 0.75f, 0}, {2.0f, 0.7f, 4.4f});
         part(car, "Cabin", Mesh::Box(), body, {0, 1.35f, -0.3f}, {1.7f, 0.6f, 2.0f});
-        part(car, "Windscreen", Mesh::Box(), glass, {0, 1.33f, 0.72f}, {1.6f, 0.5f, 0.06f}, {-25, 0, 0});
+        part(car, "Windscreen", Mesh::Box(), glass, {0, 1.33f, 0.72f}, {1.6f, 0.5f, 0.06f},
+             {-25, 0, 0});
         for (int w = 0; w < 4; ++w) {
             float x = w % 2 == 0 ? -1.0f : 1.0f, z = w < 2 ? 1.4f : -1.4f;
-            part(car, "Wheel", Mesh::Cylinder(), tyre, {x, 0.42f, z}, {0.84f, 0.35f, 0.84f}, {0, 0, 90});
+            part(car, "Wheel", Mesh::Cylinder(), tyre, {x, 0.42f, z}, {0.84f, 0.35f, 0.84f},
+                 {0, 0, 90});
         }
         part(car, "LampL", Mesh::Box(), lamp, {-0.65f, 0.85f, 2.21f}, {0.45f, 0.18f, 0.05f});
         part(car, "LampR", Mesh::Box(), lamp, {0.65f, 0.85f, 2.21f}, {0.45f, 0.18f, 0.05f});

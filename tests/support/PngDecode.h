@@ -14,10 +14,12 @@ namespace korvex::test {
 struct DecodedPng {
     int width = 0;
     int height = 0;
-    int channels = 0;  // as stored in the file: 3 for RGB, 4 for RGBA
+    int channels = 0;               // as stored in the file: 3 for RGB, 4 for RGBA
     std::vector<std::uint8_t> rgb;  // always 3 per pixel, top row first
 
-    const std::uint8_t* At(int x, int y) const { return rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3; }
+    const std::uint8_t* At(int x, int y) const {
+        return rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3;
+    }
 };
 
 // Decodes with libpng's own reader, independent of the writer under test.
@@ -41,7 +43,8 @@ inline std::optional<DecodedPng> DecodePng(const std::vector<std::uint8_t>& byte
 inline std::optional<DecodedPng> DecodePngFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     if (!f) return std::nullopt;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)),
+                                    std::istreambuf_iterator<char>());
     return DecodePng(bytes);
 }
 

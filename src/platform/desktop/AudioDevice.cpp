@@ -4,7 +4,9 @@
 
 namespace korvex {
 
-AudioDevice::~AudioDevice() { Close(); }
+AudioDevice::~AudioDevice() {
+    Close();
+}
 
 bool AudioDevice::Open(std::string* error) {
     if (device_ != 0) return true;

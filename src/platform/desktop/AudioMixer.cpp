@@ -11,9 +11,11 @@ constexpr std::size_t kMaxPending = 4096;
 }  // namespace
 
 AudioMixer::AudioMixer(int outputRate, std::size_t maxVoices)
-    : outputRate_(outputRate > 0 ? outputRate : 44100), maxVoices_(std::max<std::size_t>(1, maxVoices)) {}
+    : outputRate_(outputRate > 0 ? outputRate : 44100),
+      maxVoices_(std::max<std::size_t>(1, maxVoices)) {}
 
-void AudioMixer::Play(std::uint64_t voice, std::shared_ptr<const AudioClip> clip, bool loop, float volume) {
+void AudioMixer::Play(std::uint64_t voice, std::shared_ptr<const AudioClip> clip, bool loop,
+                      float volume) {
     if (!clip || clip->samples.empty()) return;
     std::lock_guard<std::mutex> lock(mutex_);
     if (pending_.size() >= kMaxPending && !loop) return;
@@ -37,7 +39,8 @@ void AudioMixer::Apply(std::vector<Request>& requests) {
                 std::erase_if(voices_, [&](const Voice& v) { return v.id == r.voice; });
                 if (voices_.size() >= maxVoices_) {
                     // Make room by cutting the oldest one-shot; loops (the music) keep playing.
-                    auto oldest = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.loop; });
+                    auto oldest = std::find_if(voices_.begin(), voices_.end(),
+                                               [](const Voice& v) { return !v.loop; });
                     voices_.erase(oldest != voices_.end() ? oldest : voices_.begin());
                 }
                 voices_.push_back({r.voice, std::move(r.clip), r.loop, r.volume, 0});
@@ -76,8 +79,11 @@ void AudioMixer::Mix(float* out, int frames) {
             v.position += step;
         }
     }
-    std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.position >= static_cast<double>(v.clip->samples.size()); });
-    for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i] * globalVolume_, -1.0f, 1.0f);
+    std::erase_if(voices_, [](const Voice& v) {
+        return !v.loop && v.position >= static_cast<double>(v.clip->samples.size());
+    });
+    for (int i = 0; i < frames; ++i)
+        out[i] = std::clamp(out[i] * globalVolume_, -1.0f, 1.0f);
 }
 
 }  // namespace korvex

@@ -33,7 +33,8 @@ void BatchBuilder::Build() {
     instances_.reserve(pending_.size());
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {
         std::vector<DrawBatch>& list = it < split ? opaque_ : transparent_;
-        if (list.empty() || !(list.back().key == it->key)) list.push_back({it->key, instances_.size(), 0});
+        if (list.empty() || !(list.back().key == it->key))
+            list.push_back({it->key, instances_.size(), 0});
         instances_.push_back(it->instance);
         ++list.back().count;
     }

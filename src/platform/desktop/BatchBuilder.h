@@ -23,8 +23,9 @@ struct BatchKey {
     Color gridColor = Color::Clear();
 
     auto Tie() const {
-        return std::tie(mesh, mainTexture, detailTexture, unlit, transparent, glossiness, detailScale.x,
-                        detailScale.y, gridColor.r, gridColor.g, gridColor.b, gridColor.a);
+        return std::tie(mesh, mainTexture, detailTexture, unlit, transparent, glossiness,
+                        detailScale.x, detailScale.y, gridColor.r, gridColor.g, gridColor.b,
+                        gridColor.a);
     }
     bool operator==(const BatchKey& o) const { return Tie() == o.Tie(); }
     bool operator<(const BatchKey& o) const { return Tie() < o.Tie(); }
@@ -47,7 +48,7 @@ struct DrawBatch {
 // Groups one frame's objects into draw calls: opaque ones by key (one call per key), then the
 // transparent ones far to near, merging neighbours that share a key.
 class BatchBuilder {
-public:
+  public:
     void Clear();
     // `distance` is from the camera; it orders the transparent objects.
     void Add(const BatchKey& key, const InstanceData& instance, float distance);
@@ -57,7 +58,7 @@ public:
     const std::vector<DrawBatch>& Transparent() const { return transparent_; }
     const std::vector<InstanceData>& Instances() const { return instances_; }
 
-private:
+  private:
     struct Pending {
         BatchKey key;
         InstanceData instance;

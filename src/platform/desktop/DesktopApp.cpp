@@ -10,8 +10,8 @@
 #include "platform/desktop/AudioDevice.h"
 #include "platform/desktop/EventPump.h"
 #include "platform/desktop/FontRasterizer.h"
-#include "platform/desktop/FramePacer.h"
 #include "platform/desktop/FrameGrabber.h"
+#include "platform/desktop/FramePacer.h"
 #include "platform/desktop/PngWriter.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/TextCache.h"
@@ -40,7 +40,8 @@ struct DesktopApp::Impl {
     // Before the renderers, so the GL context outlives every GL object.
     Window window;
     FontRasterizer fonts;
-    TextCache text{kTextEntries, kTextPixels, [this](const TextKey& k) { return fonts.Rasterize(k); },
+    TextCache text{kTextEntries, kTextPixels,
+                   [this](const TextKey& k) { return fonts.Rasterize(k); },
                    &FontRasterizer::Release};
     SceneRenderer world;
     UiRenderer ui;
@@ -68,16 +69,19 @@ struct DesktopApp::Impl {
         std::string error;
         auto image = FrameGrabber::ReadBackBuffer(width, height);
         if (!image || !PngWriter::WriteFile(*image, options.screenshotPath, &error)) {
-            std::cerr << "korvex: screenshot failed: " << (image ? error : "nothing rendered") << "\n";
+            std::cerr << "korvex: screenshot failed: " << (image ? error : "nothing rendered")
+                      << "\n";
             exitCode = 1;
         } else {
-            std::cerr << "korvex: wrote " << options.screenshotPath << " (" << width << " x " << height << ")\n";
+            std::cerr << "korvex: wrote " << options.screenshotPath << " (" << width << " x "
+                      << height << ")\n";
         }
         scene.App().Quit();
     }
 };
 
-DesktopApp::DesktopApp(Scene& scene, DesktopOptions options) : impl_(std::make_unique<Impl>(scene, std::move(options))) {}
+DesktopApp::DesktopApp(Scene& scene, DesktopOptions options)
+    : impl_(std::make_unique<Impl>(scene, std::move(options))) {}
 
 DesktopApp::~DesktopApp() {
     // The scene lives on after the window: take back every hook that points in here.
@@ -90,7 +94,8 @@ DesktopApp::~DesktopApp() {
 
 bool DesktopApp::Open(std::string* error) {
     Impl& m = *impl_;
-    if (!m.window.Open("Korvex", m.options.width, m.options.height, m.options.fullscreen, error)) return false;
+    if (!m.window.Open("Korvex", m.options.width, m.options.height, m.options.fullscreen, error))
+        return false;
     std::cerr << "korvex: " << m.window.RendererName() << "\n";
     std::string why;
     if (!m.fonts.Init(&why)) std::cerr << "korvex: no text: " << why << "\n";
@@ -100,7 +105,8 @@ bool DesktopApp::Open(std::string* error) {
     } else {
         std::cerr << "korvex: no audio device (" << why << "); running silent\n";
     }
-    m.scene.Capture().SetProvider([this](int scale) -> std::optional<CapturedImage> { return Capture(scale); });
+    m.scene.Capture().SetProvider(
+        [this](int scale) -> std::optional<CapturedImage> { return Capture(scale); });
     m.scene.App().SetUrlOpener([this](const std::string& url) { return impl_->urls.Open(url); });
     Time& time = m.scene.GetTime();
     // A stall (a dragged window, a debugger) must not turn into one giant step of the game.
@@ -112,12 +118,15 @@ bool DesktopApp::Open(std::string* error) {
 std::optional<CapturedImage> DesktopApp::Capture(int scale) {
     Impl& m = *impl_;
     if (scale <= 1) return FrameGrabber::ReadBackBuffer(m.width, m.height);
-    auto image = FrameGrabber::RenderScaled(m.width, m.height, scale, [&m](int w, int h) { m.RenderTo(w, h); });
+    auto image = FrameGrabber::RenderScaled(m.width, m.height, scale,
+                                            [&m](int w, int h) { m.RenderTo(w, h); });
     glViewport(0, 0, m.width, m.height);
     return image;
 }
 
-bool DesktopApp::QuitRequested() const { return impl_->quit || impl_->scene.App().QuitRequested(); }
+bool DesktopApp::QuitRequested() const {
+    return impl_->quit || impl_->scene.App().QuitRequested();
+}
 
 void DesktopApp::Frame(bool takeInput, double dt) {
     Impl& m = *impl_;
@@ -128,7 +137,8 @@ void DesktopApp::Frame(bool takeInput, double dt) {
     screen.width = std::max(m.width, 1);
     screen.height = std::max(m.height, 1);
     bool typing = m.scene.Ui().FocusedField() != nullptr;
-    EventPump::Result r = m.events.Pump(m.window, takeInput ? &m.scene.GetInput() : nullptr, screen, typing);
+    EventPump::Result r =
+        m.events.Pump(m.window, takeInput ? &m.scene.GetInput() : nullptr, screen, typing);
     if (r.quit) {
         m.quit = true;
         // A script waiting on frames stops at its next line.
@@ -163,7 +173,8 @@ int DesktopApp::Run(const std::function<std::string()>& describeState) {
     Impl& m = *impl_;
     int code = 0;
     if (m.options.scriptPath.empty()) {
-        while (!QuitRequested()) Frame(true, m.options.fixedDt);
+        while (!QuitRequested())
+            Frame(true, m.options.fixedDt);
     } else {
         HeadlessRunner runner(m.scene, m.options.fixedDt > 0 ? m.options.fixedDt : 1.0 / 60.0);
         // The script's `dt` applies only when a fixed frame time was asked for.
@@ -181,7 +192,8 @@ int DesktopApp::Run(const std::function<std::string()>& describeState) {
             code = script.Run(in, m.options.scriptPath);
         }
         // A picture asked for later than the script's end: keep the game running until then.
-        while (code == 0 && !m.options.screenshotPath.empty() && !m.screenshotTaken && !QuitRequested()) {
+        while (code == 0 && !m.options.screenshotPath.empty() && !m.screenshotTaken &&
+               !QuitRequested()) {
             Frame(false, m.options.fixedDt);
         }
     }
@@ -191,7 +203,8 @@ int DesktopApp::Run(const std::function<std::string()>& describeState) {
     return code != 0 ? code : m.exitCode;
 }
 
-int RunDesktop(Scene& scene, const DesktopOptions& options, std::function<std::string()> describeState) {
+int RunDesktop(Scene& scene, const DesktopOptions& options,
+               std::function<std::string()> describeState) {
     DesktopApp app(scene, options);
     std::string error;
     if (!app.Open(&error)) {

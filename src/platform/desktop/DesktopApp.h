@@ -15,16 +15,16 @@ struct DesktopOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
-    std::string screenshotPath;   // capture one frame after screenshotAfter seconds, then quit
+    std::string screenshotPath;  // capture one frame after screenshotAfter seconds, then quit
     double screenshotAfter = 3;
-    std::string scriptPath;       // automation script run against the window ("-" = stdin)
-    double fixedDt = 0;           // 0: real frame time
+    std::string scriptPath;  // automation script run against the window ("-" = stdin)
+    double fixedDt = 0;      // 0: real frame time
 };
 
 // The desktop backend: an SDL window with an OpenGL renderer, real input, audio, screen capture
 // and the URL opener, running the scene's frames.
 class DesktopApp {
-public:
+  public:
     struct Stats {
         long frames = 0;
         double seconds = 0;
@@ -48,15 +48,17 @@ public:
     // The last rendered frame (call before the next one starts).
     std::optional<CapturedImage> Capture(int scale = 1);
     Stats GetStats() const;
-    // The whole program: the player's loop, or the script against the window. Returns the exit code.
+    // The whole program: the player's loop, or the script against the window. Returns the exit
+    // code.
     int Run(const std::function<std::string()>& describeState);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
 // Opens the window and runs the scene until the player quits. Returns the process exit code.
-int RunDesktop(Scene& scene, const DesktopOptions& options, std::function<std::string()> describeState);
+int RunDesktop(Scene& scene, const DesktopOptions& options,
+               std::function<std::string()> describeState);
 
 }  // namespace korvex

@@ -37,19 +37,22 @@ EventPump::Result EventPump::Pump(Window& window, Input* input, const Screen& sc
                 // Key and button releases that happen elsewhere never arrive.
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input != nullptr) {
                     pointer_.ReleaseAll();
-                    for (int k = 0; k < static_cast<int>(Key::Count); ++k) input->SetKey(static_cast<Key>(k), false);
+                    for (int k = 0; k < static_cast<int>(Key::Count); ++k)
+                        input->SetKey(static_cast<Key>(k), false);
                     UpdatePointer(*input);
                 }
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 bool down = e.type == SDL_KEYDOWN;
-                if (down && e.key.repeat == 0 && e.key.keysym.sym == SDLK_F11) window.ToggleFullscreen();
+                if (down && e.key.repeat == 0 && e.key.keysym.sym == SDLK_F11)
+                    window.ToggleFullscreen();
                 if (input == nullptr) break;
                 KeyMeaning m = KeyMap::Translate(e.key.keysym.sym, typing);
                 if (m.key) {
                     // Held Backspace repeats, one character per repeat.
-                    if (down && e.key.repeat != 0 && *m.key == Key::Backspace) input->SetKey(Key::Backspace, false);
+                    if (down && e.key.repeat != 0 && *m.key == Key::Backspace)
+                        input->SetKey(Key::Backspace, false);
                     input->SetKey(*m.key, down);
                 }
                 if (m.steer && e.key.repeat == 0) {
@@ -63,14 +66,18 @@ EventPump::Result EventPump::Pump(Window& window, Input* input, const Screen& sc
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
-                if (input == nullptr || e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                pointer_.MouseButton(e.type == SDL_MOUSEBUTTONDOWN,
-                                     {static_cast<float>(e.button.x) * ppp, static_cast<float>(e.button.y) * ppp});
+                if (input == nullptr || e.button.which == SDL_TOUCH_MOUSEID ||
+                    e.button.button != SDL_BUTTON_LEFT)
+                    break;
+                pointer_.MouseButton(
+                    e.type == SDL_MOUSEBUTTONDOWN,
+                    {static_cast<float>(e.button.x) * ppp, static_cast<float>(e.button.y) * ppp});
                 UpdatePointer(*input);
                 break;
             case SDL_MOUSEMOTION:
                 if (input == nullptr || e.motion.which == SDL_TOUCH_MOUSEID) break;
-                pointer_.MouseMove({static_cast<float>(e.motion.x) * ppp, static_cast<float>(e.motion.y) * ppp});
+                pointer_.MouseMove(
+                    {static_cast<float>(e.motion.x) * ppp, static_cast<float>(e.motion.y) * ppp});
                 UpdatePointer(*input);
                 break;
             case SDL_FINGERDOWN:

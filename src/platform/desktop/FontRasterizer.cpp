@@ -16,7 +16,8 @@ constexpr std::size_t kMaxFonts = 24;
 }  // namespace
 
 FontRasterizer::~FontRasterizer() {
-    for (auto& [_, f] : fonts_) TTF_CloseFont(f);
+    for (auto& [_, f] : fonts_)
+        TTF_CloseFont(f);
     if (ready_) TTF_Quit();
 }
 
@@ -40,7 +41,8 @@ TTF_Font* FontRasterizer::Font(int pixelSize, bool bold) {
     auto key = std::make_pair(pixelSize, bold);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     if (fonts_.size() >= kMaxFonts) {
-        for (auto& [_, f] : fonts_) TTF_CloseFont(f);
+        for (auto& [_, f] : fonts_)
+            TTF_CloseFont(f);
         fonts_.clear();
     }
     TTF_Font* f = TTF_OpenFont(bold ? kBoldPath : kRegularPath, pixelSize);
@@ -57,8 +59,9 @@ std::optional<TextImage> FontRasterizer::Rasterize(const TextKey& key) {
     TTF_SetFontWrappedAlign(font, key.align == 0   ? TTF_WRAPPED_ALIGN_LEFT
                                   : key.align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                                    : TTF_WRAPPED_ALIGN_CENTER);
-    SDL_Surface* raw = TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                      static_cast<Uint32>(std::max(key.wrapWidth, 0)));
+    SDL_Surface* raw =
+        TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), SDL_Color{255, 255, 255, 255},
+                                       static_cast<Uint32>(std::max(key.wrapWidth, 0)));
     if (raw == nullptr) return std::nullopt;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(raw);
@@ -73,7 +76,8 @@ std::optional<TextImage> FontRasterizer::Rasterize(const TextKey& key) {
     // Rows may be padded; upload them one pitch apart.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba->pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);

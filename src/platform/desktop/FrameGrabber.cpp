@@ -19,7 +19,8 @@ CapturedImage ReadBound(int width, int height) {
     image.rgb.resize(static_cast<std::size_t>(width) * height * 3);
     for (int y = 0; y < height; ++y) {
         // GL rows start at the bottom.
-        const std::uint8_t* src = rgba.data() + static_cast<std::size_t>(height - 1 - y) * width * 4;
+        const std::uint8_t* src =
+            rgba.data() + static_cast<std::size_t>(height - 1 - y) * width * 4;
         std::uint8_t* dst = image.rgb.data() + static_cast<std::size_t>(y) * width * 3;
         for (int x = 0; x < width; ++x) {
             dst[x * 3] = src[x * 4];
@@ -38,7 +39,8 @@ std::optional<CapturedImage> FrameGrabber::ReadBackBuffer(int width, int height)
     return ReadBound(width, height);
 }
 
-std::optional<CapturedImage> FrameGrabber::RenderScaled(int width, int height, int scale, const RenderFunction& render) {
+std::optional<CapturedImage> FrameGrabber::RenderScaled(int width, int height, int scale,
+                                                        const RenderFunction& render) {
     if (width <= 0 || height <= 0 || scale < 1) return std::nullopt;
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);

@@ -34,7 +34,8 @@ std::string GlProgram::Header(bool fragment) {
     return fragment ? "#version 330 core\nprecision highp float;\n" : "#version 330 core\n";
 }
 
-bool GlProgram::Build(std::string_view name, std::string_view vertex, std::string_view fragment, std::string* error) {
+bool GlProgram::Build(std::string_view name, std::string_view vertex, std::string_view fragment,
+                      std::string* error) {
     std::string log;
     GLuint vs = Compile(GL_VERTEX_SHADER, Header(false) + std::string(vertex), &log);
     if (vs == 0) {

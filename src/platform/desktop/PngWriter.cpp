@@ -30,8 +30,9 @@ namespace {
 // over C++ objects.
 bool WritePng(png_structp png, png_infop info, int width, int height, png_bytep* rows) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     // Screenshots are written while the game runs: favour speed over the last few percent.
     png_set_compression_level(png, 3);
     png_set_rows(png, info, rows);
@@ -78,7 +79,9 @@ bool PngWriter::WriteFile(const CapturedImage& image, const std::string& path, s
     const std::string temporary = path + ".part";
     {
         std::ofstream f(temporary, std::ios::binary | std::ios::trunc);
-        if (f) f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (f)
+            f.write(reinterpret_cast<const char*>(bytes.data()),
+                    static_cast<std::streamsize>(bytes.size()));
         if (!f || !f.flush()) {
             if (error != nullptr) *error = "cannot write " + temporary;
             std::remove(temporary.c_str());

@@ -63,7 +63,8 @@ void PointerMapper::SteerKey(Side side, bool held) {
 }
 
 void PointerMapper::ReleaseAll() {
-    for (int s = 0; s < kSourceCount; ++s) Release(static_cast<Source>(s), position_[s]);
+    for (int s = 0; s < kSourceCount; ++s)
+        Release(static_cast<Source>(s), position_[s]);
 }
 
 PointerMapper::State PointerMapper::Current() const {

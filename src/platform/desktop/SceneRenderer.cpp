@@ -186,15 +186,21 @@ void main() {
 void NormalisePlane(float* p) {
     float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
     if (len > 1e-8f) {
-        for (int i = 0; i < 4; ++i) p[i] /= len;
+        for (int i = 0; i < 4; ++i)
+            p[i] /= len;
     }
 }
 
-void SetVec3(GLint loc, const Vec3& v) { glUniform3f(loc, v.x, v.y, v.z); }
-void SetRgb(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
+void SetVec3(GLint loc, const Vec3& v) {
+    glUniform3f(loc, v.x, v.y, v.z);
+}
+void SetRgb(GLint loc, const Color& c) {
+    glUniform3f(loc, c.r, c.g, c.b);
+}
 
 float MaxAxisLength(const Mat4& m) {
-    return std::sqrt(std::max({m.Column(0).SqrMagnitude(), m.Column(1).SqrMagnitude(), m.Column(2).SqrMagnitude()}));
+    return std::sqrt(std::max(
+        {m.Column(0).SqrMagnitude(), m.Column(1).SqrMagnitude(), m.Column(2).SqrMagnitude()}));
 }
 
 void PushQuadVertex(std::vector<float>& out, const Vec3& p, float u, float v, const Color& c) {
@@ -203,7 +209,8 @@ void PushQuadVertex(std::vector<float>& out, const Vec3& p, float u, float v, co
 
 // Two triangles from four corners in order.
 void PushQuad(std::vector<float>& out, const Vec3 (&p)[4], const Vec2 (&uv)[4], const Color& c) {
-    for (int i : {0, 1, 2, 0, 2, 3}) PushQuadVertex(out, p[i], uv[i].x, uv[i].y, c);
+    for (int i : {0, 1, 2, 0, 2, 3})
+        PushQuadVertex(out, p[i], uv[i].x, uv[i].y, c);
 }
 
 }  // namespace
@@ -231,9 +238,11 @@ bool SceneRenderer::Init(std::string* error) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(5 * sizeof(float)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(5 * sizeof(float)));
     glBindVertexArray(0);
     lit_.Use();
     glUniform1i(lit_.Uniform("uMainTex"), 0);
@@ -263,7 +272,8 @@ void SceneRenderer::Render(Scene& scene, int width, int height, TextCache& text)
     for (Light* l : scene.FindComponents<Light>()) {
         if (!l->IsEnabled()) continue;
         light.toLight = -l->Xform().Forward().Normalized();
-        light.color = {l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1};
+        light.color = {l->color.r * l->intensity, l->color.g * l->intensity,
+                       l->color.b * l->intensity, 1};
         break;
     }
 
@@ -271,7 +281,8 @@ void SceneRenderer::Render(Scene& scene, int width, int height, TextCache& text)
     for (Camera* c : scene.FindComponents<Camera>()) {
         if (c->IsEnabled()) cameras.push_back(c);
     }
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
     for (const Camera* camera : cameras) {
         View view;
@@ -293,7 +304,8 @@ void SceneRenderer::Render(Scene& scene, int width, int height, TextCache& text)
             for (int s = 0; s < 2; ++s) {
                 float* p = view.planes[i * 2 + s];
                 float sign = s == 0 ? 1.0f : -1.0f;
-                for (int k = 0; k < 4; ++k) p[k] = m[k * 4 + 3] + sign * m[k * 4 + i];
+                for (int k = 0; k < 4; ++k)
+                    p[k] = m[k * 4 + 3] + sign * m[k * 4 + i];
                 NormalisePlane(p);
             }
         }
@@ -304,8 +316,8 @@ void SceneRenderer::Render(Scene& scene, int width, int height, TextCache& text)
     if (++frame_ % 300 == 0) resources_.Collect();
 }
 
-void SceneRenderer::RenderCamera(Scene& scene, const Camera& camera, const View& view, const LightState& light,
-                                 TextCache& text) {
+void SceneRenderer::RenderCamera(Scene& scene, const Camera& camera, const View& view,
+                                 const LightState& light, TextCache& text) {
     glDepthMask(GL_TRUE);
     if (camera.clearDepthOnly) {
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -396,7 +408,8 @@ void SceneRenderer::CollectRenderers(Scene& scene, const View& view) {
         }
         InstanceData inst;
         for (int row = 0; row < 3; ++row) {
-            for (int col = 0; col < 4; ++col) inst.rows[row * 4 + col] = m.m[col * 4 + row];
+            for (int col = 0; col < 4; ++col)
+                inst.rows[row * 4 + col] = m.m[col * 4 + row];
         }
         float distance = (centre - view.position).Magnitude();
         for (const MaterialPtr& mat : r->DrawMaterials()) {
@@ -409,10 +422,12 @@ void SceneRenderer::CollectRenderers(Scene& scene, const View& view) {
             key.transparent = mat->transparent;
             key.glossiness = std::clamp(mat->glossiness, 0.0f, 1.0f);
             key.detailScale = mat->detailScale;
-            if (mat->HasProperty(Material::kGridColor)) key.gridColor = mat->GetColor(Material::kGridColor);
+            if (mat->HasProperty(Material::kGridColor))
+                key.gridColor = mat->GetColor(Material::kGridColor);
             inst.color = mat->GetColor(Material::kColor);
-            inst.emission = mat->HasProperty(Material::kEmissionColor) ? mat->GetColor(Material::kEmissionColor)
-                                                                       : Color::Clear();
+            inst.emission = mat->HasProperty(Material::kEmissionColor)
+                                ? mat->GetColor(Material::kEmissionColor)
+                                : Color::Clear();
             batches_.Add(key, inst, distance);
         }
     }
@@ -446,7 +461,8 @@ void SceneRenderer::DrawBatches(const std::vector<DrawBatch>& batches) {
         const GLsizei stride = sizeof(InstanceData);
         for (int i = 0; i < 3; ++i) {
             glEnableVertexAttribArray(3 + i);
-            glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + i * 16));
+            glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(base + i * 16));
             glVertexAttribDivisor(3 + i, 1);
         }
         glEnableVertexAttribArray(6);
@@ -454,8 +470,9 @@ void SceneRenderer::DrawBatches(const std::vector<DrawBatch>& batches) {
                               reinterpret_cast<const void*>(base + offsetof(InstanceData, color)));
         glVertexAttribDivisor(6, 1);
         glEnableVertexAttribArray(7);
-        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(base + offsetof(InstanceData, emission)));
+        glVertexAttribPointer(
+            7, 4, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<const void*>(base + offsetof(InstanceData, emission)));
         glVertexAttribDivisor(7, 1);
 
         glActiveTexture(GL_TEXTURE0);
@@ -463,10 +480,12 @@ void SceneRenderer::DrawBatches(const std::vector<DrawBatch>& batches) {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, b.key.detailTexture);
         glUniform2f(detailScale, b.key.detailScale.x, b.key.detailScale.y);
-        glUniform4f(grid, b.key.gridColor.r, b.key.gridColor.g, b.key.gridColor.b, b.key.gridColor.a);
+        glUniform4f(grid, b.key.gridColor.r, b.key.gridColor.g, b.key.gridColor.b,
+                    b.key.gridColor.a);
         glUniform1f(unlit, b.key.unlit ? 1.0f : 0.0f);
         glUniform1f(gloss, b.key.glossiness);
-        glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+        glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.count));
         ++stats_.drawCalls;
     }
     glActiveTexture(GL_TEXTURE0);
@@ -488,7 +507,8 @@ void SceneRenderer::DrawShadows(Scene& scene, const View& view, const LightState
         Vec3 right{fwd.z, 0, -fwd.x};
         // Cast a little away from the sun, more so the higher the object.
         Vec3 away{-light.toLight.x, 0, -light.toLight.z};
-        Vec3 centre = Vec3{p.x, kGroundHeight + kShadowLift, p.z} + away * (0.35f + 0.5f * std::max(height, 0.0f));
+        Vec3 centre = Vec3{p.x, kGroundHeight + kShadowLift, p.z} +
+                      away * (0.35f + 0.5f * std::max(height, 0.0f));
         // The blob reaches a little past the object's outline so its soft edge shows.
         Vec3 a = right * (s->radius * 1.3f), b = fwd * (s->length * 1.2f);
         if (!Visible(view, centre, std::max(s->radius, s->length) * 1.3f)) continue;
@@ -500,7 +520,8 @@ void SceneRenderer::DrawShadows(Scene& scene, const View& view, const LightState
     shadow_.Use();
     glBindVertexArray(quadVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynamicBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
+                 scratch_.data(), GL_STREAM_DRAW);
     // Shadows sit on the floor: pull them toward the camera so the floor never wins.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -4.0f);
@@ -538,7 +559,8 @@ void SceneRenderer::DrawLabels(Scene& scene, const View& view, TextCache& text) 
         Vec3 shadowShift = (view.right - view.up) * (h * 0.05f);
         for (int pass = 0; pass < 2; ++pass) {
             Vec3 c = pass == 0 ? anchor + shadowShift : anchor;
-            const Vec3 corners[4] = {c - right - up, c - right + up, c + right + up, c + right - up};
+            const Vec3 corners[4] = {c - right - up, c - right + up, c + right + up,
+                                     c + right - up};
             Color colour = pass == 0 ? Color{0, 0, 0, 0.6f * l->color.a} : l->color;
             PushQuad(scratch_, corners, uv, colour);
         }
@@ -548,7 +570,8 @@ void SceneRenderer::DrawLabels(Scene& scene, const View& view, TextCache& text) 
     label_.Use();
     glBindVertexArray(quadVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynamicBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
+                 scratch_.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
     for (const Run& r : runs) {
         glBindTexture(GL_TEXTURE_2D, r.texture);

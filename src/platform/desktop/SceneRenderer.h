@@ -19,7 +19,7 @@ class Camera;
 // Draws the 3D scene: every active camera in depth order, its sky, the renderers batched into
 // instanced draws, blob shadows, transparent objects and the name labels above cars.
 class SceneRenderer {
-public:
+  public:
     struct Stats {
         int cameras = 0;
         int drawCalls = 0;
@@ -38,7 +38,7 @@ public:
     const Stats& LastStats() const { return stats_; }
     GpuResources& Resources() { return resources_; }
 
-private:
+  private:
     struct View {
         Mat4 viewProj;
         Vec3 position;
@@ -52,7 +52,8 @@ private:
         Vec3 toLight{0.3f, 0.8f, -0.5f};
         Color color = Color::White();
     };
-    void RenderCamera(Scene& scene, const Camera& camera, const View& view, const LightState& light, TextCache& text);
+    void RenderCamera(Scene& scene, const Camera& camera, const View& view, const LightState& light,
+                      TextCache& text);
     void DrawSky(Scene& scene, const View& view, const LightState& light);
     void CollectRenderers(Scene& scene, const View& view);
     void DrawBatches(const std::vector<DrawBatch>& batches);

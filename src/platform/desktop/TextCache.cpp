@@ -4,15 +4,22 @@ namespace korvex {
 
 std::size_t TextCache::KeyHash::operator()(const TextKey& k) const {
     std::size_t h = std::hash<std::string>{}(k.text);
-    h ^= std::hash<int>{}(k.pixelSize * 2 + (k.bold ? 1 : 0)) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    h ^= std::hash<int>{}(k.pixelSize * 2 + (k.bold ? 1 : 0)) + 0x9e3779b97f4a7c15ULL + (h << 6) +
+         (h >> 2);
     h ^= std::hash<int>{}(k.wrapWidth * 4 + k.align) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
     return h;
 }
 
-TextCache::TextCache(std::size_t maxEntries, std::size_t maxPixels, Rasterize rasterize, Release release)
-    : maxEntries_(maxEntries), maxPixels_(maxPixels), rasterize_(std::move(rasterize)), release_(std::move(release)) {}
+TextCache::TextCache(std::size_t maxEntries, std::size_t maxPixels, Rasterize rasterize,
+                     Release release)
+    : maxEntries_(maxEntries),
+      maxPixels_(maxPixels),
+      rasterize_(std::move(rasterize)),
+      release_(std::move(release)) {}
 
-TextCache::~TextCache() { Clear(); }
+TextCache::~TextCache() {
+    Clear();
+}
 
 const TextImage* TextCache::Get(const TextKey& key) {
     if (auto it = index_.find(key); it != index_.end()) {
@@ -33,7 +40,8 @@ void TextCache::Trim() {
     while (!entries_.empty() && (entries_.size() > maxEntries_ || pixels_ > maxPixels_)) {
         Entry& oldest = entries_.back();
         if (oldest.usedFrame == frame_) break;  // everything left is in use this frame
-        pixels_ -= static_cast<std::size_t>(oldest.image.width) * static_cast<std::size_t>(oldest.image.height);
+        pixels_ -= static_cast<std::size_t>(oldest.image.width) *
+                   static_cast<std::size_t>(oldest.image.height);
         if (release_) release_(oldest.image);
         index_.erase(oldest.key);
         entries_.pop_back();

@@ -52,7 +52,9 @@ void main() {
 }
 )";
 
-Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Multiply(const Color& a, const Color& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 int HorizontalAlign(Text::Align a) {
     switch (a) {
@@ -89,7 +91,8 @@ const InputField* FocusedFieldOf(const Text& text) {
     const Transform* parent = text.Object().Xform().Parent();
     if (parent == nullptr) return nullptr;
     const auto* field = parent->Object().GetComponent<InputField>();
-    if (field == nullptr || !field->IsFocused() || field->textComponent.Get() != &text) return nullptr;
+    if (field == nullptr || !field->IsFocused() || field->textComponent.Get() != &text)
+        return nullptr;
     return field;
 }
 
@@ -108,24 +111,30 @@ bool UiRenderer::Init(std::string* error) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
     const GLsizei stride = sizeof(Vertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, r)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, r)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, localX)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, localX)));
     glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, halfW)));
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, halfW)));
     glBindVertexArray(0);
     program_.Use();
     glUniform1i(program_.Uniform("uTex"), 0);
     return true;
 }
 
-void UiRenderer::Push(GLuint texture, const Frame& f, float x, float y, float u, float v, const Color& c,
-                      const Shape* shape) {
-    if (runs_.empty() || runs_.back().texture != texture) runs_.push_back({texture, vertices_.size(), 0});
+void UiRenderer::Push(GLuint texture, const Frame& f, float x, float y, float u, float v,
+                      const Color& c, const Shape* shape) {
+    if (runs_.empty() || runs_.back().texture != texture)
+        runs_.push_back({texture, vertices_.size(), 0});
     Vertex vx{};
     float dx = x - f.cx, dy = y - f.cy;
     // Counter-clockwise on screen, where y grows downward.
@@ -149,8 +158,9 @@ void UiRenderer::Push(GLuint texture, const Frame& f, float x, float y, float u,
     ++runs_.back().count;
 }
 
-void UiRenderer::AddQuad(GLuint texture, const Frame& f, float x0, float y0, float x1, float y1, float u0, float v0,
-                         float u1, float v1, const Color& c, const Shape* shape) {
+void UiRenderer::AddQuad(GLuint texture, const Frame& f, float x0, float y0, float x1, float y1,
+                         float u0, float v0, float u1, float v1, const Color& c,
+                         const Shape* shape) {
     Push(texture, f, x0, y0, u0, v0, c, shape);
     Push(texture, f, x1, y0, u1, v0, c, shape);
     Push(texture, f, x1, y1, u1, v1, c, shape);
@@ -159,15 +169,17 @@ void UiRenderer::AddQuad(GLuint texture, const Frame& f, float x0, float y0, flo
     Push(texture, f, x0, y1, u0, v1, c, shape);
 }
 
-void UiRenderer::AddTriangles(GLuint texture, const Frame& f, const std::vector<Vec2>& unit, const Rect& r,
-                              const Color& c, const Shape* shape, float u0, float v0, float u1, float v1) {
+void UiRenderer::AddTriangles(GLuint texture, const Frame& f, const std::vector<Vec2>& unit,
+                              const Rect& r, const Color& c, const Shape* shape, float u0, float v0,
+                              float u1, float v1) {
     for (const Vec2& p : unit) {
-        Push(texture, f, r.x + p.x * r.width, r.y + p.y * r.height, u0 + (u1 - u0) * p.x, v0 + (v1 - v0) * p.y, c,
-             shape);
+        Push(texture, f, r.x + p.x * r.width, r.y + p.y * r.height, u0 + (u1 - u0) * p.x,
+             v0 + (v1 - v0) * p.y, c, shape);
     }
 }
 
-void UiRenderer::DrawImage(const UiDrawItem& item, const Image& image, float scale, GpuResources& resources) {
+void UiRenderer::DrawImage(const UiDrawItem& item, const Image& image, float scale,
+                           GpuResources& resources) {
     Color colour = Multiply(image.color, item.tint);
     if (colour.a <= 0.001f || item.rect.width <= 0 || item.rect.height <= 0) return;
     Rect r = item.rect;
@@ -175,40 +187,47 @@ void UiRenderer::DrawImage(const UiDrawItem& item, const Image& image, float sca
     if (image.sprite) {
         texture = resources.Texture(image.sprite);
         if (image.preserveAspect) {
-            float aspect = static_cast<float>(image.sprite->Width()) / static_cast<float>(image.sprite->Height());
+            float aspect = static_cast<float>(image.sprite->Width()) /
+                           static_cast<float>(image.sprite->Height());
             float w = std::min(r.width, r.height * aspect), h = w / aspect;
             r = {r.x + (r.width - w) * 0.5f, r.y + (r.height - h) * 0.5f, w, h};
         }
     }
-    const Frame f{r.x + r.width * 0.5f, r.y + r.height * 0.5f, std::cos(item.rotation * 3.14159265f / 180.0f),
+    const Frame f{r.x + r.width * 0.5f, r.y + r.height * 0.5f,
+                  std::cos(item.rotation * 3.14159265f / 180.0f),
                   std::sin(item.rotation * 3.14159265f / 180.0f)};
     float radius = std::clamp(image.cornerRadius * scale, 0.0f, std::min(r.width, r.height) * 0.5f);
     if (image.shadow) {
         // A soft drop shadow a little below the image.
         float soft = 7.0f * scale, drop = 4.0f * scale;
-        Shape s{f.cx, f.cy + drop, r.width * 0.5f, r.height * 0.5f, std::max(radius, soft * 0.5f), soft};
-        AddQuad(resources.White(), f, r.x - soft * 2, r.y + drop - soft * 2, r.x + r.width + soft * 2,
-                r.y + r.height + drop + soft * 2, 0, 0, 1, 1, Color{0, 0, 0, 0.38f * colour.a}, &s);
+        Shape s{f.cx, f.cy + drop, r.width * 0.5f, r.height * 0.5f, std::max(radius, soft * 0.5f),
+                soft};
+        AddQuad(resources.White(), f, r.x - soft * 2, r.y + drop - soft * 2,
+                r.x + r.width + soft * 2, r.y + r.height + drop + soft * 2, 0, 0, 1, 1,
+                Color{0, 0, 0, 0.38f * colour.a}, &s);
     }
     Shape shape{f.cx, f.cy, r.width * 0.5f, r.height * 0.5f, radius, 0.8f};
     std::vector<Vec2> unit = FillGeometry::Triangles(image);
     AddTriangles(texture, f, unit, r, colour, radius > 0 ? &shape : nullptr, 0, 0, 1, 1);
 }
 
-void UiRenderer::DrawText(const UiDrawItem& item, const Text& text, float scale, TextCache& cache, double time) {
+void UiRenderer::DrawText(const UiDrawItem& item, const Text& text, float scale, TextCache& cache,
+                          double time) {
     Color colour = Multiply(text.color, item.tint);
     const InputField* field = FocusedFieldOf(text);
     if (colour.a <= 0.001f || (text.text.empty() && field == nullptr)) return;
     const Rect& r = item.rect;
-    int size = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
+    int size =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
     int h = HorizontalAlign(text.align), v = VerticalAlign(text.align);
     const TextImage* img = nullptr;
     if (!text.text.empty()) {
         img = cache.Get({text.text, size, text.bold, 0, h});
         // Too wide for its box: wrap at the box's width, as a text box does.
-        if (img != nullptr && static_cast<float>(img->width) > r.width + 2 && r.width > static_cast<float>(size) &&
-            text.text.find(' ') != std::string::npos) {
-            if (const TextImage* wrapped = cache.Get({text.text, size, text.bold, static_cast<int>(r.width), h})) {
+        if (img != nullptr && static_cast<float>(img->width) > r.width + 2 &&
+            r.width > static_cast<float>(size) && text.text.find(' ') != std::string::npos) {
+            if (const TextImage* wrapped =
+                    cache.Get({text.text, size, text.bold, static_cast<int>(r.width), h})) {
                 img = wrapped;
             }
         }
@@ -221,13 +240,14 @@ void UiRenderer::DrawText(const UiDrawItem& item, const Text& text, float scale,
         x = std::round(x);
         y = std::round(y);
     }
-    const Frame f{r.x + r.width * 0.5f, r.y + r.height * 0.5f, std::cos(item.rotation * 3.14159265f / 180.0f),
+    const Frame f{r.x + r.width * 0.5f, r.y + r.height * 0.5f,
+                  std::cos(item.rotation * 3.14159265f / 180.0f),
                   std::sin(item.rotation * 3.14159265f / 180.0f)};
     if (img != nullptr) {
         if (text.shadow) {
             float d = std::max(1.0f, std::round(static_cast<float>(size) * 0.045f));
-            AddQuad(img->texture, f, x + d, y + d, x + d + w, y + d + th, 0, 0, 1, 1, Color{0, 0, 0, 0.5f * colour.a},
-                    nullptr);
+            AddQuad(img->texture, f, x + d, y + d, x + d + w, y + d + th, 0, 0, 1, 1,
+                    Color{0, 0, 0, 0.5f * colour.a}, nullptr);
         }
         AddQuad(img->texture, f, x, y, x + w, y + th, 0, 0, 1, 1, colour, nullptr);
     }
@@ -236,13 +256,14 @@ void UiRenderer::DrawText(const UiDrawItem& item, const Text& text, float scale,
         float ch = static_cast<float>(size) * 1.1f;
         float cx = x + w + 1;
         float cy = y + (th - ch) * 0.5f;
-        if (img != nullptr && img->height > size * 3 / 2) cy = y + th - ch;  // wrapped: after the last line
+        if (img != nullptr && img->height > size * 3 / 2)
+            cy = y + th - ch;  // wrapped: after the last line
         AddQuad(whiteForCaret_, f, cx, cy, cx + cw, cy + ch, 0, 0, 1, 1, colour, nullptr);
     }
 }
 
-void UiRenderer::Render(const UiSystem& ui, const Screen& screen, GpuResources& resources, TextCache& text,
-                        double time) {
+void UiRenderer::Render(const UiSystem& ui, const Screen& screen, GpuResources& resources,
+                        TextCache& text, double time) {
     vertices_.clear();
     runs_.clear();
     drawCalls_ = 0;
@@ -265,11 +286,12 @@ void UiRenderer::Flush(const Screen& screen) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     program_.Use();
-    glUniform2f(program_.Uniform("uScreen"), static_cast<float>(screen.width), static_cast<float>(screen.height));
+    glUniform2f(program_.Uniform("uScreen"), static_cast<float>(screen.width),
+                static_cast<float>(screen.height));
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
     for (const Run& r : runs_) {
         glBindTexture(GL_TEXTURE_2D, r.texture);

@@ -16,7 +16,7 @@ namespace korvex {
 // Draws the widget list over the 3D view: images (colour, sprite, fill, rounded corners, soft
 // shadows), texts with their shadows, and the caret of the focused input field.
 class UiRenderer {
-public:
+  public:
     UiRenderer() = default;
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
@@ -24,10 +24,11 @@ public:
 
     bool Init(std::string* error);
     // `time` (real seconds) blinks the caret.
-    void Render(const UiSystem& ui, const Screen& screen, GpuResources& resources, TextCache& text, double time);
+    void Render(const UiSystem& ui, const Screen& screen, GpuResources& resources, TextCache& text,
+                double time);
     int LastDrawCalls() const { return drawCalls_; }
 
-private:
+  private:
     struct Vertex {
         float x, y, u, v;
         float r, g, b, a;
@@ -41,13 +42,16 @@ private:
     struct Frame {
         float cx, cy, cosA, sinA;
     };
-    void AddQuad(GLuint texture, const Frame& f, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
-                 float v1, const Color& c, const Shape* shape);
-    void AddTriangles(GLuint texture, const Frame& f, const std::vector<Vec2>& unit, const Rect& r, const Color& c,
-                      const Shape* shape, float u0, float v0, float u1, float v1);
-    void Push(GLuint texture, const Frame& f, float x, float y, float u, float v, const Color& c, const Shape* shape);
-    void DrawImage(const UiDrawItem& item, const Image& image, float scale, GpuResources& resources);
-    void DrawText(const UiDrawItem& item, const Text& text, float scale, TextCache& cache, double time);
+    void AddQuad(GLuint texture, const Frame& f, float x0, float y0, float x1, float y1, float u0,
+                 float v0, float u1, float v1, const Color& c, const Shape* shape);
+    void AddTriangles(GLuint texture, const Frame& f, const std::vector<Vec2>& unit, const Rect& r,
+                      const Color& c, const Shape* shape, float u0, float v0, float u1, float v1);
+    void Push(GLuint texture, const Frame& f, float x, float y, float u, float v, const Color& c,
+              const Shape* shape);
+    void DrawImage(const UiDrawItem& item, const Image& image, float scale,
+                   GpuResources& resources);
+    void DrawText(const UiDrawItem& item, const Text& text, float scale, TextCache& cache,
+                  double time);
     void Flush(const Screen& screen);
 
     GlProgram program_;

@@ -10,11 +10,14 @@ extern char** environ;
 
 namespace korvex {
 
-UrlLauncher::~UrlLauncher() { Reap(); }
+UrlLauncher::~UrlLauncher() {
+    Reap();
+}
 
 bool UrlLauncher::Open(const std::string& url) {
     Reap();
-    std::vector<char*> argv{const_cast<char*>(program_.c_str()), const_cast<char*>(url.c_str()), nullptr};
+    std::vector<char*> argv{const_cast<char*>(program_.c_str()), const_cast<char*>(url.c_str()),
+                            nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // The opener gets no input from the game's terminal.

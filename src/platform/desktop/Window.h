@@ -8,7 +8,7 @@ namespace korvex {
 
 // The SDL window with its OpenGL 3.3 core context.
 class Window {
-public:
+  public:
     Window() = default;
     ~Window();
     Window(const Window&) = delete;
@@ -24,7 +24,7 @@ public:
     SDL_Window* Handle() const { return window_; }
     std::string RendererName() const;
 
-private:
+  private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool videoStarted_ = false;

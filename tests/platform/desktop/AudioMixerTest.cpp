@@ -42,7 +42,8 @@ TEST(AudioMixer, OneShotsEndAndLoopsWrapWithoutAGap) {
     m.Play(2, Constant(0.5f, 3), false, 1);
     auto out = Mix(m, 10);
     const float expect[] = {0.6f, 0.7f, 0.8f, 0.4f, 0.1f, 0.2f, 0.3f, 0.4f, 0.1f, 0.2f};
-    for (int i = 0; i < 10; ++i) EXPECT_NEAR(out[i], expect[i], 1e-6f) << i;
+    for (int i = 0; i < 10; ++i)
+        EXPECT_NEAR(out[i], expect[i], 1e-6f) << i;
     EXPECT_EQ(m.VoiceCount(), 1u);
     m.Stop(1);
     EXPECT_EQ(Mix(m, 4)[0], 0.0f);
@@ -84,7 +85,8 @@ TEST(AudioMixer, RequestsFromTheGameThreadReachTheMixingThread) {
         std::vector<float> buf(64);
         while (!done) {
             m.Mix(buf.data(), 64);
-            for (float v : buf) peak = std::max(peak, v);
+            for (float v : buf)
+                peak = std::max(peak, v);
         }
     });
     for (std::uint64_t v = 1; v <= 200; ++v) {

@@ -67,7 +67,8 @@ TEST(BatchBuilder, TransparentObjectsDrawFarToNearAfterTheOpaqueOnes) {
     ASSERT_EQ(builder.Opaque().size(), 1u);
     std::vector<float> order;
     for (const DrawBatch& batch : builder.Transparent()) {
-        for (std::size_t i = 0; i < batch.count; ++i) order.push_back(builder.Instances()[batch.first + i].rows[3]);
+        for (std::size_t i = 0; i < batch.count; ++i)
+            order.push_back(builder.Instances()[batch.first + i].rows[3]);
     }
     EXPECT_EQ(order, (std::vector<float>{3, 4, 5, 1}));
     // Neighbours with the same key (4 and 5, then 1) share a draw.

@@ -12,16 +12,20 @@ using Method = Image::FillMethod;
 float Area(const std::vector<Vec2>& t) {
     float a = 0;
     for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
-        a += std::fabs((t[i + 1].x - t[i].x) * (t[i + 2].y - t[i].y) - (t[i + 2].x - t[i].x) * (t[i + 1].y - t[i].y)) * 0.5f;
+        a += std::fabs((t[i + 1].x - t[i].x) * (t[i + 2].y - t[i].y) -
+                       (t[i + 2].x - t[i].x) * (t[i + 1].y - t[i].y)) *
+             0.5f;
     }
     return a;
 }
 
 bool Covers(const std::vector<Vec2>& t, Vec2 p) {
     for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
-        auto side = [&](Vec2 a, Vec2 b) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+        auto side = [&](Vec2 a, Vec2 b) {
+            return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        };
         float d0 = side(t[i], t[i + 1]), d1 = side(t[i + 1], t[i + 2]), d2 = side(t[i + 2], t[i]);
-        bool neg = d0 < 0 || d1 < 0 || d2 < 0, pos = d0 > 0 || d1 > 0 || d2 > 0;
+        bool neg = d0 < 0 || d1 < 0 || d2<0, pos = d0> 0 || d1 > 0 || d2 > 0;
         if (!(neg && pos)) return true;
     }
     return false;
@@ -42,7 +46,7 @@ TEST(FillGeometry, LinearFillsCoverTheirShareFromTheirOrigin) {
     const Case cases[] = {
         {Method::Horizontal, 0.3f, {0.25f, 0.5f}, {0.35f, 0.5f}},  // from the left
         {Method::Horizontal, 1.0f, {0.99f, 0.01f}, {1.5f, 0.5f}},
-        {Method::Vertical, 0.4f, {0.5f, 0.65f}, {0.5f, 0.55f}},    // from the bottom
+        {Method::Vertical, 0.4f, {0.5f, 0.65f}, {0.5f, 0.55f}},  // from the bottom
         {Method::Vertical, 0.75f, {0.1f, 0.3f}, {0.1f, 0.2f}},
     };
     for (const Case& c : cases) {

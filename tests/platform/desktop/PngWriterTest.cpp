@@ -27,7 +27,8 @@ CapturedImage Gradient(int w, int h) {
 
 TEST(PngWriter, DecodesBackToTheSamePixelsAsRgbWithoutAlpha) {
     // Odd widths catch row-stride mistakes; 1 x 1 and a tall strip catch off-by-one rows.
-    for (auto [w, h] : {std::pair{37, 23}, std::pair{1, 1}, std::pair{3, 64}, std::pair{640, 360}}) {
+    for (auto [w, h] :
+         {std::pair{37, 23}, std::pair{1, 1}, std::pair{3, 64}, std::pair{640, 360}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         CapturedImage img = Gradient(w, h);
         std::vector<std::uint8_t> bytes;
@@ -56,7 +57,8 @@ TEST(PngWriter, RefusesImagesWhoseBufferDoesNotMatchTheirSize) {
 }
 
 TEST(PngWriter, WritesTheFileWholeAndReportsUnwritablePaths) {
-    auto dir = std::filesystem::temp_directory_path() / ("korvex-png-" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("korvex-png-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::string path = (dir / "shot.png").string();
     CapturedImage img = Gradient(16, 9);

@@ -21,11 +21,15 @@ struct FakeTextures {
                 live.insert(next);
                 return TextImage{next++, static_cast<int>(k.text.size()) * 10, 10};
             },
-            [this](const TextImage& img) { EXPECT_EQ(live.erase(img.texture), 1u) << "released twice"; });
+            [this](const TextImage& img) {
+                EXPECT_EQ(live.erase(img.texture), 1u) << "released twice";
+            });
     }
 };
 
-TextKey K(const std::string& s, int size = 20, bool bold = false) { return {s, size, bold, 0, 1}; }
+TextKey K(const std::string& s, int size = 20, bool bold = false) {
+    return {s, size, bold, 0, 1};
+}
 
 TEST(TextCache, ReusesAStringAndTellsSizeWeightAndWrapApart) {
     FakeTextures fake;
@@ -42,7 +46,8 @@ TEST(TextCache, ReusesAStringAndTellsSizeWeightAndWrapApart) {
 TEST(TextCache, DropsTheLeastRecentlyUsedOnceOverBudget) {
     FakeTextures fake;
     TextCache cache = fake.Make(3, 1 << 20);
-    for (const char* s : {"a", "b", "c"}) cache.Get(K(s));
+    for (const char* s : {"a", "b", "c"})
+        cache.Get(K(s));
     cache.EndFrame();
     cache.Get(K("a"));  // now the most recent
     cache.EndFrame();
@@ -60,9 +65,10 @@ TEST(TextCache, DropsTheLeastRecentlyUsedOnceOverBudget) {
 TEST(TextCache, PixelBudgetCountsTheImagesArea) {
     FakeTextures fake;
     TextCache cache = fake.Make(100, 1000);  // 1000 pixels: ten one-letter strings
-    cache.Get(K("long string"));              // 110 x 10
+    cache.Get(K("long string"));             // 110 x 10
     cache.EndFrame();
-    for (const char* s : {"a", "b", "c", "d", "e", "f", "g", "h", "i"}) cache.Get(K(s));
+    for (const char* s : {"a", "b", "c", "d", "e", "f", "g", "h", "i"})
+        cache.Get(K(s));
     EXPECT_LE(cache.Pixels(), 1000u);
     cache.EndFrame();
     int before = fake.made;
@@ -76,8 +82,10 @@ TEST(TextCache, NeverDropsTextDrawnInTheCurrentFrame) {
     FakeTextures fake;
     TextCache cache = fake.Make(4, 1 << 20);
     std::vector<std::uint32_t> ids;
-    for (int i = 0; i < 10; ++i) ids.push_back(cache.Get(K("name" + std::to_string(i)))->texture);
-    for (std::uint32_t id : ids) EXPECT_TRUE(fake.live.count(id));
+    for (int i = 0; i < 10; ++i)
+        ids.push_back(cache.Get(K("name" + std::to_string(i)))->texture);
+    for (std::uint32_t id : ids)
+        EXPECT_TRUE(fake.live.count(id));
     EXPECT_EQ(cache.Size(), 10u);
     cache.EndFrame();
     EXPECT_EQ(cache.Size(), 4u);

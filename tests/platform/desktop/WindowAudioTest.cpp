@@ -24,18 +24,20 @@ std::vector<float> ReadSamples(const fs::path& path) {
     std::ifstream f(path, std::ios::binary);
     std::vector<float> out;
     float v;
-    while (f.read(reinterpret_cast<char*>(&v), sizeof v)) out.push_back(v);
+    while (f.read(reinterpret_cast<char*>(&v), sizeof v))
+        out.push_back(v);
     return out;
 }
 
 float Peak(const std::vector<float>& s) {
     float p = 0;
-    for (float v : s) p = std::max(p, std::fabs(v));
+    for (float v : s)
+        p = std::max(p, std::fabs(v));
     return p;
 }
 
 class WindowAudio : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         file = fs::temp_directory_path() / ("korvex-audio-" + std::to_string(::getpid()) + ".raw");
         fs::remove(file);
@@ -65,7 +67,8 @@ protected:
             scene.Audio().SetGlobalVolume(globalVolume);
             app.Frame(false, 1.0 / 60.0);
             source.Play();
-            for (int i = 0; i < 24; ++i) app.Frame(false, 1.0 / 60.0);
+            for (int i = 0; i < 24; ++i)
+                app.Frame(false, 1.0 / 60.0);
         }
         return ReadSamples(file);
     }

@@ -33,11 +33,13 @@ struct RunResult {
 };
 
 // Starts the game with an argument vector and waits (at most `timeout`) for it to finish.
-RunResult RunGame(const std::vector<std::string>& args, const fs::path& log, std::chrono::seconds timeout) {
+RunResult RunGame(const std::vector<std::string>& args, const fs::path& log,
+                  std::chrono::seconds timeout) {
     std::vector<std::string> all{KORVEX_BINARY};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
+    for (auto& a : all)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -69,7 +71,9 @@ RunResult RunGame(const std::vector<std::string>& args, const fs::path& log, std
 
 struct Rgb {
     int r, g, b;
-    int Distance(const Rgb& o) const { return std::abs(r - o.r) + std::abs(g - o.g) + std::abs(b - o.b); }
+    int Distance(const Rgb& o) const {
+        return std::abs(r - o.r) + std::abs(g - o.g) + std::abs(b - o.b);
+    }
     int Luma() const { return (r * 3 + g * 6 + b) / 10; }
 };
 
@@ -84,12 +88,13 @@ Rgb FromColor(const Color& c) {
 }
 
 class WindowGame : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         artifacts = fs::path(KORVEX_BUILD_DIR) / "artifacts";
         fs::create_directories(artifacts);
-        work = fs::temp_directory_path() / ("korvex-window-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        work = fs::temp_directory_path() /
+               ("korvex-window-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(work);
         fs::create_directories(work / "data");
         // The same scene the game builds, to know where its widgets sit and what they look like.
@@ -115,8 +120,8 @@ protected:
 TEST_F(WindowGame, HomeScreenShowsTheMenu) {
     fs::path png = artifacts / "home.png";
     fs::remove(png);
-    RunResult run = RunGame({"--data-dir", (work / "data").string(), "--width", "1280", "--height", "720",
-                             "--screenshot", png.string(), "--after", "1.5"},
+    RunResult run = RunGame({"--data-dir", (work / "data").string(), "--width", "1280", "--height",
+                             "720", "--screenshot", png.string(), "--after", "1.5"},
                             work / "home.log", std::chrono::seconds(120));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::cout << run.output;
@@ -146,7 +151,8 @@ TEST_F(WindowGame, HomeScreenShowsTheMenu) {
         // The bold label: light pixels in the middle of the face.
         int light = 0;
         for (int y = y0 + 10; y < y1 - 10; ++y) {
-            for (int x = x0 + 60; x < x1 - 60; ++x) light += Pixel(*img, x, y).Luma() > 225;
+            for (int x = x0 + 60; x < x1 - 60; ++x)
+                light += Pixel(*img, x, y).Luma() > 225;
         }
         EXPECT_GT(light, 400) << "no label text";
     }
@@ -171,7 +177,8 @@ TEST_F(WindowGame, ScriptsDriveTheWindowAndReportThroughTheirExitCode) {
         const char* output;
     };
     const Case cases[] = {
-        {"passes", "frames 3\nprint homeView\nexpect btn_PlaySolo active=1\nseconds 0.5\n", 0, "homeView active=1"},
+        {"passes", "frames 3\nprint homeView\nexpect btn_PlaySolo active=1\nseconds 0.5\n", 0,
+         "homeView active=1"},
         {"expectation fails", "frames 2\nexpect homeView active=0\n", 1, "homeView"},
         {"unknown object", "click btn_NoSuchButton\n", 2, "btn_NoSuchButton"},
     };
@@ -179,8 +186,8 @@ TEST_F(WindowGame, ScriptsDriveTheWindowAndReportThroughTheirExitCode) {
         SCOPED_TRACE(c.name);
         fs::path script = work / "case.kvx";
         std::ofstream(script) << c.script;
-        RunResult run = RunGame({"--data-dir", (work / "data").string(), "--width", "640", "--height", "360",
-                                 "--script", script.string()},
+        RunResult run = RunGame({"--data-dir", (work / "data").string(), "--width", "640",
+                                 "--height", "360", "--script", script.string()},
                                 work / "case.log", std::chrono::seconds(120));
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
         EXPECT_NE(run.output.find(c.output), std::string::npos) << run.output;
@@ -189,15 +196,16 @@ TEST_F(WindowGame, ScriptsDriveTheWindowAndReportThroughTheirExitCode) {
 
 TEST_F(WindowGame, SoloMatchShowsTheArenaTheCarAndTheHud) {
     if (scene.FindIncludingInactive("CameraOrbit") == nullptr) {
-        GTEST_SKIP() << "this build's scene has no arena yet (no \"CameraOrbit\"); the check runs once it has";
+        GTEST_SKIP() << "this build's scene has no arena yet (no \"CameraOrbit\"); the check runs "
+                        "once it has";
     }
     fs::path script = work / "solo.kvx";
     std::ofstream(script) << "click btn_PlaySolo\n";
     fs::path png = artifacts / "solo.png";
     fs::remove(png);
-    RunResult run = RunGame({"--data-dir", (work / "data").string(), "--width", "1280", "--height", "720", "--seed",
-                             "7", "--script", script.string(), "--screenshot", png.string(), "--after", "3", "--dt",
-                             "0.016666666"},
+    RunResult run = RunGame({"--data-dir", (work / "data").string(), "--width", "1280", "--height",
+                             "720", "--seed", "7", "--script", script.string(), "--screenshot",
+                             png.string(), "--after", "3", "--dt", "0.016666666"},
                             work / "solo.log", std::chrono::seconds(180));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::cout << run.output;
@@ -211,7 +219,8 @@ TEST_F(WindowGame, SoloMatchShowsTheArenaTheCarAndTheHud) {
     Rect button = RectOf("btn_PlaySolo");
     Rgb face = FromColor(scene.Find("btn_PlaySolo")->GetComponent<Image>()->color);
     int stillThere = 0;
-    for (int y = static_cast<int>(button.y) + 20; y < static_cast<int>(button.y + button.height) - 20; y += 4) {
+    for (int y = static_cast<int>(button.y) + 20;
+         y < static_cast<int>(button.y + button.height) - 20; y += 4) {
         stillThere += Pixel(*img, static_cast<int>(button.x) + 10, y).Distance(face) < 24;
     }
     EXPECT_LT(stillThere, 3) << "still on the home screen";
@@ -225,7 +234,8 @@ TEST_F(WindowGame, SoloMatchShowsTheArenaTheCarAndTheHud) {
     }
     auto median = [&](auto channel) {
         std::vector<int> v;
-        for (const Rgb& p : band) v.push_back(channel(p));
+        for (const Rgb& p : band)
+            v.push_back(channel(p));
         std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
         return v[v.size() / 2];
     };
@@ -233,9 +243,11 @@ TEST_F(WindowGame, SoloMatchShowsTheArenaTheCarAndTheHud) {
                median([](const Rgb& p) { return p.b; })};
     long groundPixels = 0;
     for (int y = 0; y < h; y += 2) {
-        for (int x = 0; x < w; x += 2) groundPixels += Pixel(*img, x, y).Distance(ground) < 60;
+        for (int x = 0; x < w; x += 2)
+            groundPixels += Pixel(*img, x, y).Distance(ground) < 60;
     }
-    EXPECT_GT(groundPixels, (w / 2) * (h / 2) * 4 / 10) << "the floor should cover most of the view";
+    EXPECT_GT(groundPixels, (w / 2) * (h / 2) * 4 / 10)
+        << "the floor should cover most of the view";
 
     // The player's car: a cluster of clearly different pixels near the middle.
     long carPixels = 0, sumX = 0, sumY = 0;
@@ -254,7 +266,8 @@ TEST_F(WindowGame, SoloMatchShowsTheArenaTheCarAndTheHud) {
     // The heads-up display: text along the top, i.e. many sharp light/dark edges.
     int edges = 0;
     for (int y = 0; y < h * 15 / 100; ++y) {
-        for (int x = 1; x < w; ++x) edges += std::abs(Pixel(*img, x, y).Luma() - Pixel(*img, x - 1, y).Luma()) > 90;
+        for (int x = 1; x < w; ++x)
+            edges += std::abs(Pixel(*img, x, y).Luma() - Pixel(*img, x - 1, y).Luma()) > 90;
     }
     EXPECT_GT(edges, 150) << "no HUD text at the top";
 }

@@ -16,14 +16,14 @@ namespace {
 
 // Takes the picture where game code would: in the end-of-frame step, before the swap.
 class Grabber : public Behaviour {
-public:
+  public:
     std::optional<CapturedImage> image;
     void Arm(int scale) {
         image.reset();
         StartRoutine(Grab(scale));
     }
 
-private:
+  private:
     Routine Grab(int scale) {
         co_await EndOfFrame();
         image = GetScene().Capture().Capture(scale);
@@ -35,7 +35,7 @@ struct Rgb {
 };
 
 class WindowRenderer : public ::testing::Test {
-protected:
+  protected:
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 360;
 
@@ -78,13 +78,15 @@ protected:
         const std::uint8_t* p = img.rgb.data() + (static_cast<std::size_t>(y) * img.width + x) * 3;
         return {p[0], p[1], p[2]};
     }
-    static Rgb At(const CapturedImage& img, Vec2 p) { return At(img, static_cast<int>(p.x), static_cast<int>(p.y)); }
+    static Rgb At(const CapturedImage& img, Vec2 p) {
+        return At(img, static_cast<int>(p.x), static_cast<int>(p.y));
+    }
 
     // Where a world point lands on the screen, from the main camera.
     Vec2 PixelOf(const Vec3& world) const {
         const Transform& t = cameraObject->Xform();
-        Mat4 vp = Mat4::Perspective(camera->fieldOfView, static_cast<float>(kWidth) / kHeight, camera->nearClip,
-                                    camera->farClip) *
+        Mat4 vp = Mat4::Perspective(camera->fieldOfView, static_cast<float>(kWidth) / kHeight,
+                                    camera->nearClip, camera->farClip) *
                   Mat4::View(t.Position(), t.Rotation());
         const float* m = vp.m;
         float x = m[0] * world.x + m[4] * world.y + m[8] * world.z + m[12];
@@ -99,7 +101,8 @@ protected:
         return m;
     }
 
-    SceneObject& Box(const std::string& name, const Vec3& at, MaterialPtr m, float size = 2, SceneObject* parent = nullptr) {
+    SceneObject& Box(const std::string& name, const Vec3& at, MaterialPtr m, float size = 2,
+                     SceneObject* parent = nullptr) {
         SceneObject& o = scene->CreateObject(name, parent);
         o.Xform().SetPosition(at);
         o.Xform().SetLocalScale({size, size, size});
@@ -114,11 +117,13 @@ protected:
     Grabber* grabber = nullptr;
 };
 
-#define EXPECT_RGB_NEAR(actual, er, eg, eb, tol)                                                            \
-    do {                                                                                                    \
-        Rgb a_ = (actual);                                                                                  \
-        EXPECT_TRUE(std::abs(a_.r - (er)) <= (tol) && std::abs(a_.g - (eg)) <= (tol) && std::abs(a_.b - (eb)) <= (tol)) \
-            << "got " << a_.r << "," << a_.g << "," << a_.b << " want " << (er) << "," << (eg) << "," << (eb); \
+#define EXPECT_RGB_NEAR(actual, er, eg, eb, tol)                                               \
+    do {                                                                                       \
+        Rgb a_ = (actual);                                                                     \
+        EXPECT_TRUE(std::abs(a_.r - (er)) <= (tol) && std::abs(a_.g - (eg)) <= (tol) &&        \
+                    std::abs(a_.b - (eb)) <= (tol))                                            \
+            << "got " << a_.r << "," << a_.g << "," << a_.b << " want " << (er) << "," << (eg) \
+            << "," << (eb);                                                                    \
     } while (0)
 
 TEST_F(WindowRenderer, EveryInstanceKeepsItsOwnColourInOneDraw) {
@@ -151,7 +156,8 @@ TEST_F(WindowRenderer, LeavesOutWhatIsSwitchedOffOrBehindTheCamera) {
     Box("Behind", {0, 0, -40}, Flat({1, 1, 0, 1}), 30);
     const CapturedImage& img = Shot();
     EXPECT_RGB_NEAR(At(img, PixelOf(shown.Xform().Position())), 0, 255, 0, 2);
-    for (float x : {-2.0f, 2.0f, 6.0f}) EXPECT_RGB_NEAR(At(img, PixelOf({x, 0, 0})), 255, 0, 255, 2);
+    for (float x : {-2.0f, 2.0f, 6.0f})
+        EXPECT_RGB_NEAR(At(img, PixelOf({x, 0, 0})), 255, 0, 255, 2);
 }
 
 TEST_F(WindowRenderer, CamerasDrawInDepthOrderAndDepthOnlyKeepsTheColour) {
@@ -165,8 +171,9 @@ TEST_F(WindowRenderer, CamerasDrawInDepthOrderAndDepthOnlyKeepsTheColour) {
     Box("Green", {1000, 0, 0}, Flat({0, 1, 0, 1}), 1);
 
     const CapturedImage& both = Shot();
-    EXPECT_RGB_NEAR(At(both, kWidth / 2, kHeight / 2), 0, 255, 0, 2);    // overlay on top
-    EXPECT_RGB_NEAR(At(both, kWidth / 2 + 24, kHeight / 2), 255, 0, 0, 2);  // main view kept round it
+    EXPECT_RGB_NEAR(At(both, kWidth / 2, kHeight / 2), 0, 255, 0, 2);  // overlay on top
+    EXPECT_RGB_NEAR(At(both, kWidth / 2 + 24, kHeight / 2), 255, 0, 0,
+                    2);  // main view kept round it
     EXPECT_RGB_NEAR(At(both, 5, 5), 255, 0, 255, 2);
 
     // Drawn first instead, the overlay is cleared away by the main camera.
@@ -250,11 +257,14 @@ TEST_F(WindowRenderer, WidgetsFillRoundTintAndWriteText) {
     Image& bar = image("Bar", RectSpec::At({0, 0}, {0, 0}, {1280, 100}, {0, 0}), {0, 0, 1, 1});
     bar.filled = true;
     bar.fillAmount = 0.5f;
-    Image& round = image("Round", RectSpec::At({0, 0}, {100, 200}, {400, 200}, {0, 0}), {0, 1, 0, 1});
+    Image& round =
+        image("Round", RectSpec::At({0, 0}, {100, 200}, {400, 200}, {0, 0}), {0, 1, 0, 1});
     round.cornerRadius = 60;
-    Image& normal = image("Normal", RectSpec::At({0, 0}, {700, 200}, {200, 100}, {0, 0}), {1, 1, 1, 1});
+    Image& normal =
+        image("Normal", RectSpec::At({0, 0}, {700, 200}, {200, 100}, {0, 0}), {1, 1, 1, 1});
     normal.Object().AddComponent<Button>();
-    Image& disabled = image("Disabled", RectSpec::At({0, 0}, {1000, 200}, {200, 100}, {0, 0}), {1, 1, 1, 1});
+    Image& disabled =
+        image("Disabled", RectSpec::At({0, 0}, {1000, 200}, {200, 100}, {0, 0}), {1, 1, 1, 1});
     disabled.Object().AddComponent<Button>().interactable = false;
     SceneObject& label = scene->CreateObject("Label", &canvasObject);
     label.AddComponent<RectLayout>(RectSpec::At({0, 0}, {100, 500}, {600, 120}, {0, 0}));
@@ -277,6 +287,44 @@ TEST_F(WindowRenderer, WidgetsFillRoundTintAndWriteText) {
     }
     EXPECT_GT(text, 300) << "no text drawn";
     EXPECT_LT(text, 300 * 60 / 2) << "a filled box, not letters";
+}
+
+TEST_F(WindowRenderer, AFocusedFieldShowsACaretAfterItsText) {
+    SceneObject& canvasObject = scene->CreateObject("Canvas");
+    canvasObject.AddComponent<Canvas>();
+    SceneObject& box = scene->CreateObject("Field", &canvasObject);
+    box.AddComponent<RectLayout>(RectSpec::At({0, 0}, {100, 100}, {800, 120}, {0, 0}));
+    box.AddComponent<Image>().color = {1, 1, 1, 1};
+    InputField& field = box.AddComponent<InputField>();
+    SceneObject& shown = scene->CreateObject("FieldText", &box);
+    shown.AddComponent<RectLayout>(RectSpec::Fill(10));
+    Text& text = shown.AddComponent<Text>("", 60, Text::Align::Left);
+    text.color = {0, 0, 0, 1};
+    field.textComponent = Handle<Text>(text);
+    field.SetText("Ann");
+
+    const CapturedImage before = Shot();
+    field.Focus();
+    const CapturedImage& after = Shot();
+    // Pixels of the field (50..450 x 50..110 on this half-size window) that changed.
+    int minX = 10000, maxX = -1, minY = 10000, maxY = -1, textRight = -1;
+    for (int y = 50; y < 110; ++y) {
+        for (int x = 50; x < 450; ++x) {
+            Rgb a = At(before, x, y), b = At(after, x, y);
+            if (a.r < 100) textRight = std::max(textRight, x);
+            if (std::abs(a.r - b.r) > 100) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        }
+    }
+    ASSERT_GE(maxX, 0) << "no caret";
+    EXPECT_LE(maxX - minX, 4) << "a thin bar";
+    EXPECT_GE(maxY - minY, 25) << "as tall as the text";
+    EXPECT_GE(minX, textRight) << "after the text";
+    EXPECT_LE(minX, textRight + 6);
 }
 
 TEST_F(WindowRenderer, ScaledCaptureIsTheSamePictureAtTwiceTheSize) {
