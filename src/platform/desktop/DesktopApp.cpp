@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -52,6 +53,8 @@ struct DesktopApp::Impl {
     int width = 0;
     int height = 0;
     bool quit = false;
+    bool vsync = false;
+    int pacedRate = 0;
     bool screenshotTaken = false;
     int exitCode = 0;
 
@@ -157,7 +160,16 @@ void DesktopApp::Frame(bool takeInput, double dt) {
     m.events.SetTextInput(m.scene.Ui().FocusedField() != nullptr);
     if (m.pacer.Frames() % 60 == 0) m.urls.Reap();
     int target = m.scene.GetTime().targetFrameRate;
-    m.pacer.EndFrame(target > 0 ? target : kDefaultFrameRate);
+    if (target <= 0) target = kDefaultFrameRate;
+    // A display refreshing at the target rate paces by itself (and without tearing); sleeping
+    // as well could miss every other refresh. Elsewhere the pacer sleeps out each frame.
+    if (target != m.pacedRate || m.pacer.Frames() % 120 == 0) {
+        m.pacedRate = target;
+        bool matches = std::abs(m.window.RefreshRate() - target) <= 1;
+        m.vsync = matches && m.window.SetVsync(true);
+        if (!m.vsync) m.window.SetVsync(false);
+    }
+    if (!m.vsync) m.pacer.EndFrame(target);
 }
 
 DesktopApp::Stats DesktopApp::GetStats() const {

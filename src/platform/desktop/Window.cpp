@@ -45,8 +45,7 @@ bool Window::Open(const std::string& title, int width, int height, bool fullscre
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
-    // Vsync where the display offers it; the frame pacer caps the rate either way.
-    SDL_GL_SetSwapInterval(1);
+    SetVsync(false);
     return true;
 }
 
@@ -54,6 +53,14 @@ void Window::ToggleFullscreen() {
     if (window_ == nullptr) return;
     bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool Window::SetVsync(bool on) { return window_ != nullptr && SDL_GL_SetSwapInterval(on ? 1 : 0) == 0; }
+
+int Window::RefreshRate() const {
+    SDL_DisplayMode mode{};
+    if (window_ == nullptr || SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
+    return mode.refresh_rate;
 }
 
 void Window::Swap() {

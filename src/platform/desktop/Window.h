@@ -16,6 +16,10 @@ class Window {
 
     bool Open(const std::string& title, int width, int height, bool fullscreen, std::string* error);
     void ToggleFullscreen();
+    // Waits for the display's refresh in Swap; false when the driver cannot.
+    bool SetVsync(bool on);
+    // Of the display the window is on; 0 when unknown.
+    int RefreshRate() const;
     void Swap();
     // The size in pixels that rendering covers (larger than the window size on high-DPI screens).
     void DrawableSize(int& width, int& height) const;
