@@ -61,6 +61,7 @@ struct DesktopApp::Impl {
     Impl(Scene& s, DesktopOptions o) : scene(s), options(std::move(o)) {}
 
     void RenderTo(int w, int h) {
+        if (w <= 0 || h <= 0) return;  // minimised
         world.Render(scene, w, h, text);
         ui.Render(scene.Ui(), Screen{w, h}, world.Resources(), text, scene.GetTime().unscaledTime);
     }

@@ -436,13 +436,9 @@ void SceneRenderer::CollectRenderers(Scene& scene, const View& view) {
     stats_.instances += static_cast<int>(all.size());
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     auto bytes = static_cast<GLsizeiptr>(all.size() * sizeof(InstanceData));
-    if (bytes > instanceCapacity_) {
-        instanceCapacity_ = std::max<GLsizeiptr>(bytes, instanceCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
-    } else {
-        // Orphan last frame's data instead of waiting for the GPU to finish with it.
-        glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
-    }
+    instanceCapacity_ = std::max<GLsizeiptr>(bytes, instanceCapacity_);
+    // A fresh store each frame (orphaning): no waiting for the GPU to finish with the last one.
+    glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, all.data());
 }
 

@@ -55,7 +55,9 @@ void Window::ToggleFullscreen() {
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-bool Window::SetVsync(bool on) { return window_ != nullptr && SDL_GL_SetSwapInterval(on ? 1 : 0) == 0; }
+bool Window::SetVsync(bool on) {
+    return window_ != nullptr && SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;
+}
 
 int Window::RefreshRate() const {
     SDL_DisplayMode mode{};
