@@ -54,6 +54,7 @@ struct DesktopApp::Impl {
     int height = 0;
     bool quit = false;
     bool vsync = false;
+    int glErrors = 0;
     int pacedRate = 0;
     bool screenshotTaken = false;
     int exitCode = 0;
@@ -98,7 +99,8 @@ DesktopApp::~DesktopApp() {
 
 bool DesktopApp::Open(std::string* error) {
     Impl& m = *impl_;
-    if (!m.window.Open("Korvex", m.options.width, m.options.height, m.options.fullscreen, error))
+    if (!m.window.Open("Korvex", m.options.width, m.options.height, m.options.fullscreen, m.options.openGlEs,
+                       error))
         return false;
     std::cerr << "korvex: " << m.window.RendererName() << "\n";
     std::string why;
@@ -156,6 +158,11 @@ void DesktopApp::Frame(bool takeInput, double dt) {
     Scene::FrameHooks hooks{[&m] { m.RenderTo(m.width, m.height); }};
     m.scene.RunFrame(dt, &hooks);
     m.TakeScreenshotIfDue();
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        if (m.glErrors++ == 0) std::cerr << "korvex: OpenGL error 0x" << std::hex << e << std::dec << "\n";
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
     m.window.Swap();
     m.text.EndFrame();
     m.events.SetTextInput(m.scene.Ui().FocusedField() != nullptr);
@@ -179,6 +186,7 @@ DesktopApp::Stats DesktopApp::GetStats() const {
     s.seconds = impl_->pacer.Elapsed();
     s.drawCalls = impl_->world.LastStats().drawCalls + impl_->ui.LastDrawCalls();
     s.instances = impl_->world.LastStats().instances;
+    s.glErrors = impl_->glErrors;
     return s;
 }
 

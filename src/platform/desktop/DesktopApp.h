@@ -19,6 +19,7 @@ struct DesktopOptions {
     double screenshotAfter = 3;
     std::string scriptPath;  // automation script run against the window ("-" = stdin)
     double fixedDt = 0;      // 0: real frame time
+    bool openGlEs = false;   // render through OpenGL ES 3.0, as a phone would
 };
 
 // The desktop backend: an SDL window with an OpenGL renderer, real input, audio, screen capture
@@ -30,6 +31,7 @@ class DesktopApp {
         double seconds = 0;
         int drawCalls = 0;  // of the last frame
         int instances = 0;
+        int glErrors = 0;  // frames that ended with an OpenGL error
     };
 
     DesktopApp(Scene& scene, DesktopOptions options);

@@ -30,8 +30,8 @@ GlProgram::~GlProgram() {
 }
 
 std::string GlProgram::Header(bool fragment) {
-    // For OpenGL ES: "#version 300 es\nprecision highp float;\n".
-    return fragment ? "#version 330 core\nprecision highp float;\n" : "#version 330 core\n";
+    const char* precision = fragment ? "precision highp float;\n" : "";
+    return std::string(epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\n") + precision;
 }
 
 bool GlProgram::Build(std::string_view name, std::string_view vertex, std::string_view fragment,

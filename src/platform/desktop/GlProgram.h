@@ -22,7 +22,7 @@ class GlProgram {
     GLint Uniform(const char* name) const { return glGetUniformLocation(program_, name); }
     GLuint Id() const { return program_; }
 
-    // The header put before every shader source.
+    // The header put before every shader source, for the current context's kind of GL.
     static std::string Header(bool fragment);
 
   private:

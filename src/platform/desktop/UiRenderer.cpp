@@ -197,14 +197,32 @@ void UiRenderer::DrawImage(const UiDrawItem& item, const Image& image, float sca
                   std::cos(item.rotation * 3.14159265f / 180.0f),
                   std::sin(item.rotation * 3.14159265f / 180.0f)};
     float radius = std::clamp(image.cornerRadius * scale, 0.0f, std::min(r.width, r.height) * 0.5f);
-    if (image.shadow) {
-        // A soft drop shadow a little below the image.
+    // A soft drop shadow a little below the shown part (a bar's filled length; radial fills
+    // have no simple outline, so they cast none).
+    Rect shade = r;
+    bool casts = image.shadow;
+    if (casts && image.filled) {
+        float amount = std::clamp(image.fillAmount, 0.0f, 1.0f);
+        if (image.fillMethod == Image::FillMethod::Horizontal) {
+            shade.width *= amount;
+        } else if (image.fillMethod == Image::FillMethod::Vertical) {
+            shade.y += shade.height * (1 - amount);
+            shade.height *= amount;
+        } else {
+            casts = amount >= 1;
+        }
+        casts = casts && shade.width > 0 && shade.height > 0;
+    }
+    if (casts) {
         float soft = 7.0f * scale, drop = 4.0f * scale;
-        Shape s{f.cx, f.cy + drop, r.width * 0.5f, r.height * 0.5f, std::max(radius, soft * 0.5f),
-                soft};
-        AddQuad(resources.White(), f, r.x - soft * 2, r.y + drop - soft * 2,
-                r.x + r.width + soft * 2, r.y + r.height + drop + soft * 2, 0, 0, 1, 1,
-                Color{0, 0, 0, 0.38f * colour.a}, &s);
+        float cx = shade.x + shade.width * 0.5f, cy = shade.y + shade.height * 0.5f + drop;
+        float shadeRadius = std::min(radius, std::min(shade.width, shade.height) * 0.5f);
+        Shape s{
+            cx,  cy, shade.width * 0.5f, shade.height * 0.5f, std::max(shadeRadius, soft * 0.5f),
+            soft};
+        AddQuad(resources.White(), f, shade.x - soft * 2, shade.y + drop - soft * 2,
+                shade.x + shade.width + soft * 2, shade.y + shade.height + drop + soft * 2, 0, 0, 1,
+                1, Color{0, 0, 0, 0.38f * colour.a}, &s);
     }
     Shape shape{f.cx, f.cy, r.width * 0.5f, r.height * 0.5f, radius, 0.8f};
     std::vector<Vec2> unit = FillGeometry::Triangles(image);

@@ -14,7 +14,8 @@ class Window {
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    bool Open(const std::string& title, int width, int height, bool fullscreen, std::string* error);
+    // `es`: an OpenGL ES 3.0 context instead of 3.3 core (what a phone has).
+    bool Open(const std::string& title, int width, int height, bool fullscreen, bool es, std::string* error);
     void ToggleFullscreen();
     // Waits for the display's refresh in Swap; false when the driver cannot.
     bool SetVsync(bool on);

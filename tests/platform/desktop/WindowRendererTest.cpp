@@ -52,6 +52,9 @@ class WindowRenderer : public ::testing::Test {
         grabber = &scene->CreateObject("Grabber").AddComponent<Grabber>();
     }
     void TearDown() override {
+        if (app) {
+            EXPECT_EQ(app->GetStats().glErrors, 0);
+        }
         app.reset();
         scene.reset();
     }
@@ -60,6 +63,7 @@ class WindowRenderer : public ::testing::Test {
         DesktopOptions o;
         o.width = kWidth;
         o.height = kHeight;
+        o.openGlEs = openGlEs;
         app = std::make_unique<DesktopApp>(*scene, o);
         std::string error;
         ASSERT_TRUE(app->Open(&error)) << error;
@@ -115,6 +119,7 @@ class WindowRenderer : public ::testing::Test {
     SceneObject* cameraObject = nullptr;
     Camera* camera = nullptr;
     Grabber* grabber = nullptr;
+    bool openGlEs = false;
 };
 
 #define EXPECT_RGB_NEAR(actual, er, eg, eb, tol)                                               \
@@ -325,6 +330,76 @@ TEST_F(WindowRenderer, AFocusedFieldShowsACaretAfterItsText) {
     EXPECT_GE(maxY - minY, 25) << "as tall as the text";
     EXPECT_GE(minX, textRight) << "after the text";
     EXPECT_LE(minX, textRight + 6);
+}
+
+// Everything the renderer does, once through OpenGL 3.3 core and once through OpenGL ES 3.0:
+// the same picture shows that nothing outside what a phone's GL has is used.
+TEST_F(WindowRenderer, OpenGlEsDrawsTheSamePicture) {
+    auto build = [this] {
+        SceneObject& sun = scene->CreateObject("Sun");
+        sun.AddComponent<Light>();
+        sun.Xform().SetEulerAngles({50, -30, 0});
+        cameraObject->Xform().SetPosition({0, 7, -16});
+        cameraObject->Xform().SetEulerAngles({22, 0, 0});
+        camera->clearToSky = true;
+        scene->Rendering().fogStart = 20;
+        scene->Rendering().fogEnd = 90;
+        auto floor = std::make_shared<Material>("Floor", Color{0.3f, 0.55f, 0.3f, 1});
+        floor->SetColor(Material::kGridColor, Color{1, 1, 1, 0.4f});
+        floor->detailScale = {5, 5};
+        SceneObject& ground = scene->CreateObject("Ground");
+        ground.Xform().SetLocalScale({75, 1, 75});
+        ground.AddComponent<Renderer>(Mesh::Plane(), std::vector<MaterialPtr>{floor});
+        auto vinyl = std::make_shared<Texture>("Vinyl", 8, 8);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x)
+                vinyl->SetPixel(x, y, (x + y) % 2 ? Color{1, 0.4f, 0.2f, 1} : Color::White());
+        }
+        vinyl->Apply();
+        auto paint = std::make_shared<Material>("Paint", Color{0.9f, 0.9f, 1, 1});
+        paint->SetTexture(Material::kDetailAlbedoMap, vinyl);
+        auto glow = std::make_shared<Material>("Glow", Color{0.2f, 0.9f, 0.3f, 1});
+        glow->SetColor(Material::kEmissionColor, Color{0.1f, 0.4f, 0.1f, 1});
+        auto glass = Flat({0.6f, 0.8f, 1, 0.4f});
+        glass->transparent = true;
+        SceneObject& car = Box("Car", {0, 1, 0}, paint, 2);
+        car.AddComponent<BlobShadow>();
+        car.AddComponent<Label3D>().text = "Player";
+        SceneObject& arrow = scene->CreateObject("Arrow");
+        arrow.Xform().SetPosition({4, 1, 2});
+        arrow.Xform().SetLocalScale({3, 3, 3});
+        arrow.AddComponent<Renderer>(Mesh::Arrow(), std::vector<MaterialPtr>{glow});
+        Box("Glass", {-4, 1, 0}, glass, 2.5f);
+        SceneObject& canvas = scene->CreateObject("Canvas");
+        canvas.AddComponent<Canvas>();
+        SceneObject& fuel = scene->CreateObject("Fuel", &canvas);
+        fuel.AddComponent<RectLayout>(RectSpec::At({0, 0}, {40, 40}, {300, 40}, {0, 0}));
+        Image& bar = fuel.AddComponent<Image>();
+        bar.color = {1, 0.7f, 0.1f, 1};
+        bar.cornerRadius = 12;
+        bar.shadow = true;
+        bar.filled = true;
+        bar.fillAmount = 0.6f;
+        SceneObject& speed = scene->CreateObject("Speed", &canvas);
+        speed.AddComponent<RectLayout>(RectSpec::At({1, 0}, {-40, 40}, {500, 60}, {1, 0}));
+        speed.AddComponent<Text>("Speed : 15.0", 40, Text::Align::Right).shadow = true;
+    };
+    build();
+    const CapturedImage core = Shot();
+    app.reset();
+    scene.reset();
+    SetUp();
+    openGlEs = true;
+    build();
+    const CapturedImage& es = Shot();
+    ASSERT_EQ(es.rgb.size(), core.rgb.size());
+    int differ = 0;
+    for (std::size_t i = 0; i < core.rgb.size(); i += 3) {
+        int d = std::abs(core.rgb[i] - es.rgb[i]) + std::abs(core.rgb[i + 1] - es.rgb[i + 1]) +
+                std::abs(core.rgb[i + 2] - es.rgb[i + 2]);
+        differ += d > 12;
+    }
+    EXPECT_LT(differ, kWidth * kHeight / 500) << "the OpenGL ES picture differs";
 }
 
 TEST_F(WindowRenderer, ScaledCaptureIsTheSamePictureAtTwiceTheSize) {
