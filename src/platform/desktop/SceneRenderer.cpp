@@ -98,8 +98,8 @@ void main() {
         vec3 ambient = uAmbient * mix(0.8, 1.1, n.y * 0.5 + 0.5);
         vec3 v = normalize(uCameraPos - vWorld);
         vec3 h = normalize(v + uToLight);
-        float spec = pow(max(dot(n, h), 0.0), mix(8.0, 90.0, uGloss)) * uGloss * 0.55 * step(0.0, diffuse);
-        colour = albedo.rgb * (ambient + uLightColor * diffuse) + uLightColor * spec;
+        float shine = pow(max(dot(n, h), 0.0), mix(8.0, 90.0, uGloss)) * uGloss * 0.55 * step(0.0, diffuse);
+        colour = albedo.rgb * (ambient + uLightColor * diffuse) + uLightColor * shine;
     }
     colour += vEmission;
     float fog = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);

@@ -72,7 +72,6 @@ class SceneRenderer {
     GLsizeiptr instanceCapacity_ = 0;
     GLuint emptyVao_ = 0;
     GLuint quadVao_ = 0;
-    GLuint quadBuffer_ = 0;
     GLuint dynamicBuffer_ = 0;
     std::vector<float> scratch_;
     Stats stats_;
