@@ -120,9 +120,12 @@ class WindowGame : public ::testing::Test {
 TEST_F(WindowGame, HomeScreenShowsTheMenu) {
     fs::path png = artifacts / "home.png";
     fs::remove(png);
-    RunResult run = RunGame({"--data-dir", (work / "data").string(), "--width", "1280", "--height",
-                             "720", "--screenshot", png.string(), "--after", "1.5"},
-                            work / "home.log", std::chrono::seconds(120));
+    fs::path script = work / "home.kvx";
+    std::ofstream(script) << "expect homeView active=1\nexpect btn_PlaySolo active=1\n";
+    RunResult run = RunGame(
+        {"--data-dir", (work / "data").string(), "--width", "1280", "--height", "720", "--script",
+         script.string(), "--dt", "0.016666666", "--screenshot", png.string(), "--after", "1.5"},
+        work / "home.log", std::chrono::seconds(120));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::cout << run.output;
     auto img = test::DecodePngFile(png.string());
@@ -165,8 +168,12 @@ TEST_F(WindowGame, HomeScreenShowsTheMenu) {
         }
     }
     EXPECT_GT(titlePixels, 8000);
-    Rgb sky = Pixel(*img, 20, 20);
-    EXPECT_GT(sky.b, sky.r + 40);
+    std::vector<int> blueness;
+    for (int x = 0; x < img->width; x += 8)
+        blueness.push_back(Pixel(*img, x, 8).b - Pixel(*img, x, 8).r);
+    std::nth_element(blueness.begin(), blueness.begin() + static_cast<long>(blueness.size() / 2),
+                     blueness.end());
+    EXPECT_GT(blueness[blueness.size() / 2], 40) << "no sky behind the menu";
 }
 
 TEST_F(WindowGame, ScriptsDriveTheWindowAndReportThroughTheirExitCode) {
