@@ -215,8 +215,9 @@ TEST_F(WindowRenderer, LightFogTransparencyAndSky) {
     EXPECT_RGB_NEAR(At(img, PixelOf({4, 0, -2})), 255, 128, 128, 6);
     EXPECT_RGB_NEAR(At(img, PixelOf({0, 8, 140})), 51, 102, 153, 3);
     // Sky at the top: the settings' sky colours, bluer than red.
-    Rgb sky = At(img, kWidth / 2, 2);
-    EXPECT_GT(sky.b, sky.r + 40);
+    int blue = 0;
+    for (int x = 0; x < kWidth; x += 8) blue += At(img, x, 2).b > At(img, x, 2).r + 40;
+    EXPECT_GT(blue, kWidth / 8 / 2) << "no sky along the top (clouds may cover some of it)";
 }
 
 TEST_F(WindowRenderer, BlobShadowAndNameLabel) {
