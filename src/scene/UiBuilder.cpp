@@ -22,15 +22,19 @@ Text& MakeText(Scene& scene, SceneObject& parent, const std::string& name, const
     SceneObject& obj = Panel(scene, parent, name, layout);
     auto& t = obj.AddComponent<Text>(text, fontSize, align);
     t.color = color;
+    // Light text gets a drop shadow so it reads over the bright sky and arena floor.
+    t.shadow = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b > 0.6f;
     return t;
 }
 
 Button& MakeButton(Scene& scene, SceneObject& parent, const std::string& name, const std::string& label,
                    const RectSpec& layout, const Color& color, int fontSize) {
     Image& img = MakeImage(scene, parent, name, layout, color);
-    img.cornerRadius = 12;
+    img.cornerRadius = 18;
+    img.shadow = true;
     auto& button = img.Object().AddComponent<Button>();
-    MakeText(scene, img.Object(), name + "Label", label, Fill(4), fontSize);
+    Text& text = MakeText(scene, img.Object(), name + "Label", label, Fill(4), fontSize);
+    text.bold = true;
     return button;
 }
 

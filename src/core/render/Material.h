@@ -12,13 +12,16 @@
 namespace korvex {
 
 // Surface look: named colour and texture properties. The renderer reads "_Color" (base colour),
-// "_DetailAlbedoMap" (a texture multiplied over the colour), "_MainTex" and "_EmissionColor".
+// "_DetailAlbedoMap" (a texture multiplied over the colour), "_MainTex", "_EmissionColor" and
+// "_GridColor" (lines drawn along the edges of the uv square and of each detail repeat; alpha is
+// their strength: the arena floor's cell grid).
 class Material {
 public:
     static constexpr std::string_view kColor = "_Color";
     static constexpr std::string_view kDetailAlbedoMap = "_DetailAlbedoMap";
     static constexpr std::string_view kMainTex = "_MainTex";
     static constexpr std::string_view kEmissionColor = "_EmissionColor";
+    static constexpr std::string_view kGridColor = "_GridColor";
 
     explicit Material(std::string name, Color color = Color::White());
 

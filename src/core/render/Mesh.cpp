@@ -237,7 +237,8 @@ MeshPtr Mesh::Arrow() {
             int a = static_cast<int>(i), b = static_cast<int>((i + 1) % outline.size());
             Vec3 edge = top(b) - top(a);
             Vec3 n = Vec3{-edge.z, 0, edge.x}.Normalized();
-            m.AddQuad(bottom(a), top(a), top(b), bottom(b), n);
+            // The outline runs clockwise seen from above, so b before a faces outward.
+            m.AddQuad(bottom(b), top(b), top(a), bottom(a), n);
         }
         return Make("Arrow", std::move(m));
     }();

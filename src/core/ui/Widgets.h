@@ -39,6 +39,7 @@ public:
     FillMethod fillMethod = FillMethod::Horizontal;
     bool preserveAspect = false;
     float cornerRadius = 0;     // rounded corners, canvas units
+    bool shadow = false;        // a soft drop shadow under it
 };
 
 class Text : public Graphic {

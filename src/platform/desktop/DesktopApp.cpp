@@ -1,12 +1,238 @@
 #include "platform/desktop/DesktopApp.h"
 
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
+
+#include "core/scene/Scene.h"
+#include "platform/desktop/AudioDevice.h"
+#include "platform/desktop/EventPump.h"
+#include "platform/desktop/FontRasterizer.h"
+#include "platform/desktop/FrameGrabber.h"
+#include "platform/desktop/FramePacer.h"
+#include "platform/desktop/PngWriter.h"
+#include "platform/desktop/SceneRenderer.h"
+#include "platform/desktop/TextCache.h"
+#include "platform/desktop/UiRenderer.h"
+#include "platform/desktop/UrlLauncher.h"
+#include "platform/desktop/Window.h"
+#include "platform/headless/AutomationScript.h"
+#include "platform/headless/HeadlessRunner.h"
 
 namespace korvex {
 
-int RunDesktop(Scene&, const DesktopOptions&, std::function<std::string()>) {
-    std::cerr << "korvex: the window is not available in this build; try --headless\n";
-    return 1;
+namespace {
+constexpr int kDefaultFrameRate = 60;
+// Enough for every name above a full room of cars plus the interface, with room to spare.
+constexpr std::size_t kTextEntries = 768;
+constexpr std::size_t kTextPixels = 24u << 20;
+}  // namespace
+
+struct DesktopApp::Impl {
+    Scene& scene;
+    DesktopOptions options;
+    // Destroyed last: shuts SDL down (its D-Bus connection too) once everything else is gone.
+    struct SdlShutdown {
+        ~SdlShutdown() { SDL_Quit(); }
+    } sdlShutdown;
+    // Before the renderers, so the GL context outlives every GL object.
+    Window window;
+    FontRasterizer fonts;
+    TextCache text{kTextEntries, kTextPixels,
+                   [this](const TextKey& k) { return fonts.Rasterize(k); },
+                   &FontRasterizer::Release};
+    SceneRenderer world;
+    UiRenderer ui;
+    AudioDevice audio;
+    UrlLauncher urls;
+    EventPump events;
+    FramePacer pacer;
+    int width = 0;
+    int height = 0;
+    bool quit = false;
+    bool vsync = false;
+    int glErrors = 0;
+    int pacedRate = 0;
+    bool screenshotTaken = false;
+    int exitCode = 0;
+
+    Impl(Scene& s, DesktopOptions o) : scene(s), options(std::move(o)) {}
+
+    void RenderTo(int w, int h) {
+        if (w <= 0 || h <= 0) return;  // minimised
+        world.Render(scene, w, h, text);
+        ui.Render(scene.Ui(), Screen{w, h}, world.Resources(), text, scene.GetTime().unscaledTime);
+    }
+
+    void TakeScreenshotIfDue() {
+        if (options.screenshotPath.empty() || screenshotTaken) return;
+        if (scene.GetTime().unscaledTime + 1e-9 < options.screenshotAfter) return;
+        screenshotTaken = true;
+        std::string error;
+        auto image = FrameGrabber::ReadBackBuffer(width, height);
+        if (!image || !PngWriter::WriteFile(*image, options.screenshotPath, &error)) {
+            std::cerr << "korvex: screenshot failed: " << (image ? error : "nothing rendered")
+                      << "\n";
+            exitCode = 1;
+        } else {
+            std::cerr << "korvex: wrote " << options.screenshotPath << " (" << width << " x "
+                      << height << ")\n";
+        }
+        scene.App().Quit();
+    }
+};
+
+DesktopApp::DesktopApp(Scene& scene, DesktopOptions options)
+    : impl_(std::make_unique<Impl>(scene, std::move(options))) {}
+
+DesktopApp::~DesktopApp() {
+    // The scene lives on after the window: take back every hook that points in here.
+    Scene& s = impl_->scene;
+    s.Audio().SetSink(nullptr);
+    s.Capture().SetProvider({});
+    s.App().SetUrlOpener({});
+    impl_->audio.Close();
+}
+
+bool DesktopApp::Open(std::string* error) {
+    Impl& m = *impl_;
+    if (!m.window.Open("Korvex", m.options.width, m.options.height, m.options.fullscreen, m.options.openGlEs,
+                       error))
+        return false;
+    std::cerr << "korvex: " << m.window.RendererName() << "\n";
+    std::string why;
+    if (!m.fonts.Init(&why)) std::cerr << "korvex: no text: " << why << "\n";
+    if (!m.world.Init(error) || !m.ui.Init(error)) return false;
+    if (m.audio.Open(&why)) {
+        m.scene.Audio().SetSink(&m.audio.Mixer());
+    } else {
+        std::cerr << "korvex: no audio device (" << why << "); running silent\n";
+    }
+    m.scene.Capture().SetProvider(
+        [this](int scale) -> std::optional<CapturedImage> { return Capture(scale); });
+    m.scene.App().SetUrlOpener([this](const std::string& url) { return impl_->urls.Open(url); });
+    Time& time = m.scene.GetTime();
+    // A stall (a dragged window, a debugger) must not turn into one giant step of the game.
+    if (time.maximumDeltaTime > 1e8f) time.maximumDeltaTime = 0.25f;
+    m.events.SetTextInput(false);
+    return true;
+}
+
+std::optional<CapturedImage> DesktopApp::Capture(int scale) {
+    Impl& m = *impl_;
+    if (scale <= 1) return FrameGrabber::ReadBackBuffer(m.width, m.height);
+    auto image = FrameGrabber::RenderScaled(m.width, m.height, scale,
+                                            [&m](int w, int h) { m.RenderTo(w, h); });
+    glViewport(0, 0, m.width, m.height);
+    return image;
+}
+
+bool DesktopApp::QuitRequested() const {
+    return impl_->quit || impl_->scene.App().QuitRequested();
+}
+
+void DesktopApp::Frame(bool takeInput, double dt) {
+    Impl& m = *impl_;
+    double real = m.pacer.BeginFrame();
+    if (dt <= 0) dt = real;
+    m.window.DrawableSize(m.width, m.height);
+    Screen& screen = m.scene.GetScreen();
+    screen.width = std::max(m.width, 1);
+    screen.height = std::max(m.height, 1);
+    bool typing = m.scene.Ui().FocusedField() != nullptr;
+    EventPump::Result r =
+        m.events.Pump(m.window, takeInput ? &m.scene.GetInput() : nullptr, screen, typing);
+    if (r.quit) {
+        m.quit = true;
+        // A script waiting on frames stops at its next line.
+        m.scene.App().Quit();
+    }
+    if (QuitRequested()) {
+        // Still a frame (a script may be waiting out a number of seconds), just not drawn.
+        m.scene.RunFrame(dt > 0.1 ? dt : 1.0 / 60.0);
+        return;
+    }
+    Scene::FrameHooks hooks{[&m] { m.RenderTo(m.width, m.height); }};
+    m.scene.RunFrame(dt, &hooks);
+    m.TakeScreenshotIfDue();
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        if (m.glErrors++ == 0) std::cerr << "korvex: OpenGL error 0x" << std::hex << e << std::dec << "\n";
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+    m.window.Swap();
+    m.text.EndFrame();
+    m.events.SetTextInput(m.scene.Ui().FocusedField() != nullptr);
+    if (m.pacer.Frames() % 60 == 0) m.urls.Reap();
+    int target = m.scene.GetTime().targetFrameRate;
+    if (target <= 0) target = kDefaultFrameRate;
+    // A display refreshing at the target rate paces by itself (and without tearing); sleeping
+    // as well could miss every other refresh. Elsewhere the pacer sleeps out each frame.
+    if (target != m.pacedRate || m.pacer.Frames() % 120 == 0) {
+        m.pacedRate = target;
+        bool matches = std::abs(m.window.RefreshRate() - target) <= 1;
+        m.vsync = matches && m.window.SetVsync(true);
+        if (!m.vsync) m.window.SetVsync(false);
+    }
+    if (!m.vsync) m.pacer.EndFrame(target);
+}
+
+DesktopApp::Stats DesktopApp::GetStats() const {
+    Stats s;
+    s.frames = impl_->pacer.Frames();
+    s.seconds = impl_->pacer.Elapsed();
+    s.drawCalls = impl_->world.LastStats().drawCalls + impl_->ui.LastDrawCalls();
+    s.instances = impl_->world.LastStats().instances;
+    s.glErrors = impl_->glErrors;
+    return s;
+}
+
+int DesktopApp::Run(const std::function<std::string()>& describeState) {
+    Impl& m = *impl_;
+    int code = 0;
+    if (m.options.scriptPath.empty()) {
+        while (!QuitRequested())
+            Frame(true, m.options.fixedDt);
+    } else {
+        HeadlessRunner runner(m.scene, m.options.fixedDt > 0 ? m.options.fixedDt : 1.0 / 60.0);
+        // The script's `dt` applies only when a fixed frame time was asked for.
+        bool fixed = m.options.fixedDt > 0;
+        runner.SetFrameFunction([this, fixed](Scene&, double dt) { Frame(false, fixed ? dt : 0); });
+        AutomationScript script(runner, std::cout, std::cerr, describeState);
+        if (m.options.scriptPath == "-") {
+            code = script.Run(std::cin, "<stdin>");
+        } else {
+            std::ifstream in(m.options.scriptPath);
+            if (!in) {
+                std::cerr << "korvex: cannot open script " << m.options.scriptPath << "\n";
+                return 2;
+            }
+            code = script.Run(in, m.options.scriptPath);
+        }
+        // A picture asked for later than the script's end: keep the game running until then.
+        while (code == 0 && !m.options.screenshotPath.empty() && !m.screenshotTaken &&
+               !QuitRequested()) {
+            Frame(false, m.options.fixedDt);
+        }
+    }
+    Stats s = GetStats();
+    std::cerr << "korvex: " << s.frames << " frames in " << s.seconds << " s ("
+              << (s.seconds > 0 ? static_cast<double>(s.frames) / s.seconds : 0) << " fps)\n";
+    return code != 0 ? code : m.exitCode;
+}
+
+int RunDesktop(Scene& scene, const DesktopOptions& options,
+               std::function<std::string()> describeState) {
+    DesktopApp app(scene, options);
+    std::string error;
+    if (!app.Open(&error)) {
+        std::cerr << "korvex: " << error << "\n";
+        return 1;
+    }
+    return app.Run(describeState);
 }
 
 }  // namespace korvex

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/input/Input.h"
+#include "platform/desktop/PointerMapper.h"
+
+namespace korvex {
+
+class Window;
+
+// Takes the window's pending events and turns them into the game's input.
+class EventPump {
+  public:
+    struct Result {
+        bool quit = false;  // the window was closed
+    };
+
+    // `input` null: window events only (a script drives the input). `typing`: a text field has
+    // the keyboard.
+    Result Pump(Window& window, Input* input, const Screen& screen, bool typing);
+    // Starts or stops SDL's text input (and the on-screen keyboard where there is one).
+    void SetTextInput(bool on);
+
+  private:
+    void UpdatePointer(Input& input);
+
+    PointerMapper pointer_;
+    bool textInput_ = true;
+};
+
+}  // namespace korvex

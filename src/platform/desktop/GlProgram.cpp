@@ -1,0 +1,73 @@
+#include "platform/desktop/GlProgram.h"
+
+#include <vector>
+
+namespace korvex {
+
+namespace {
+GLuint Compile(GLenum type, const std::string& source, std::string* log) {
+    GLuint s = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint length = 0;
+        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> buffer(static_cast<std::size_t>(std::max(length, 1)));
+        glGetShaderInfoLog(s, length, nullptr, buffer.data());
+        *log = buffer.data();
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+}  // namespace
+
+GlProgram::~GlProgram() {
+    if (program_ != 0) glDeleteProgram(program_);
+}
+
+std::string GlProgram::Header(bool fragment) {
+    const char* precision = fragment ? "precision highp float;\n" : "";
+    return std::string(epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\n") + precision;
+}
+
+bool GlProgram::Build(std::string_view name, std::string_view vertex, std::string_view fragment,
+                      std::string* error) {
+    std::string log;
+    GLuint vs = Compile(GL_VERTEX_SHADER, Header(false) + std::string(vertex), &log);
+    if (vs == 0) {
+        *error = std::string(name) + " vertex shader: " + log;
+        return false;
+    }
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, Header(true) + std::string(fragment), &log);
+    if (fs == 0) {
+        glDeleteShader(vs);
+        *error = std::string(name) + " fragment shader: " + log;
+        return false;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint length = 0;
+        glGetProgramiv(p, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> buffer(static_cast<std::size_t>(std::max(length, 1)));
+        glGetProgramInfoLog(p, length, nullptr, buffer.data());
+        *error = std::string(name) + " link: " + buffer.data();
+        glDeleteProgram(p);
+        return false;
+    }
+    if (program_ != 0) glDeleteProgram(program_);
+    program_ = p;
+    return true;
+}
+
+}  // namespace korvex

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <string>
+#include <string_view>
+
+namespace korvex {
+
+// A linked vertex + fragment shader. Sources are written without a #version line: the common
+// subset of GLSL 3.30 core and GLSL ES 3.00, so a phone build only swaps the header.
+class GlProgram {
+  public:
+    GlProgram() = default;
+    ~GlProgram();
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+
+    bool Build(std::string_view name, std::string_view vertex, std::string_view fragment,
+               std::string* error);
+    void Use() const { glUseProgram(program_); }
+    GLint Uniform(const char* name) const { return glGetUniformLocation(program_, name); }
+    GLuint Id() const { return program_; }
+
+    // The header put before every shader source, for the current context's kind of GL.
+    static std::string Header(bool fragment);
+
+  private:
+    GLuint program_ = 0;
+};
+
+}  // namespace korvex

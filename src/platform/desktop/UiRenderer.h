@@ -1,0 +1,71 @@
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <string>
+#include <vector>
+
+#include "core/input/Input.h"
+#include "core/ui/UiSystem.h"
+#include "platform/desktop/GlProgram.h"
+#include "platform/desktop/GpuResources.h"
+#include "platform/desktop/TextCache.h"
+
+namespace korvex {
+
+// Draws the widget list over the 3D view: images (colour, sprite, fill, rounded corners, soft
+// shadows), texts with their shadows, and the caret of the focused input field.
+class UiRenderer {
+  public:
+    UiRenderer() = default;
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    bool Init(std::string* error);
+    // `time` (real seconds) blinks the caret.
+    void Render(const UiSystem& ui, const Screen& screen, GpuResources& resources, TextCache& text,
+                double time);
+    int LastDrawCalls() const { return drawCalls_; }
+
+  private:
+    struct Vertex {
+        float x, y, u, v;
+        float r, g, b, a;
+        float localX, localY;  // from the shape's centre, pixels
+        float halfW, halfH, radius, softness;
+    };
+    struct Shape {
+        float cx, cy, halfW, halfH, radius, softness;
+    };
+    // Rotation of the item about its rect centre, degrees counter-clockwise.
+    struct Frame {
+        float cx, cy, cosA, sinA;
+    };
+    void AddQuad(GLuint texture, const Frame& f, float x0, float y0, float x1, float y1, float u0,
+                 float v0, float u1, float v1, const Color& c, const Shape* shape);
+    void AddTriangles(GLuint texture, const Frame& f, const std::vector<Vec2>& unit, const Rect& r,
+                      const Color& c, const Shape* shape, float u0, float v0, float u1, float v1);
+    void Push(GLuint texture, const Frame& f, float x, float y, float u, float v, const Color& c,
+              const Shape* shape);
+    void DrawImage(const UiDrawItem& item, const Image& image, float scale,
+                   GpuResources& resources);
+    void DrawText(const UiDrawItem& item, const Text& text, float scale, TextCache& cache,
+                  double time);
+    void Flush(const Screen& screen);
+
+    GlProgram program_;
+    GLuint vao_ = 0;
+    GLuint buffer_ = 0;
+    struct Run {
+        GLuint texture;
+        std::size_t first;
+        std::size_t count;
+    };
+    std::vector<Vertex> vertices_;
+    std::vector<Run> runs_;
+    int drawCalls_ = 0;
+    GLuint whiteForCaret_ = 0;
+};
+
+}  // namespace korvex

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+struct SDL_Window;
+
+namespace korvex {
+
+// The SDL window with its OpenGL 3.3 core context.
+class Window {
+  public:
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // `es`: an OpenGL ES 3.0 context instead of 3.3 core (what a phone has).
+    bool Open(const std::string& title, int width, int height, bool fullscreen, bool es, std::string* error);
+    void ToggleFullscreen();
+    // Waits for the display's refresh in Swap; false when the driver cannot.
+    bool SetVsync(bool on);
+    // Of the display the window is on; 0 when unknown.
+    int RefreshRate() const;
+    void Swap();
+    // The size in pixels that rendering covers (larger than the window size on high-DPI screens).
+    void DrawableSize(int& width, int& height) const;
+    // Window coordinates (mouse events) to drawable pixels.
+    float PixelsPerPoint() const;
+    SDL_Window* Handle() const { return window_; }
+    std::string RendererName() const;
+
+  private:
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool videoStarted_ = false;
+};
+
+}  // namespace korvex

@@ -1,0 +1,283 @@
+// Plays the real game in a window under Xvfb through the automation script and looks at the
+// pictures it takes, as a player would see them. The pictures stay in <build>/artifacts/.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "core/scene/Scene.h"
+#include "core/ui/Widgets.h"
+#include "scene/GameScene.h"
+#include "support/PngDecode.h"
+
+extern char** environ;
+
+namespace korvex {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr
+};
+
+// Starts the game with an argument vector and waits (at most `timeout`) for it to finish.
+RunResult RunGame(const std::vector<std::string>& args, const fs::path& log,
+                  std::chrono::seconds timeout) {
+    std::vector<std::string> all{KORVEX_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    RunResult r;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return r;
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            r.output = "timed out\n";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+    std::stringstream s;
+    s << std::ifstream(log).rdbuf();
+    r.output += s.str();
+    return r;
+}
+
+struct Rgb {
+    int r, g, b;
+    int Distance(const Rgb& o) const {
+        return std::abs(r - o.r) + std::abs(g - o.g) + std::abs(b - o.b);
+    }
+    int Luma() const { return (r * 3 + g * 6 + b) / 10; }
+};
+
+Rgb Pixel(const test::DecodedPng& img, int x, int y) {
+    const std::uint8_t* p = img.At(x, y);
+    return {p[0], p[1], p[2]};
+}
+
+Rgb FromColor(const Color& c) {
+    return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
+            static_cast<int>(std::lround(c.b * 255))};
+}
+
+class WindowGame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        artifacts = fs::path(KORVEX_BUILD_DIR) / "artifacts";
+        fs::create_directories(artifacts);
+        work = fs::temp_directory_path() /
+               ("korvex-window-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(work);
+        fs::create_directories(work / "data");
+        // The same scene the game builds, to know where its widgets sit and what they look like.
+        BuildGameScene(scene);
+    }
+    void TearDown() override { fs::remove_all(work); }
+
+    Rect RectOf(const std::string& name) {
+        Rect r;
+        SceneObject* o = scene.Find(name);
+        EXPECT_NE(o, nullptr) << name;
+        if (o != nullptr) {
+            EXPECT_TRUE(scene.Ui().ScreenRectOf(*o, Screen{1280, 720}, r)) << name;
+        }
+        return r;
+    }
+
+    fs::path artifacts;
+    fs::path work;
+    Scene scene;
+};
+
+TEST_F(WindowGame, HomeScreenShowsTheMenu) {
+    fs::path png = artifacts / "home.png";
+    fs::remove(png);
+    fs::path script = work / "home.kvx";
+    std::ofstream(script) << "expect homeView active=1\nexpect btn_PlaySolo active=1\n";
+    RunResult run = RunGame(
+        {"--data-dir", (work / "data").string(), "--width", "1280", "--height", "720", "--script",
+         script.string(), "--dt", "0.016666666", "--screenshot", png.string(), "--after", "1.5"},
+        work / "home.log", std::chrono::seconds(120));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::cout << run.output;
+    auto img = test::DecodePngFile(png.string());
+    ASSERT_TRUE(img) << "no picture at " << png;
+    ASSERT_EQ(img->width, 1280);
+    ASSERT_EQ(img->height, 720);
+    EXPECT_EQ(img->channels, 3);
+
+    // Each play button shows its own colour across its face and rounded corners.
+    for (const char* name : {"btn_PlaySolo", "btn_PlayOnline"}) {
+        SCOPED_TRACE(name);
+        Rect r = RectOf(name);
+        Rgb face = FromColor(scene.Find(name)->GetComponent<Image>()->color);
+        int x0 = static_cast<int>(r.x), y0 = static_cast<int>(r.y);
+        int x1 = static_cast<int>(r.x + r.width), y1 = static_cast<int>(r.y + r.height);
+        int matching = 0, samples = 0;
+        // The strip inside the left and right edges, clear of the label.
+        for (int y = y0 + 24; y < y1 - 24; y += 3) {
+            for (int x : {x0 + 8, x0 + 20, x1 - 20, x1 - 8}) {
+                ++samples;
+                if (Pixel(*img, x, y).Distance(face) < 24) ++matching;
+            }
+        }
+        EXPECT_GT(matching, samples * 9 / 10);
+        EXPECT_GT(Pixel(*img, x0 + 1, y0 + 1).Distance(face), 60) << "corner not rounded";
+        // The bold label: light pixels in the middle of the face.
+        int light = 0;
+        for (int y = y0 + 10; y < y1 - 10; ++y) {
+            for (int x = x0 + 60; x < x1 - 60; ++x)
+                light += Pixel(*img, x, y).Luma() > 225;
+        }
+        EXPECT_GT(light, 400) << "no label text";
+    }
+    // The logo: a large light title over the sky, which is bluer than it is red.
+    Rect title = RectOf("txt_Title");
+    int titlePixels = 0;
+    for (int y = static_cast<int>(title.y); y < static_cast<int>(title.y + title.height); ++y) {
+        for (int x = static_cast<int>(title.x); x < static_cast<int>(title.x + title.width); ++x) {
+            titlePixels += Pixel(*img, x, y).Luma() > 235;
+        }
+    }
+    EXPECT_GT(titlePixels, 8000);
+    std::vector<int> blueness;
+    for (int x = 0; x < img->width; x += 8)
+        blueness.push_back(Pixel(*img, x, 8).b - Pixel(*img, x, 8).r);
+    std::nth_element(blueness.begin(), blueness.begin() + static_cast<long>(blueness.size() / 2),
+                     blueness.end());
+    EXPECT_GT(blueness[blueness.size() / 2], 40) << "no sky behind the menu";
+}
+
+TEST_F(WindowGame, ScriptsDriveTheWindowAndReportThroughTheirExitCode) {
+    struct Case {
+        const char* name;
+        const char* script;
+        int exitCode;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"passes", "frames 3\nprint homeView\nexpect btn_PlaySolo active=1\nseconds 0.5\n", 0,
+         "homeView active=1"},
+        {"expectation fails", "frames 2\nexpect homeView active=0\n", 1, "homeView"},
+        {"unknown object", "click btn_NoSuchButton\n", 2, "btn_NoSuchButton"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path script = work / "case.kvx";
+        std::ofstream(script) << c.script;
+        RunResult run = RunGame({"--data-dir", (work / "data").string(), "--width", "640",
+                                 "--height", "360", "--script", script.string()},
+                                work / "case.log", std::chrono::seconds(120));
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_NE(run.output.find(c.output), std::string::npos) << run.output;
+    }
+}
+
+TEST_F(WindowGame, SoloMatchShowsTheArenaTheCarAndTheHud) {
+    if (scene.FindIncludingInactive("CameraOrbit") == nullptr) {
+        GTEST_SKIP() << "this build's scene has no arena yet (no \"CameraOrbit\"); the check runs "
+                        "once it has";
+    }
+    fs::path script = work / "solo.kvx";
+    std::ofstream(script) << "click btn_PlaySolo\n";
+    fs::path png = artifacts / "solo.png";
+    fs::remove(png);
+    RunResult run = RunGame({"--data-dir", (work / "data").string(), "--width", "1280", "--height",
+                             "720", "--seed", "7", "--script", script.string(), "--screenshot",
+                             png.string(), "--after", "3", "--dt", "0.016666666"},
+                            work / "solo.log", std::chrono::seconds(180));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::cout << run.output;
+    auto img = test::DecodePngFile(png.string());
+    ASSERT_TRUE(img) << "no picture at " << png;
+    ASSERT_EQ(img->width, 1280);
+    ASSERT_EQ(img->height, 720);
+    const int w = img->width, h = img->height;
+
+    // The home screen has gone: its solo button no longer shows where it was.
+    Rect button = RectOf("btn_PlaySolo");
+    Rgb face = FromColor(scene.Find("btn_PlaySolo")->GetComponent<Image>()->color);
+    int stillThere = 0;
+    for (int y = static_cast<int>(button.y) + 20;
+         y < static_cast<int>(button.y + button.height) - 20; y += 4) {
+        stillThere += Pixel(*img, static_cast<int>(button.x) + 10, y).Distance(face) < 24;
+    }
+    EXPECT_LT(stillThere, 3) << "still on the home screen";
+
+    // The floor: the typical colour of the lower corners' band fills most of the frame.
+    std::vector<Rgb> band;
+    for (int y = h * 80 / 100; y < h * 95 / 100; y += 4) {
+        for (int x = 0; x < w; x += 4) {
+            if (x < w / 4 || x > w * 3 / 4) band.push_back(Pixel(*img, x, y));
+        }
+    }
+    auto median = [&](auto channel) {
+        std::vector<int> v;
+        for (const Rgb& p : band)
+            v.push_back(channel(p));
+        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    Rgb ground{median([](const Rgb& p) { return p.r; }), median([](const Rgb& p) { return p.g; }),
+               median([](const Rgb& p) { return p.b; })};
+    long groundPixels = 0;
+    for (int y = 0; y < h; y += 2) {
+        for (int x = 0; x < w; x += 2)
+            groundPixels += Pixel(*img, x, y).Distance(ground) < 60;
+    }
+    EXPECT_GT(groundPixels, (w / 2) * (h / 2) * 4 / 10)
+        << "the floor should cover most of the view";
+
+    // The player's car: a cluster of clearly different pixels near the middle.
+    long carPixels = 0, sumX = 0, sumY = 0;
+    for (int y = h * 30 / 100; y < h * 85 / 100; ++y) {
+        for (int x = w * 35 / 100; x < w * 65 / 100; ++x) {
+            if (Pixel(*img, x, y).Distance(ground) > 120) {
+                ++carPixels;
+                sumX += x;
+                sumY += y;
+            }
+        }
+    }
+    ASSERT_GT(carPixels, 1500) << "no car near the centre";
+    EXPECT_NEAR(static_cast<double>(sumX) / carPixels, w / 2.0, w * 0.1);
+
+    // The heads-up display: text along the top, i.e. many sharp light/dark edges.
+    int edges = 0;
+    for (int y = 0; y < h * 15 / 100; ++y) {
+        for (int x = 1; x < w; ++x)
+            edges += std::abs(Pixel(*img, x, y).Luma() - Pixel(*img, x - 1, y).Luma()) > 90;
+    }
+    EXPECT_GT(edges, 150) << "no HUD text at the top";
+}
+
+}  // namespace
+}  // namespace korvex
