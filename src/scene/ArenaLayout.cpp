@@ -64,6 +64,18 @@ std::vector<Handle<SceneObject>> BuildCells(Scene& scene) {
     SceneObject& arena = scene.CreateObject("Arena");
     auto ground = Paint("ArenaGround", {0.36f, 0.40f, 0.46f, 1}, 0.1f);
     auto verge = Paint("ArenaVerge", {0.24f, 0.26f, 0.30f, 1}, 0.1f);
+    // Faint lines on the cell borders and every 15 units inside, so speed and turns read well.
+    for (auto* m : {&ground, &verge}) {
+        (*m)->SetColor(Material::kGridColor, {0.62f, 0.68f, 0.76f, 0.55f});
+        (*m)->detailScale = {5, 5};
+    }
+    // A floor under the whole arena and around it that is always there, so that blocks and walls
+    // outside the active cells stand on ground rather than in the haze.
+    SceneObject& floor = Part(scene, arena, "ArenaFloor", Mesh::Plane(),
+                              Paint("ArenaFloor", {0.33f, 0.37f, 0.42f, 1}, 0.05f),
+                              {kCellSize * kCellsPerRow / 2, -0.05f, kCellSize * kCellsPerRow / 2},
+                              {4000, 1, 4000});
+    floor.GetComponent<Renderer>()->castShadow = false;
     std::vector<Handle<SceneObject>> cells;
     for (int row = 0; row < kCellsPerRow; ++row) {
         for (int column = 0; column < kCellsPerRow; ++column) {

@@ -196,7 +196,25 @@ struct SharedLooks {
     MaterialPtr trim = Paint("CarTrim", {0.1f, 0.1f, 0.11f, 1}, 0.2f);
     MaterialPtr headlight = Glow("CarHeadlight", {1.0f, 0.97f, 0.85f, 1});
     MaterialPtr taillight = Glow("CarTaillight", {0.95f, 0.08f, 0.08f, 1});
-    MaterialPtr detail = Paint("Cars_D", {1, 1, 1, 1});
+    MaterialPtr detail = PanelLines();
+
+    // "Cars_D": panel lines drawn over the painted body, clear everywhere else, so the paint
+    // under it still shows.
+    static MaterialPtr PanelLines() {
+        auto m = std::make_shared<Material>("Cars_D", Color::White());
+        m->transparent = true;
+        auto tex = std::make_shared<Texture>("Cars_D lines", 64, 64);
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const bool edge = x < 2 || y < 2 || x > 61 || y > 61;
+                const bool seam = y == 30 || y == 31;
+                tex->SetPixel(x, y, {0.05f, 0.05f, 0.06f, edge ? 0.55f : (seam ? 0.3f : 0.0f)});
+            }
+        }
+        tex->Apply();
+        m->SetTexture(Material::kMainTex, tex);
+        return m;
+    }
 };
 
 class CarBuilder {

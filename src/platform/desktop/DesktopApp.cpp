@@ -193,6 +193,9 @@ DesktopApp::Stats DesktopApp::GetStats() const {
 int DesktopApp::Run(const std::function<std::string()>& describeState) {
     Impl& m = *impl_;
     int code = 0;
+    // The window's real size from the start: a script's first click is placed with it.
+    m.window.DrawableSize(m.width, m.height);
+    m.scene.GetScreen() = Screen{std::max(m.width, 1), std::max(m.height, 1)};
     if (m.options.scriptPath.empty()) {
         while (!QuitRequested())
             Frame(true, m.options.fixedDt);

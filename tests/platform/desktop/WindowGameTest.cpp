@@ -17,6 +17,7 @@
 
 #include "core/scene/Scene.h"
 #include "core/ui/Widgets.h"
+#include "profile/DataManager.h"
 #include "scene/GameScene.h"
 #include "support/PngDecode.h"
 
@@ -87,6 +88,9 @@ Rgb FromColor(const Color& c) {
             static_cast<int>(std::lround(c.b * 255))};
 }
 
+// A fresh data directory is a first launch, which opens on the tutorial.
+constexpr const char* kPastTutorial = "click button_endTutorial\n";
+
 class WindowGame : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -97,8 +101,10 @@ class WindowGame : public ::testing::Test {
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(work);
         fs::create_directories(work / "data");
-        // The same scene the game builds, to know where its widgets sit and what they look like.
+        // The same scene the game builds, to know where its widgets sit and what they look like;
+        // past the tutorial, as the scripts below are.
         BuildGameScene(scene);
+        if (DataManager::Instance != nullptr) DataManager::Instance->EndTutorial();
     }
     void TearDown() override { fs::remove_all(work); }
 
@@ -121,7 +127,7 @@ TEST_F(WindowGame, HomeScreenShowsTheMenu) {
     fs::path png = artifacts / "home.png";
     fs::remove(png);
     fs::path script = work / "home.kvx";
-    std::ofstream(script) << "expect homeView active=1\nexpect btn_PlaySolo active=1\n";
+    std::ofstream(script) << kPastTutorial << "expect homeView active=1\nexpect btn_PlaySolo active=1\n";
     RunResult run = RunGame(
         {"--data-dir", (work / "data").string(), "--width", "1280", "--height", "720", "--script",
          script.string(), "--dt", "0.016666666", "--screenshot", png.string(), "--after", "1.5"},
@@ -159,18 +165,21 @@ TEST_F(WindowGame, HomeScreenShowsTheMenu) {
         }
         EXPECT_GT(light, 400) << "no label text";
     }
-    // The logo: a large light title over the sky, which is bluer than it is red.
+    // The logo: a large title in its own colour over its panel.
     Rect title = RectOf("txt_Title");
+    Rgb titleColour = FromColor(scene.Find("txt_Title")->GetComponent<Text>()->color);
     int titlePixels = 0;
     for (int y = static_cast<int>(title.y); y < static_cast<int>(title.y + title.height); ++y) {
         for (int x = static_cast<int>(title.x); x < static_cast<int>(title.x + title.width); ++x) {
-            titlePixels += Pixel(*img, x, y).Luma() > 235;
+            titlePixels += Pixel(*img, x, y).Distance(titleColour) < 40;
         }
     }
     EXPECT_GT(titlePixels, 8000);
+    // Sky between the top bar and the logo: bluer than it is red.
     std::vector<int> blueness;
+    const int skyRow = static_cast<int>(title.y) - 12;
     for (int x = 0; x < img->width; x += 8)
-        blueness.push_back(Pixel(*img, x, 8).b - Pixel(*img, x, 8).r);
+        blueness.push_back(Pixel(*img, x, skyRow).b - Pixel(*img, x, skyRow).r);
     std::nth_element(blueness.begin(), blueness.begin() + static_cast<long>(blueness.size() / 2),
                      blueness.end());
     EXPECT_GT(blueness[blueness.size() / 2], 40) << "no sky behind the menu";
@@ -192,8 +201,9 @@ TEST_F(WindowGame, ScriptsDriveTheWindowAndReportThroughTheirExitCode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::path script = work / "case.kvx";
-        std::ofstream(script) << c.script;
-        RunResult run = RunGame({"--data-dir", (work / "data").string(), "--width", "640",
+        std::ofstream(script) << kPastTutorial << c.script;
+        // Each case a first launch of its own.
+        RunResult run = RunGame({"--data-dir", (work / (std::string("data-") + c.name)).string(), "--width", "640",
                                  "--height", "360", "--script", script.string()},
                                 work / "case.log", std::chrono::seconds(120));
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
@@ -207,7 +217,7 @@ TEST_F(WindowGame, SoloMatchShowsTheArenaTheCarAndTheHud) {
                         "once it has";
     }
     fs::path script = work / "solo.kvx";
-    std::ofstream(script) << "click btn_PlaySolo\n";
+    std::ofstream(script) << kPastTutorial << "click btn_PlaySolo\n";
     fs::path png = artifacts / "solo.png";
     fs::remove(png);
     RunResult run = RunGame({"--data-dir", (work / "data").string(), "--width", "1280", "--height",
