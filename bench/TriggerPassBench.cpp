@@ -18,7 +18,8 @@ void BM_TriggerPass(benchmark::State& state) {
         SceneObject& o = scene.CreateObject("static");
         o.Xform().SetPosition({rng.Range(0.0f, 1125.0f), 0, rng.Range(0.0f, 1125.0f)});
         o.Xform().SetEulerAngles({0, rng.Range(0.0f, 360.0f), 0});
-        o.AddComponent<BoxCollider>(Vec3{}, Vec3{rng.Range(5.0f, 9.0f), 6, rng.Range(5.0f, 9.0f)}, false);
+        o.AddComponent<BoxCollider>(Vec3{}, Vec3{rng.Range(5.0f, 9.0f), 6, rng.Range(5.0f, 9.0f)},
+                                    false);
     }
     for (int i = 0; i < 400; ++i) {
         SceneObject& o = scene.CreateObject("moving");

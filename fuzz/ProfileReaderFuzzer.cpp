@@ -18,8 +18,7 @@ void Check(std::span<const std::uint8_t> bytes) {
         return;
     }
     const auto again = korvex::Decode<Record>(korvex::Encode(result.value, result.libraryName));
-    if (!again.ok() || !(again.value == result.value) ||
-        again.libraryName != result.libraryName) {
+    if (!again.ok() || !(again.value == result.value) || again.libraryName != result.libraryName) {
         std::abort();
     }
     if (korvex::ToJsonLine(result.value).empty()) std::abort();

@@ -37,6 +37,8 @@ void Block::SinglePlayerMovement() {
     Xform().SetPosition(startPos + (endPos - startPos) * f);
 }
 
-void Block::MultiplayerPosition() { Xform().SetPosition(originalPosition); }
+void Block::MultiplayerPosition() {
+    Xform().SetPosition(originalPosition);
+}
 
 }  // namespace korvex

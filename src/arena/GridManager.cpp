@@ -4,7 +4,9 @@ namespace korvex {
 
 GridManager* GridManager::Instance = nullptr;
 
-void GridManager::OnCreate() { Instance = this; }
+void GridManager::OnCreate() {
+    Instance = this;
+}
 
 void GridManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;

@@ -44,7 +44,9 @@ private:
 };
 }  // namespace
 
-void GameManager::OnCreate() { Instance = this; }
+void GameManager::OnCreate() {
+    Instance = this;
+}
 
 void GameManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
@@ -101,7 +103,9 @@ void GameManager::StartSinglePlayerGame() {
     if (AudioSource* music = gameMusic.Get()) music->Play();
 }
 
-void GameManager::SinglePlayerGameOver() { StartRoutine(EndGame()); }
+void GameManager::SinglePlayerGameOver() {
+    StartRoutine(EndGame());
+}
 
 Routine GameManager::EndGame() {
     co_await Wait(1);

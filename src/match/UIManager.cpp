@@ -7,7 +7,9 @@ namespace korvex {
 
 UIManager* UIManager::Instance = nullptr;
 
-void UIManager::OnCreate() { Instance = this; }
+void UIManager::OnCreate() {
+    Instance = this;
+}
 
 void UIManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;

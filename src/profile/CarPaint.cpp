@@ -10,8 +10,10 @@ namespace korvex::CarPaint {
 void Apply(Material& material, int paintIndex) {
     if (paintIndex < 45) {
         const auto* dm = DataManager::Instance;
-        if (dm != nullptr && paintIndex >= 0 && static_cast<std::size_t>(paintIndex) < dm->allColors.size()) {
-            material.SetColor(Material::kColor, dm->allColors[static_cast<std::size_t>(paintIndex)]);
+        if (dm != nullptr && paintIndex >= 0 &&
+            static_cast<std::size_t>(paintIndex) < dm->allColors.size()) {
+            material.SetColor(Material::kColor,
+                              dm->allColors[static_cast<std::size_t>(paintIndex)]);
         }
         material.SetTexture(Material::kDetailAlbedoMap, nullptr);
         return;
@@ -26,13 +28,15 @@ void Apply(Material& material, int paintIndex) {
 
 Material* BodyMaterial(SceneObject& car) {
     Transform* t = &car.Xform();
-    for (int level = 0; level < 3 && t != nullptr; ++level) t = t->Child(0);
+    for (int level = 0; level < 3 && t != nullptr; ++level)
+        t = t->Child(0);
     if (t == nullptr) return nullptr;
     auto* renderer = t->Object().GetComponent<Renderer>();
     if (renderer == nullptr) return nullptr;
     auto& materials = renderer->Materials();
     if (materials.empty()) return nullptr;
-    if (materials.back() && materials.back()->name == "Cars_D (Instance)" && materials.size() >= 2) {
+    if (materials.back() && materials.back()->name == "Cars_D (Instance)" &&
+        materials.size() >= 2) {
         return materials[materials.size() - 2].get();
     }
     return materials.back().get();

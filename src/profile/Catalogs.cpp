@@ -29,8 +29,8 @@ std::vector<Color> LoadColors() {
         auto end = text->find('}', pos);
         if (end == std::string_view::npos) break;
         std::string_view obj = text->substr(pos, end - pos);
-        colors.push_back({NumberAfter(obj, "r", 0), NumberAfter(obj, "g", 0), NumberAfter(obj, "b", 0),
-                          NumberAfter(obj, "a", 0)});
+        colors.push_back({NumberAfter(obj, "r", 0), NumberAfter(obj, "g", 0),
+                          NumberAfter(obj, "b", 0), NumberAfter(obj, "a", 0)});
         pos = end;
     }
     return colors;

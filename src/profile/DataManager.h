@@ -20,7 +20,7 @@ namespace korvex {
 // Loads the records when created (or writes a new profile and starts the tutorial on the
 // first launch) and saves each record on request.
 class DataManager : public Behaviour {
-  public:
+public:
     static DataManager* Instance;
 
     PlayerData myData;
@@ -60,7 +60,7 @@ class DataManager : public Behaviour {
     // What the player was told at start-up about files that had to be reset (empty normally).
     const std::vector<std::string>& Notices() const { return notices_; }
 
-  private:
+private:
     // Where a record is saved and under which library name.
     struct RecordFile {
         std::string_view name;

@@ -100,7 +100,7 @@ MemberDeclaration Declare(std::string_view name, const std::array<Element, N>&) 
 // ---- writing
 
 class ValueWriter {
-  public:
+public:
     explicit ValueWriter(nrbf::NrbfWriter& out, std::int32_t firstId)
         : out_(out), nextId_(firstId) {}
 
@@ -130,7 +130,7 @@ class ValueWriter {
         }
     }
 
-  private:
+private:
     struct PendingArray {
         std::int32_t id;
         std::variant<std::span<const bool>, std::span<const std::int32_t>> elements;
@@ -190,7 +190,7 @@ std::string DescribeObject(const nrbf::ObjectRecord& object) {
 
 // Fills each field from the root object's member of the same name, wherever it stands.
 class FieldReader {
-  public:
+public:
     FieldReader(const nrbf::NrbfDocument& document, std::string_view className)
         : document_(document), root_(document.Root()), className_(className) {
         rootAt_ = document.objects.at(document.rootId).offset;
@@ -262,7 +262,7 @@ class FieldReader {
         }
     }
 
-  private:
+private:
     template <class Field>
     const nrbf::Member& Take(std::string_view name, const Field& field) {
         const auto it = members_.find(name);
@@ -347,7 +347,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
 }
 
 class JsonFieldWriter {
-  public:
+public:
     explicit JsonFieldWriter(std::string& out) : out_(out) {}
 
     void operator()(std::string_view name, const std::int32_t& value) {
@@ -377,7 +377,7 @@ class JsonFieldWriter {
         out_ += ']';
     }
 
-  private:
+private:
     void Key(std::string_view name) {
         out_ += ',';
         AppendJsonString(out_, name);

@@ -12,7 +12,7 @@ namespace korvex {
 
 // The garage's car catalogs, their shared body materials and the vinyl images.
 class StaticItems : public Behaviour {
-  public:
+public:
     static StaticItems* Instance;
 
     std::vector<TexturePtr> carVinyls;

@@ -27,9 +27,13 @@ float Noise(float x, float y) {
     return a + (b - a) * s(fx) + (c - a) * s(fy) + (a - b - c + d) * s(fx) * s(fy);
 }
 
-float Fbm(float x, float y) { return 0.5f * Noise(x, y) + 0.3f * Noise(x * 2.1f, y * 2.1f) + 0.2f * Noise(x * 4.3f, y * 4.3f); }
+float Fbm(float x, float y) {
+    return 0.5f * Noise(x, y) + 0.3f * Noise(x * 2.1f, y * 2.1f) + 0.2f * Noise(x * 4.3f, y * 4.3f);
+}
 
-Color Mix(const Color& a, const Color& b, float t) { return Color::Lerp(a, b, t); }
+Color Mix(const Color& a, const Color& b, float t) {
+    return Color::Lerp(a, b, t);
+}
 
 const Color kWhite = Color::White();
 
@@ -100,7 +104,8 @@ std::vector<Design> Designs() {
         {"Waves",
          [](float u, float v) {
              float w = std::sin((v + 0.08f * std::sin(u * 2 * kPi * 3)) * 2 * kPi * 4);
-             return w > 0.3f ? Color{0.05f, 0.45f, 0.8f, 1} : (w > -0.2f ? Color{0.55f, 0.85f, 1.0f, 1} : kWhite);
+             return w > 0.3f ? Color{0.05f, 0.45f, 0.8f, 1}
+                             : (w > -0.2f ? Color{0.55f, 0.85f, 1.0f, 1} : kWhite);
          }},
         {"Honeycomb",
          [](float u, float v) {
@@ -125,7 +130,8 @@ std::vector<Design> Designs() {
                      }
                  }
              }
-             return second - best < 0.09f ? Color{0.15f, 0.15f, 0.15f, 1} : Color{1.0f, 0.8f, 0.15f, 1};
+             return second - best < 0.09f ? Color{0.15f, 0.15f, 0.15f, 1}
+                                          : Color{1.0f, 0.8f, 0.15f, 1};
          }},
         {"Stars",
          [](float u, float v) {

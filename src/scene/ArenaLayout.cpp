@@ -71,10 +71,10 @@ std::vector<Handle<SceneObject>> BuildCells(Scene& scene) {
     }
     // A floor under the whole arena and around it that is always there, so that blocks and walls
     // outside the active cells stand on ground rather than in the haze.
-    SceneObject& floor = Part(scene, arena, "ArenaFloor", Mesh::Plane(),
-                              Paint("ArenaFloor", {0.33f, 0.37f, 0.42f, 1}, 0.05f),
-                              {kCellSize * kCellsPerRow / 2, -0.05f, kCellSize * kCellsPerRow / 2},
-                              {4000, 1, 4000});
+    SceneObject& floor =
+        Part(scene, arena, "ArenaFloor", Mesh::Plane(),
+             Paint("ArenaFloor", {0.33f, 0.37f, 0.42f, 1}, 0.05f),
+             {kCellSize * kCellsPerRow / 2, -0.05f, kCellSize * kCellsPerRow / 2}, {4000, 1, 4000});
     floor.GetComponent<Renderer>()->castShadow = false;
     std::vector<Handle<SceneObject>> cells;
     for (int row = 0; row < kCellsPerRow; ++row) {

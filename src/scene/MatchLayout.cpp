@@ -16,7 +16,8 @@ namespace {
 std::vector<MaterialPtr> GarageBodyMaterials(Scene& scene) {
     std::vector<MaterialPtr> all;
     if (StaticItems* items = scene.FindComponent<StaticItems>(true)) {
-        for (const auto* list : {&items->mCommonCars, &items->mRareCars, &items->mEpicCars, &items->mRewardCars})
+        for (const auto* list :
+             {&items->mCommonCars, &items->mRareCars, &items->mEpicCars, &items->mRewardCars})
             all.insert(all.end(), list->begin(), list->end());
     }
     return all;

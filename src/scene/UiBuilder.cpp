@@ -2,7 +2,8 @@
 
 namespace korvex::UiBuilder {
 
-SceneObject& Panel(Scene& scene, SceneObject& parent, const std::string& name, const RectSpec& layout) {
+SceneObject& Panel(Scene& scene, SceneObject& parent, const std::string& name,
+                   const RectSpec& layout) {
     SceneObject& obj = scene.CreateObject(name, &parent);
     obj.AddComponent<RectLayout>(layout);
     return obj;
@@ -27,8 +28,9 @@ Text& MakeText(Scene& scene, SceneObject& parent, const std::string& name, const
     return t;
 }
 
-Button& MakeButton(Scene& scene, SceneObject& parent, const std::string& name, const std::string& label,
-                   const RectSpec& layout, const Color& color, int fontSize) {
+Button& MakeButton(Scene& scene, SceneObject& parent, const std::string& name,
+                   const std::string& label, const RectSpec& layout, const Color& color,
+                   int fontSize) {
     Image& img = MakeImage(scene, parent, name, layout, color);
     img.cornerRadius = 18;
     img.shadow = true;
@@ -39,15 +41,16 @@ Button& MakeButton(Scene& scene, SceneObject& parent, const std::string& name, c
 }
 
 InputField& MakeInputField(Scene& scene, SceneObject& parent, const std::string& name,
-                           const std::string& placeholder, const RectSpec& layout, int characterLimit) {
+                           const std::string& placeholder, const RectSpec& layout,
+                           int characterLimit) {
     Image& img = MakeImage(scene, parent, name, layout, Color{1, 1, 1, 0.92f});
     img.cornerRadius = 8;
     auto& field = img.Object().AddComponent<InputField>();
     field.characterLimit = characterLimit;
     Text& shown = MakeText(scene, img.Object(), name + "Text", "", Fill(10), 28, Text::Align::Left,
                            Color{0.1f, 0.1f, 0.12f, 1});
-    Text& hint = MakeText(scene, img.Object(), name + "Placeholder", placeholder, Fill(10), 28, Text::Align::Left,
-                          Color{0.45f, 0.45f, 0.5f, 1});
+    Text& hint = MakeText(scene, img.Object(), name + "Placeholder", placeholder, Fill(10), 28,
+                          Text::Align::Left, Color{0.45f, 0.45f, 0.5f, 1});
     field.textComponent = Handle<Text>(shown);
     field.placeholder = Handle<Text>(hint);
     return field;

@@ -12,7 +12,8 @@ namespace korvex::UiBuilder {
 // Small helpers for laying out widgets as scene objects under a canvas.
 
 // An empty object with a layout (a container).
-SceneObject& Panel(Scene& scene, SceneObject& parent, const std::string& name, const RectSpec& layout);
+SceneObject& Panel(Scene& scene, SceneObject& parent, const std::string& name,
+                   const RectSpec& layout);
 // A coloured image; catches touches unless told otherwise.
 Image& MakeImage(Scene& scene, SceneObject& parent, const std::string& name, const RectSpec& layout,
                  const Color& color, bool catchesTouches = true);
@@ -20,15 +21,19 @@ Text& MakeText(Scene& scene, SceneObject& parent, const std::string& name, const
                const RectSpec& layout, int fontSize = 28, Text::Align align = Text::Align::Centre,
                const Color& color = Color::White());
 // A button: a rounded coloured image with a centred label child named "<name>Label".
-Button& MakeButton(Scene& scene, SceneObject& parent, const std::string& name, const std::string& label,
-                   const RectSpec& layout, const Color& color, int fontSize = 30);
+Button& MakeButton(Scene& scene, SceneObject& parent, const std::string& name,
+                   const std::string& label, const RectSpec& layout, const Color& color,
+                   int fontSize = 30);
 InputField& MakeInputField(Scene& scene, SceneObject& parent, const std::string& name,
-                           const std::string& placeholder, const RectSpec& layout, int characterLimit = 0);
+                           const std::string& placeholder, const RectSpec& layout,
+                           int characterLimit = 0);
 
 // Layout shorthands.
 inline RectSpec At(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot = {0.5f, 0.5f}) {
     return RectSpec::At(anchor, position, size, pivot);
 }
-inline RectSpec Fill(float margin = 0) { return RectSpec::Fill(margin); }
+inline RectSpec Fill(float margin = 0) {
+    return RectSpec::Fill(margin);
+}
 
 }  // namespace korvex::UiBuilder

@@ -13,7 +13,9 @@
 namespace korvex {
 namespace {
 
-bool Near(const Vec3& a, const Vec3& b, float eps = 1e-3f) { return Vec3::Distance(a, b) <= eps; }
+bool Near(const Vec3& a, const Vec3& b, float eps = 1e-3f) {
+    return Vec3::Distance(a, b) <= eps;
+}
 
 // Blocks at scattered scene places, with the match manager that slides them.
 class BlockScene {

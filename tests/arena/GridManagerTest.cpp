@@ -51,7 +51,9 @@ public:
     void SwitchOff(int cell) { grid->cells[static_cast<std::size_t>(cell)]->SetActive(false); }
 };
 
-Cells Window(int c) { return {c - 16, c - 15, c - 14, c - 1, c, c + 1, c + 14, c + 15, c + 16}; }
+Cells Window(int c) {
+    return {c - 16, c - 15, c - 14, c - 1, c, c + 1, c + 14, c + 15, c + 16};
+}
 
 TEST(GridManager, InitSwitchesOnTheWindowAroundTheCar) {
     GridScene g;

@@ -48,13 +48,13 @@ TEST(FrameOrder, StepsRunInTheDocumentedOrder) {
 
     Scene::FrameHooks hooks{[&] { log.push_back("render"); }};
     scene.RunFrame(1.0 / 60, &hooks);
-    EXPECT_EQ(Take(log), (Log{"a:first", "b:first", "routine:start", "a:contact b", "b:contact a", "a:tick",
-                              "b:tick", "a:late", "b:late", "render"}));
+    EXPECT_EQ(Take(log), (Log{"a:first", "b:first", "routine:start", "a:contact b", "b:contact a",
+                              "a:tick", "b:tick", "a:late", "b:late", "render"}));
     scene.Destroy(&b);
     scene.RunFrame(1.0 / 60, &hooks);
     // A destroyed object stops ticking at once and its contacts end in the next trigger pass.
-    EXPECT_EQ(Take(log), (Log{"a:end b", "a:tick", "routine:next", "a:late", "render", "routine:eof", "b:disable",
-                              "b:destroy"}));
+    EXPECT_EQ(Take(log), (Log{"a:end b", "a:tick", "routine:next", "a:late", "render",
+                              "routine:eof", "b:disable", "b:destroy"}));
     scene.RunFrame(1.0 / 60, &hooks);
     EXPECT_EQ(Take(log), (Log{"a:tick", "a:late", "render"}));
 }
@@ -99,7 +99,8 @@ TEST(FrameOrder, InstantiateRunsCreateAtOnceAndFirstFrameNextFrame) {
     EXPECT_EQ(made.Xform().Position(), (Vec3{5, 0, 0}));
     EXPECT_EQ(Take(log), (Log{"root:create", "child:create", "root:enable", "child:enable"}));
     scene.RunFrame(1.0 / 60);
-    EXPECT_EQ(Take(log), (Log{"root:first", "child:first", "root:tick", "child:tick", "root:late", "child:late"}));
+    EXPECT_EQ(Take(log), (Log{"root:first", "child:first", "root:tick", "child:tick", "root:late",
+                              "child:late"}));
 }
 
 TEST(Lifecycle, InactiveObjectsAreCreatedOnFirstActivationAndTicksFollowActivity) {
@@ -159,7 +160,9 @@ TEST(Lifecycle, HandlesReadEmptyAfterDestructionAtTheEndOfTheFrame) {
     scene.RunFrame(1.0 / 60);
     // Destroyed from inside its own handler: the second contact of the same pass is not delivered.
     EXPECT_EQ(std::count(log.begin(), log.end(), "gone"), 1);
-    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.rfind("hit", 0) == 0; }), 1);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& s) { return s.rfind("hit", 0) == 0; }),
+              1);
     EXPECT_FALSE(carHandle);
     EXPECT_FALSE(childHandle);
     EXPECT_FALSE(recHandle);

@@ -33,8 +33,8 @@ TEST(EulerConvention, ReadBackIsNormalisedToZeroTo360) {
         Vec3 out;
     };
     const Case cases[] = {
-        {{0, -90, 0}, {0, 270, 0}},   {{0, 360, 0}, {0, 0, 0}},      {{0, 725, 0}, {0, 5, 0}},
-        {{-10, 0, 0}, {350, 0, 0}},   {{0, 0, -3}, {0, 0, 357}},     {{20, 30, 40}, {20, 30, 40}},
+        {{0, -90, 0}, {0, 270, 0}},       {{0, 360, 0}, {0, 0, 0}},  {{0, 725, 0}, {0, 5, 0}},
+        {{-10, 0, 0}, {350, 0, 0}},       {{0, 0, -3}, {0, 0, 357}}, {{20, 30, 40}, {20, 30, 40}},
         {{0, 179.5f, 0}, {0, 179.5f, 0}},
     };
     for (const auto& c : cases) {
@@ -57,7 +57,8 @@ TEST(Interpolation, FractionsAreClampedAndOneLandsExactlyOnTheTarget) {
     EXPECT_EQ(Quat::Slerp(a, b, -2.0f), a);
     EXPECT_NEAR(Quat::Slerp(a, b, 0.5f).EulerAngles().y, 30.0f, 1e-3f);
     // The short way round: from 350 to 10 passes through 0.
-    EXPECT_NEAR(Quat::Slerp(Quat::Euler(0, 350, 0), Quat::Euler(0, 10, 0), 0.5f).EulerAngles().y, 0.0f, 1e-3f);
+    EXPECT_NEAR(Quat::Slerp(Quat::Euler(0, 350, 0), Quat::Euler(0, 10, 0), 0.5f).EulerAngles().y,
+                0.0f, 1e-3f);
     EXPECT_EQ(Color::Lerp(Color::Clear(), Color::Black(), 3.0f), Color::Black());
     EXPECT_EQ(Vec3::Lerp({0, 0, 0}, {2, 4, 6}, 1.5f), (Vec3{2, 4, 6}));
 }
@@ -67,13 +68,11 @@ TEST(Interpolation, ShortestWayAngles) {
         float current, target, fraction, expected;
     };
     const Case cases[] = {
-        {357, 5, 1, 365},     // up through 0, not down through 180
-        {357, 5, 0.5f, 361},
-        {10, 350, 1, -10},
-        {0, 180, 1, 180},     // exactly half a turn goes the positive way
-        {0, -180, 1, 180},
-        {90, 90, 1, 90},
-        {0, 90, 2, 90},       // fraction clamped
+        {357, 5, 1, 365},  // up through 0, not down through 180
+        {357, 5, 0.5f, 361}, {10, 350, 1, -10},
+        {0, 180, 1, 180},  // exactly half a turn goes the positive way
+        {0, -180, 1, 180},   {90, 90, 1, 90},
+        {0, 90, 2, 90},  // fraction clamped
         {0, 90, -1, 0},
     };
     for (const auto& c : cases) {
@@ -88,7 +87,8 @@ TEST(Interpolation, PingPongAndMoveTowards) {
     struct Case {
         float t, expected;
     };
-    for (const auto& c : {Case{0, 0}, Case{0.25f, 0.25f}, Case{1, 1}, Case{1.5f, 0.5f}, Case{2, 0}, Case{3.5f, 0.5f}}) {
+    for (const auto& c : {Case{0, 0}, Case{0.25f, 0.25f}, Case{1, 1}, Case{1.5f, 0.5f}, Case{2, 0},
+                          Case{3.5f, 0.5f}}) {
         EXPECT_NEAR(Mathf::PingPong(c.t, 1), c.expected, 1e-6f) << c.t;
     }
     EXPECT_EQ(Vec3::MoveTowards({0, 0, 0}, {10, 0, 0}, 3), (Vec3{3, 0, 0}));
@@ -111,7 +111,8 @@ TEST(Interpolation, SmoothDampIsCriticallyDampedWithoutOvershoot) {
         previous = pos.x;
     }
     EXPECT_NEAR(pos.x, 10.0f, 1e-3f);
-    // About 63% of the way after one smoothing time's worth of... the curve is fast but not instant.
+    // About 63% of the way after one smoothing time's worth of... the curve is fast but not
+    // instant.
     Vec3 v2;
     Vec3 p2 = Mathf::SmoothDamp({0, 0, 0}, target, v2, 0.2f, 0.05f);
     EXPECT_GT(p2.x, 0.0f);

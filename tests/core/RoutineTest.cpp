@@ -38,7 +38,8 @@ struct RoutineFixture : testing::Test {
     SceneObject& obj = scene.CreateObject("w");
     Waiter& w = obj.AddComponent<Waiter>();
     void Frames(int n, double dt = 1.0 / 60) {
-        for (int i = 0; i < n; ++i) scene.RunFrame(dt);
+        for (int i = 0; i < n; ++i)
+            scene.RunFrame(dt);
     }
 };
 
@@ -52,14 +53,18 @@ TEST_F(RoutineFixture, WaitCountsScaledTimeInWholeFrames) {
         double wait, dt;
         int frame;
     };
-    // Started between frames 0 and 1; a wait resumes at the first frame whose clock has moved on by it.
-    for (const Case& c : {Case{1.0, 1.0 / 60, 60}, Case{0.1, 1.0 / 60, 6}, Case{0.5, 0.2, 3}, Case{0, 1.0 / 60, 1}}) {
+    // Started between frames 0 and 1; a wait resumes at the first frame whose clock has moved on by
+    // it.
+    for (const Case& c : {Case{1.0, 1.0 / 60, 60}, Case{0.1, 1.0 / 60, 6}, Case{0.5, 0.2, 3},
+                          Case{0, 1.0 / 60, 1}}) {
         Scene s;
         auto& waiter = s.CreateObject("w").AddComponent<Waiter>();
         waiter.StartRoutine(waiter.Scaled(c.wait));
-        for (int i = 0; i < 100 && waiter.log.size() < 2; ++i) s.RunFrame(c.dt);
+        for (int i = 0; i < 100 && waiter.log.size() < 2; ++i)
+            s.RunFrame(c.dt);
         ASSERT_EQ(waiter.log.size(), 2u);
-        EXPECT_EQ(waiter.log[1], "done@" + std::to_string(c.frame)) << "wait " << c.wait << " dt " << c.dt;
+        EXPECT_EQ(waiter.log[1], "done@" + std::to_string(c.frame))
+            << "wait " << c.wait << " dt " << c.dt;
     }
 }
 

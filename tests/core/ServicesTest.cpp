@@ -16,13 +16,16 @@ namespace korvex {
 namespace {
 
 std::string TempDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("korvex-" + name + "-" + std::to_string(::getpid()));
+    auto dir = std::filesystem::temp_directory_path() /
+               ("korvex-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();
 }
 
-std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<std::uint8_t> Bytes(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 TEST(RandomTest, IntegerDrawsExcludeTheUpperBoundAndSeedsRepeat) {
     Random r(42);
@@ -69,7 +72,8 @@ TEST(FileStoreTest, NamesCannotLeaveTheDataDirectory) {
     FileStore store(TempDir("names"));
     std::string error;
     EXPECT_FALSE(store.WriteAtomic("../escape", Bytes("x"), &error));
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(store.Directory()).parent_path() / "escape"));
+    EXPECT_FALSE(
+        std::filesystem::exists(std::filesystem::path(store.Directory()).parent_path() / "escape"));
 }
 
 TEST(FileStoreTest, WithoutADirectoryNothingIsReadOrWritten) {
@@ -100,7 +104,8 @@ TEST(FileStoreTest, AnInterruptedWriteLeavesTheOldFileOrTheNewOne) {
         auto read = store.Read("myData.dat");
         ASSERT_TRUE(read);
         std::string text(read->begin(), read->end());
-        EXPECT_TRUE(text == oldText || text == newText) << "stopped at step " << stopAt << ": " << text.size() << " bytes";
+        EXPECT_TRUE(text == oldText || text == newText)
+            << "stopped at step " << stopAt << ": " << text.size() << " bytes";
         if (!stopped) {
             EXPECT_EQ(text, newText);
             break;
@@ -134,7 +139,8 @@ TEST(PreferencesTest, ValuesSurviveASaveAndDamagedLinesAreSkipped) {
     EXPECT_TRUE(again.HasKey("music"));
     EXPECT_EQ(again.GetInt("music"), 1);
 
-    std::ofstream(store.PathOf(Preferences::kFileName)) << "music=0\ngarbage\nvolume=12x\n=4\nspeed=-7\n";
+    std::ofstream(store.PathOf(Preferences::kFileName))
+        << "music=0\ngarbage\nvolume=12x\n=4\nspeed=-7\n";
     again.Load();
     EXPECT_EQ(again.GetInt("music", 5), 0);
     EXPECT_FALSE(again.HasKey("volume"));
@@ -147,8 +153,8 @@ TEST(FormatTest, FixedAndGeneralNumbers) {
         int decimals;
         const char* text;
     };
-    for (const Case& c : {Case{15, 1, "15.0"}, Case{15.25, 1, "15.3"}, Case{-0.04, 1, "0.0"}, Case{99.95, 1, "100.0"},
-                          Case{7, 0, "7"}}) {
+    for (const Case& c : {Case{15, 1, "15.0"}, Case{15.25, 1, "15.3"}, Case{-0.04, 1, "0.0"},
+                          Case{99.95, 1, "100.0"}, Case{7, 0, "7"}}) {
         EXPECT_EQ(Format::Fixed(c.value, c.decimals), c.text) << c.value;
     }
     struct General {

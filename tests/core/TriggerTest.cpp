@@ -14,7 +14,8 @@ using Log = std::vector<std::string>;
 Log Contacts(Log& log) {
     Log out;
     for (auto& s : log) {
-        if (s.find("contact") != std::string::npos || s.find(":end") != std::string::npos) out.push_back(s);
+        if (s.find("contact") != std::string::npos || s.find(":end") != std::string::npos)
+            out.push_back(s);
     }
     log.clear();
     return out;
@@ -108,7 +109,8 @@ TEST_F(TriggerFixture, OrientedBoxesUseTheirRotationAndScale) {
 TEST_F(TriggerFixture, LongBoxesPairAcrossTheGrid) {
     // A wall much longer than a broadphase cell still meets boxes along its whole length.
     Box("wall", {500, 0, 0}, false, {1000, 4, 1});
-    for (int i = 0; i < 5; ++i) Box("car" + std::to_string(i), {100.0f + 200 * i, 0, 0.5f});
+    for (int i = 0; i < 5; ++i)
+        Box("car" + std::to_string(i), {100.0f + 200 * i, 0, 0.5f});
     Frame();
     EXPECT_EQ(scene.Triggers().ContactCount(), 5u);
 }
@@ -118,8 +120,8 @@ TEST_F(TriggerFixture, ReportOrderIsDeterministic) {
     Box("a", {0.3f, 0, 0});
     Box("b", {0.6f, 0, 0});
     Frame();
-    EXPECT_EQ(Contacts(log), (Log{"c:contact a", "a:contact c", "c:contact b", "b:contact c", "a:contact b",
-                                  "b:contact a"}));
+    EXPECT_EQ(Contacts(log), (Log{"c:contact a", "a:contact c", "c:contact b", "b:contact c",
+                                  "a:contact b", "b:contact a"}));
 }
 
 }  // namespace

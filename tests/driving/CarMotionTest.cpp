@@ -11,8 +11,12 @@ namespace {
 
 using testing::SoloCarScene;
 
-float Yaw(const SceneObject& o) { return o.Xform().LocalEulerAngles().y; }
-float SignedYaw(const SceneObject& o) { return Mathf::DeltaAngle(0, Yaw(o)); }
+float Yaw(const SceneObject& o) {
+    return o.Xform().LocalEulerAngles().y;
+}
+float SignedYaw(const SceneObject& o) {
+    return Mathf::DeltaAngle(0, Yaw(o));
+}
 
 TEST(CarMotion, HeldTouchTurnsAFullCircleIn2Point4SecondsAtAnySpeed) {
     for (float speed : {5.0f, 15.0f, 40.0f}) {

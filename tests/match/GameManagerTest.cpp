@@ -21,7 +21,9 @@ namespace {
 
 using testing::GameSceneFixture;
 
-int CellOf(const Vec3& p) { return static_cast<int>(p.x / 75) + 15 * static_cast<int>(p.z / 75); }
+int CellOf(const Vec3& p) {
+    return static_cast<int>(p.x / 75) + 15 * static_cast<int>(p.z / 75);
+}
 
 TEST(GameManager, SoloButtonStartsAMatchWithTheProfilesCarAndPaint) {
     struct Case {

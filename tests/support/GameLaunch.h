@@ -77,7 +77,7 @@ inline std::vector<std::string> FilesIn(const std::string& dir) {
 }
 
 class GameLaunch {
-  public:
+public:
     // Builds the game scene and runs `frames` frames.
     explicit GameLaunch(const std::string& dataDir, int frames = 1)
         : scene_(SceneConfig{dataDir, 1}), runner_(scene_, 1.0 / 60.0) {
@@ -115,7 +115,7 @@ class GameLaunch {
         return "";
     }
 
-  private:
+private:
     Scene scene_;
     HeadlessRunner runner_;
 };

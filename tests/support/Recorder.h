@@ -12,7 +12,8 @@ namespace korvex::test {
 // Appends "<label>:<hook>" for every hook the engine calls, to a shared log.
 class Recorder : public Behaviour {
 public:
-    Recorder(std::vector<std::string>& log, std::string label) : log_(&log), label_(std::move(label)) {}
+    Recorder(std::vector<std::string>& log, std::string label)
+        : log_(&log), label_(std::move(label)) {}
 
     void OnCreate() override { Add("create"); }
     void OnEnable() override { Add("enable"); }
@@ -32,8 +33,8 @@ private:
 };
 
 // An object with a box collider at a world position.
-inline SceneObject& BoxAt(Scene& scene, const std::string& name, Vec3 position, Vec3 size = {1, 1, 1},
-                          bool trigger = true) {
+inline SceneObject& BoxAt(Scene& scene, const std::string& name, Vec3 position,
+                          Vec3 size = {1, 1, 1}, bool trigger = true) {
     SceneObject& o = scene.CreateObject(name);
     o.Xform().SetPosition(position);
     o.AddComponent<BoxCollider>(Vec3{}, size, trigger);

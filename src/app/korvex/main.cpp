@@ -28,7 +28,8 @@ int RunHeadless(const CommandLine& cl, const std::string& dataDir) {
     HeadlessRunner runner(scene, cl.dt.value_or(1.0 / 60.0));
     if (cl.script.empty()) return RunHeadlessDemo(runner, std::cout);
 
-    AutomationScript script(runner, std::cout, std::cerr, [&scene] { return DescribeGameState(scene); });
+    AutomationScript script(runner, std::cout, std::cerr,
+                            [&scene] { return DescribeGameState(scene); });
     if (cl.script == "-") return script.Run(std::cin, "<stdin>");
     std::ifstream in(cl.script);
     if (!in) {

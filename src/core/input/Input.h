@@ -7,7 +7,22 @@
 
 namespace korvex {
 
-enum class Key { Back, Left, Right, Up, Down, Enter, Space, Backspace, Tab, Delete, Home, End, F11, Count };
+enum class Key {
+    Back,
+    Left,
+    Right,
+    Up,
+    Down,
+    Enter,
+    Space,
+    Backspace,
+    Tab,
+    Delete,
+    Home,
+    End,
+    F11,
+    Count
+};
 
 // Screen size in pixels.
 struct Screen {

@@ -9,17 +9,30 @@ Mat4 Mat4::Trs(const Vec3& t, const Quat& r, const Vec3& s) {
     Vec3 yAxis = r * Vec3{0, s.y, 0};
     Vec3 zAxis = r * Vec3{0, 0, s.z};
     Mat4 out;
-    out.m[0] = xAxis.x; out.m[1] = xAxis.y; out.m[2] = xAxis.z; out.m[3] = 0;
-    out.m[4] = yAxis.x; out.m[5] = yAxis.y; out.m[6] = yAxis.z; out.m[7] = 0;
-    out.m[8] = zAxis.x; out.m[9] = zAxis.y; out.m[10] = zAxis.z; out.m[11] = 0;
-    out.m[12] = t.x; out.m[13] = t.y; out.m[14] = t.z; out.m[15] = 1;
+    out.m[0] = xAxis.x;
+    out.m[1] = xAxis.y;
+    out.m[2] = xAxis.z;
+    out.m[3] = 0;
+    out.m[4] = yAxis.x;
+    out.m[5] = yAxis.y;
+    out.m[6] = yAxis.z;
+    out.m[7] = 0;
+    out.m[8] = zAxis.x;
+    out.m[9] = zAxis.y;
+    out.m[10] = zAxis.z;
+    out.m[11] = 0;
+    out.m[12] = t.x;
+    out.m[13] = t.y;
+    out.m[14] = t.z;
+    out.m[15] = 1;
     return out;
 }
 
 Mat4 Mat4::Perspective(float fovYDeg, float aspect, float nearZ, float farZ) {
     float f = 1.0f / std::tan(fovYDeg * 3.14159265358979323846f / 360.0f);
     Mat4 out;
-    for (float& v : out.m) v = 0;
+    for (float& v : out.m)
+        v = 0;
     out.m[0] = f / aspect;
     out.m[5] = f;
     // View space looks along +Z; clip w = z.
@@ -29,8 +42,7 @@ Mat4 Mat4::Perspective(float fovYDeg, float aspect, float nearZ, float farZ) {
     return out;
 }
 
-Mat4 Mat4::Orthographic(float left, float right, float bottom, float top, float nearZ,
-                        float farZ) {
+Mat4 Mat4::Orthographic(float left, float right, float bottom, float top, float nearZ, float farZ) {
     Mat4 out;
     out.m[0] = 2 / (right - left);
     out.m[5] = 2 / (top - bottom);
@@ -56,7 +68,8 @@ Mat4 Mat4::operator*(const Mat4& o) const {
     for (int c = 0; c < 4; ++c) {
         for (int r = 0; r < 4; ++r) {
             float sum = 0;
-            for (int k = 0; k < 4; ++k) sum += m[k * 4 + r] * o.m[c * 4 + k];
+            for (int k = 0; k < 4; ++k)
+                sum += m[k * 4 + r] * o.m[c * 4 + k];
             out.m[c * 4 + r] = sum;
         }
     }

@@ -4,8 +4,12 @@
 
 namespace korvex {
 
-void BoxCollider::OnCreate() { GetScene().Triggers().Register(*this); }
+void BoxCollider::OnCreate() {
+    GetScene().Triggers().Register(*this);
+}
 
-void BoxCollider::OnDestroy() { GetScene().Triggers().Unregister(*this); }
+void BoxCollider::OnDestroy() {
+    GetScene().Triggers().Unregister(*this);
+}
 
 }  // namespace korvex

@@ -10,7 +10,8 @@ namespace korvex {
 class BoxCollider : public Component {
 public:
     BoxCollider() = default;
-    BoxCollider(Vec3 center_, Vec3 size_, bool trigger) : center(center_), size(size_), isTrigger(trigger) {}
+    BoxCollider(Vec3 center_, Vec3 size_, bool trigger)
+        : center(center_), size(size_), isTrigger(trigger) {}
 
     Vec3 center;
     Vec3 size = Vec3::One();

@@ -26,7 +26,8 @@ bool AabbOverlap(const OrientedBox& a, const OrientedBox& b) {
 
 const Transform* RootOf(const BoxCollider& c) {
     const Transform* t = &c.Object().Xform();
-    while (t->Parent() != nullptr) t = t->Parent();
+    while (t->Parent() != nullptr)
+        t = t->Parent();
     return t;
 }
 
@@ -47,7 +48,8 @@ void Deliver(const Handle<BoxCollider>& receiver, const Handle<BoxCollider>& oth
             b->OnTriggerEnd(*o);
         }
         // The handler may have destroyed the other collider's object or deactivated ours.
-        if (!keep || other.Get() == nullptr || obj.IsDestroyRequested() || !obj.ActiveInHierarchy()) return;
+        if (!keep || other.Get() == nullptr || obj.IsDestroyRequested() || !obj.ActiveInHierarchy())
+            return;
     }
 }
 
@@ -137,7 +139,9 @@ void TriggerSystem::Gather() {
         for (int k = 0; k < 3; ++k) {
             Vec3 col = w.Column(k);
             float len = col.Magnitude();
-            box.axis[k] = len > 1e-12f ? col / len : Vec3{k == 0 ? 1.0f : 0, k == 1 ? 1.0f : 0, k == 2 ? 1.0f : 0};
+            box.axis[k] = len > 1e-12f
+                              ? col / len
+                              : Vec3{k == 0 ? 1.0f : 0, k == 1 ? 1.0f : 0, k == 2 ? 1.0f : 0};
             h[k] = std::fabs(halves[k]) * len;
             Vec3 a = box.axis[k] * h[k];
             ext += Vec3{std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)};
@@ -150,7 +154,8 @@ void TriggerSystem::Gather() {
 }
 
 void TriggerSystem::FindPairs(std::vector<Contact>& out) {
-    for (auto& [key, list] : grid_) list.clear();
+    for (auto& [key, list] : grid_)
+        list.clear();
     large_.clear();
     struct Span {
         int x0, z0, x1, z1;
@@ -169,7 +174,8 @@ void TriggerSystem::FindPairs(std::vector<Contact>& out) {
             continue;
         }
         for (int x = s.x0; x <= s.x1; ++x) {
-            for (int z = s.z0; z <= s.z1; ++z) grid_[CellKey(x, z)].push_back(i);
+            for (int z = s.z0; z <= s.z1; ++z)
+                grid_[CellKey(x, z)].push_back(i);
         }
     }
     auto consider = [&](std::uint32_t i, std::uint32_t j) {
@@ -192,7 +198,9 @@ void TriggerSystem::FindPairs(std::vector<Contact>& out) {
             for (std::size_t q = p + 1; q < list.size(); ++q) {
                 std::uint32_t i = list[p], j = list[q];
                 // Report a pair only from the first cell both boxes share, so never twice.
-                if (std::max(spans[i].x0, spans[j].x0) != cx || std::max(spans[i].z0, spans[j].z0) != cz) continue;
+                if (std::max(spans[i].x0, spans[j].x0) != cx ||
+                    std::max(spans[i].z0, spans[j].z0) != cz)
+                    continue;
                 consider(i, j);
             }
         }

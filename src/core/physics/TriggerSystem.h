@@ -55,7 +55,7 @@ private:
     void FindPairs(std::vector<Contact>& out);
 
     float cellSize_;
-    std::vector<Entry> colliders_;  // creation order
+    std::vector<Entry> colliders_;   // creation order
     std::vector<Contact> contacts_;  // sorted
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grid_;
     std::vector<std::uint32_t> large_;

@@ -2,14 +2,18 @@
 
 namespace korvex {
 
-Material::Material(std::string name_, Color color) : name(std::move(name_)) { SetColor(kColor, color); }
+Material::Material(std::string name_, Color color) : name(std::move(name_)) {
+    SetColor(kColor, color);
+}
 
 Color Material::GetColor(std::string_view property) const {
     auto it = colors_.find(property);
     return it == colors_.end() ? Color::White() : it->second;
 }
 
-void Material::SetColor(std::string_view property, const Color& c) { colors_[std::string(property)] = c; }
+void Material::SetColor(std::string_view property, const Color& c) {
+    colors_[std::string(property)] = c;
+}
 
 TexturePtr Material::GetTexture(std::string_view property) const {
     auto it = textures_.find(property);

@@ -29,7 +29,7 @@ public:
     bool unlit = false;        // ignore lighting (effects, sky props)
     bool transparent = false;  // blend with alpha, drawn after opaque objects
     float glossiness = 0.3f;
-    Vec2 detailScale{1, 1};    // repeats of the detail texture over the mesh's uv range
+    Vec2 detailScale{1, 1};  // repeats of the detail texture over the mesh's uv range
 
     Color GetColor(std::string_view property = kColor) const;
     void SetColor(std::string_view property, const Color& c);

@@ -25,8 +25,10 @@ void AddLathe(Mesh& m, const std::vector<Vec2>& profile, int segments) {
             float a = kTwoPi * static_cast<float>(s) / static_cast<float>(segments);
             float c = std::cos(a), sn = std::sin(a);
             Vec3 n{tangent.y * c, -tangent.x, tangent.y * sn};
-            m.vertices.push_back({{profile[p].x * c, profile[p].y, profile[p].x * sn}, n.Normalized(),
-                                  {static_cast<float>(s) / segments, static_cast<float>(p) / (profile.size() - 1)}});
+            m.vertices.push_back(
+                {{profile[p].x * c, profile[p].y, profile[p].x * sn},
+                 n.Normalized(),
+                 {static_cast<float>(s) / segments, static_cast<float>(p) / (profile.size() - 1)}});
         }
     }
     auto ring = static_cast<std::uint32_t>(segments + 1);
@@ -44,7 +46,8 @@ void AddCap(Mesh& m, float y, float radius, int segments, bool up) {
     m.vertices.push_back({{0, y, 0}, n, {0.5f, 0.5f}});
     for (int s = 0; s <= segments; ++s) {
         float a = kTwoPi * static_cast<float>(s) / static_cast<float>(segments);
-        m.vertices.push_back({{radius * std::cos(a), y, radius * std::sin(a)}, n,
+        m.vertices.push_back({{radius * std::cos(a), y, radius * std::sin(a)},
+                              n,
                               {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}});
     }
     for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
@@ -60,13 +63,15 @@ void AddCap(Mesh& m, float y, float radius, int segments, bool up) {
 
 Vec3 Mesh::BoundsMin() const {
     Vec3 r{1e30f, 1e30f, 1e30f};
-    for (const auto& v : vertices) r = {std::min(r.x, v.position.x), std::min(r.y, v.position.y), std::min(r.z, v.position.z)};
+    for (const auto& v : vertices)
+        r = {std::min(r.x, v.position.x), std::min(r.y, v.position.y), std::min(r.z, v.position.z)};
     return vertices.empty() ? Vec3::Zero() : r;
 }
 
 Vec3 Mesh::BoundsMax() const {
     Vec3 r{-1e30f, -1e30f, -1e30f};
-    for (const auto& v : vertices) r = {std::max(r.x, v.position.x), std::max(r.y, v.position.y), std::max(r.z, v.position.z)};
+    for (const auto& v : vertices)
+        r = {std::max(r.x, v.position.x), std::max(r.y, v.position.y), std::max(r.z, v.position.z)};
     return vertices.empty() ? Vec3::Zero() : r;
 }
 
@@ -106,7 +111,8 @@ MeshPtr Mesh::Box() {
 MeshPtr Mesh::Plane() {
     static MeshPtr mesh = [] {
         Mesh m;
-        m.AddQuad({-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {0, 1, 0});
+        m.AddQuad({-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f},
+                  {0, 1, 0});
         return Make("Plane", std::move(m));
     }();
     return mesh;
@@ -115,7 +121,8 @@ MeshPtr Mesh::Plane() {
 MeshPtr Mesh::Quad() {
     static MeshPtr mesh = [] {
         Mesh m;
-        m.AddQuad({-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {0, 0, -1});
+        m.AddQuad({-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0},
+                  {0, 0, -1});
         return Make("Quad", std::move(m));
     }();
     return mesh;
@@ -126,7 +133,8 @@ MeshPtr Mesh::Cylinder() {
         Mesh m;
         AddLathe(m, {{0.5f, -0.5f}, {0.5f, 0.5f}}, 24);
         // The lathe's normals for a straight wall point outward horizontally.
-        for (auto& v : m.vertices) v.normal = Vec3{v.position.x, 0, v.position.z}.Normalized();
+        for (auto& v : m.vertices)
+            v.normal = Vec3{v.position.x, 0, v.position.z}.Normalized();
         AddCap(m, 0.5f, 0.5f, 24, true);
         AddCap(m, -0.5f, 0.5f, 24, false);
         return Make("Cylinder", std::move(m));
@@ -158,7 +166,8 @@ MeshPtr Mesh::Sphere() {
             profile.push_back({0.5f * std::cos(a) + 1e-5f, 0.5f * std::sin(a)});
         }
         AddLathe(m, profile, 20);
-        for (auto& v : m.vertices) v.normal = v.position.Normalized();
+        for (auto& v : m.vertices)
+            v.normal = v.position.Normalized();
         return Make("Sphere", std::move(m));
     }();
     return mesh;
@@ -183,7 +192,8 @@ MeshPtr Mesh::Torus(float minorRadius) {
         for (int j = 0; j <= minor; ++j) {
             float b = kTwoPi * static_cast<float>(j) / minor;
             Vec3 n = radial * std::cos(b) + Vec3{0, std::sin(b), 0};
-            m.vertices.push_back({centre + n * minorRadius, n,
+            m.vertices.push_back({centre + n * minorRadius,
+                                  n,
                                   {static_cast<float>(i) / major, static_cast<float>(j) / minor}});
         }
     }
@@ -218,15 +228,18 @@ MeshPtr Mesh::Arrow() {
     static MeshPtr mesh = [] {
         Mesh m;
         // Outline in XZ: shaft then head, extruded by 0.2 in Y.
-        const std::vector<Vec2> outline = {{-0.15f, -0.5f}, {-0.15f, 0.05f}, {-0.4f, 0.05f}, {0, 0.5f},
-                                           {0.4f, 0.05f},   {0.15f, 0.05f},  {0.15f, -0.5f}};
+        const std::vector<Vec2> outline = {{-0.15f, -0.5f}, {-0.15f, 0.05f}, {-0.4f, 0.05f},
+                                           {0, 0.5f},       {0.4f, 0.05f},   {0.15f, 0.05f},
+                                           {0.15f, -0.5f}};
         const float h = 0.1f;
         auto top = [&](int i) { return Vec3{outline[i].x, h, outline[i].y}; };
         auto bottom = [&](int i) { return Vec3{outline[i].x, -h, outline[i].y}; };
         // Faces: the shaft rectangle and the head triangle, top and bottom.
         auto flat = [&](float y, Vec3 n, bool flip) {
             auto v = [&](float x, float z) { return Vertex{{x, y, z}, n, {x + 0.5f, z + 0.5f}}; };
-            auto tri = [&](Vertex a, Vertex b, Vertex c) { flip ? m.AddTriangle(a, c, b) : m.AddTriangle(a, b, c); };
+            auto tri = [&](Vertex a, Vertex b, Vertex c) {
+                flip ? m.AddTriangle(a, c, b) : m.AddTriangle(a, b, c);
+            };
             tri(v(-0.15f, -0.5f), v(-0.15f, 0.05f), v(0.15f, 0.05f));
             tri(v(-0.15f, -0.5f), v(0.15f, 0.05f), v(0.15f, -0.5f));
             tri(v(-0.4f, 0.05f), v(0, 0.5f), v(0.4f, 0.05f));

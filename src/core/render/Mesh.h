@@ -27,15 +27,15 @@ public:
     Vec3 BoundsMax() const;
 
     // Unit primitives centred on the origin.
-    static std::shared_ptr<const Mesh> Box();          // 1 x 1 x 1
-    static std::shared_ptr<const Mesh> Cylinder();     // radius 0.5, height 1 along Y
-    static std::shared_ptr<const Mesh> Sphere();       // radius 0.5
-    static std::shared_ptr<const Mesh> Cone();         // radius 0.5, height 1, tip at +Y
-    static std::shared_ptr<const Mesh> Plane();        // 1 x 1 in XZ, facing +Y
-    static std::shared_ptr<const Mesh> Quad();         // 1 x 1 in XY, facing -Z
-    static std::shared_ptr<const Mesh> Disc();         // radius 0.5 in XZ, facing +Y
+    static std::shared_ptr<const Mesh> Box();       // 1 x 1 x 1
+    static std::shared_ptr<const Mesh> Cylinder();  // radius 0.5, height 1 along Y
+    static std::shared_ptr<const Mesh> Sphere();    // radius 0.5
+    static std::shared_ptr<const Mesh> Cone();      // radius 0.5, height 1, tip at +Y
+    static std::shared_ptr<const Mesh> Plane();     // 1 x 1 in XZ, facing +Y
+    static std::shared_ptr<const Mesh> Quad();      // 1 x 1 in XY, facing -Z
+    static std::shared_ptr<const Mesh> Disc();      // radius 0.5 in XZ, facing +Y
     static std::shared_ptr<const Mesh> Torus(float minorRadius = 0.15f);  // major radius 0.5 in XZ
-    static std::shared_ptr<const Mesh> Wedge();        // 1 x 1 x 1 ramp rising toward +Z
+    static std::shared_ptr<const Mesh> Wedge();  // 1 x 1 x 1 ramp rising toward +Z
     // An arrow pointing along +Z, flat in XZ, with thickness 0.2.
     static std::shared_ptr<const Mesh> Arrow();
 

@@ -8,14 +8,24 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
     return GetScene().Routines().Start(std::move(routine), this);
 }
 
-void Behaviour::StopRoutine(RoutineHandle handle) { GetScene().Routines().Stop(handle); }
+void Behaviour::StopRoutine(RoutineHandle handle) {
+    GetScene().Routines().Stop(handle);
+}
 
-void Behaviour::StopAllRoutines() { GetScene().Routines().StopOwnedBy(this); }
+void Behaviour::StopAllRoutines() {
+    GetScene().Routines().StopOwnedBy(this);
+}
 
-bool Behaviour::IsRoutineRunning(RoutineHandle handle) const { return GetScene().Routines().IsRunning(handle); }
+bool Behaviour::IsRoutineRunning(RoutineHandle handle) const {
+    return GetScene().Routines().IsRunning(handle);
+}
 
-WaitForAwaiter Behaviour::WaitFor(RoutineHandle handle) const { return GetScene().Routines().WaitFor(handle); }
+WaitForAwaiter Behaviour::WaitFor(RoutineHandle handle) const {
+    return GetScene().Routines().WaitFor(handle);
+}
 
-const Time& Behaviour::GetTime() const { return GetScene().GetTime(); }
+const Time& Behaviour::GetTime() const {
+    return GetScene().GetTime();
+}
 
 }  // namespace korvex

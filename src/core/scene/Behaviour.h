@@ -16,7 +16,8 @@ public:
     virtual void OnFirstFrame() {}
     virtual void Tick() {}
     virtual void LateTick() {}
-    // A trigger overlap with `other` began / ended (reported to behaviours on the collider's object).
+    // A trigger overlap with `other` began / ended (reported to behaviours on the collider's
+    // object).
     virtual void OnTriggerContact(BoxCollider& /*other*/) {}
     virtual void OnTriggerEnd(BoxCollider& /*other*/) {}
 

@@ -9,7 +9,8 @@ namespace korvex {
 namespace {
 void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
     out.push_back(&root);
-    for (Transform* c : root.Xform().Children()) CollectSubtree(c->Object(), out);
+    for (Transform* c : root.Xform().Children())
+        CollectSubtree(c->Object(), out);
 }
 
 // The root and the descendants whose own flags let them follow the root's activity.
@@ -21,7 +22,8 @@ void CollectFollowers(SceneObject& root, std::vector<Handle<SceneObject>>& out) 
 }
 }  // namespace
 
-Scene::Scene(const SceneConfig& config) : files_(config.dataDirectory), prefs_(files_), random_(config.seed) {
+Scene::Scene(const SceneConfig& config)
+    : files_(config.dataDirectory), prefs_(files_), random_(config.seed) {
     if (!config.dataDirectory.empty()) prefs_.Load();
 }
 
@@ -53,7 +55,8 @@ SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
     return ref;
 }
 
-SceneObject& Scene::Instantiate(const Template& t, const Vec3& position, const Quat& rotation, SceneObject* parent) {
+SceneObject& Scene::Instantiate(const Template& t, const Vec3& position, const Quat& rotation,
+                                SceneObject* parent) {
     BeginBuild();
     SceneObject& root = CreateObject(t.name, parent);
     if (t.build) t.build(root);
@@ -171,7 +174,8 @@ void Scene::Destroy(SceneObject* object) {
     if (object == nullptr || tearingDown_ || object->destroyRequested_) return;
     std::vector<SceneObject*> subtree;
     CollectSubtree(*object, subtree);
-    for (SceneObject* o : subtree) o->destroyRequested_ = true;
+    for (SceneObject* o : subtree)
+        o->destroyRequested_ = true;
     destroyQueue_.emplace_back(object);
 }
 
@@ -206,20 +210,24 @@ void Scene::DeliverPosted() {
         std::lock_guard<std::mutex> lock(postedMutex_);
         events.swap(posted_);
     }
-    for (auto& e : events) e();
+    for (auto& e : events)
+        e();
 }
 
 void Scene::RunFirstFrames() {
     auto batch = std::move(firstFrameQueue_);
     firstFrameQueue_.clear();
-    std::stable_sort(batch.begin(), batch.end(), [](const Handle<Behaviour>& a, const Handle<Behaviour>& b) {
-        return (a ? a->Order() : 0) < (b ? b->Order() : 0);
-    });
+    std::stable_sort(batch.begin(), batch.end(),
+                     [](const Handle<Behaviour>& a, const Handle<Behaviour>& b) {
+                         return (a ? a->Order() : 0) < (b ? b->Order() : 0);
+                     });
     for (auto& h : batch) {
         Behaviour* b = h.Get();
         if (b == nullptr) continue;
         b->firstFrameQueued_ = false;
-        if (b->started_ || b->destroyRequested_ || b->Object().destroyRequested_ || !b->IsActiveAndEnabled()) continue;
+        if (b->started_ || b->destroyRequested_ || b->Object().destroyRequested_ ||
+            !b->IsActiveAndEnabled())
+            continue;
         b->started_ = true;
         b->OnFirstFrame();
     }
@@ -253,10 +261,13 @@ void Scene::ProcessDestroyQueue() {
         }
         std::vector<Component*> dyingComponents;
         for (SceneObject* o : dying) {
-            for (auto& c : o->components_) dyingComponents.push_back(c.get());
+            for (auto& c : o->components_)
+                dyingComponents.push_back(c.get());
         }
         for (auto& h : comps) {
-            if (Component* c = h.Get(); c != nullptr && std::find(dyingComponents.begin(), dyingComponents.end(), c) == dyingComponents.end()) {
+            if (Component* c = h.Get();
+                c != nullptr && std::find(dyingComponents.begin(), dyingComponents.end(), c) ==
+                                    dyingComponents.end()) {
                 dyingComponents.push_back(c);
             }
         }
@@ -278,10 +289,13 @@ void Scene::ProcessDestroyQueue() {
             std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
         // Objects: cut the links to survivors, then delete.
-        for (SceneObject* o : dying) o->destroyRequested_ = true;
+        for (SceneObject* o : dying)
+            o->destroyRequested_ = true;
         std::vector<SceneObject*> sorted = dying;
         std::sort(sorted.begin(), sorted.end());
-        auto isDying = [&](const SceneObject* o) { return std::binary_search(sorted.begin(), sorted.end(), o); };
+        auto isDying = [&](const SceneObject* o) {
+            return std::binary_search(sorted.begin(), sorted.end(), o);
+        };
         for (SceneObject* o : dying) {
             Transform& t = o->Xform();
             if (t.parent_ != nullptr && !isDying(&t.parent_->Object())) {
@@ -293,7 +307,8 @@ void Scene::ProcessDestroyQueue() {
                 if (!isDying(&c->Object())) c->SetParent(nullptr, true);
             }
         }
-        std::erase_if(objects_, [&](const std::unique_ptr<SceneObject>& o) { return isDying(o.get()); });
+        std::erase_if(objects_,
+                      [&](const std::unique_ptr<SceneObject>& o) { return isDying(o.get()); });
     }
 }
 

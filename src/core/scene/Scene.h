@@ -50,8 +50,8 @@ public:
     SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
     // Builds the template at a world position and rotation; OnCreate/OnEnable run at once
     // (for active objects), OnFirstFrame at the start of the next frame.
-    SceneObject& Instantiate(const Template& t, const Vec3& position = {}, const Quat& rotation = {},
-                             SceneObject* parent = nullptr);
+    SceneObject& Instantiate(const Template& t, const Vec3& position = {},
+                             const Quat& rotation = {}, SceneObject* parent = nullptr);
     // Deferred to the end of the frame; handles read empty from then on.
     void Destroy(SceneObject* object);
     void Destroy(Component* component);

@@ -47,7 +47,8 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->destroyRequested_) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->destroyRequested_)
+                return t;
         }
         return nullptr;
     }
@@ -69,7 +70,8 @@ public:
         for (const auto& c : components_) {
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         }
-        for (Transform* c : transform_.Children()) c->Object().GetComponentsInChildren(out, includeInactive);
+        for (Transform* c : transform_.Children())
+            c->Object().GetComponentsInChildren(out, includeInactive);
     }
 
     // First T on this object or an ancestor.

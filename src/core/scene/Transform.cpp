@@ -9,7 +9,8 @@ namespace korvex {
 
 Transform& Transform::Root() {
     Transform* t = this;
-    while (t->parent_ != nullptr) t = t->parent_;
+    while (t->parent_ != nullptr)
+        t = t->parent_;
     return *t;
 }
 
@@ -79,7 +80,8 @@ void Transform::MarkDirty() {
     // Invariant: a dirty transform has only dirty descendants.
     if (dirty_) return;
     dirty_ = true;
-    for (Transform* c : children_) c->MarkDirty();
+    for (Transform* c : children_)
+        c->MarkDirty();
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {

@@ -28,7 +28,9 @@ void AudioSystem::SetSink(AudioSink* sink) {
     if (sink_ != nullptr) sink_->SetGlobalVolume(globalVolume_);
 }
 
-AudioSystem& AudioSource::System() const { return GetScene().Audio(); }
+AudioSystem& AudioSource::System() const {
+    return GetScene().Audio();
+}
 
 void AudioSource::Play() {
     Stop();
@@ -55,6 +57,8 @@ void AudioSource::OnEnable() {
     if (playOnAwake) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 }  // namespace korvex

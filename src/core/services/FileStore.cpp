@@ -15,7 +15,9 @@ namespace {
 void SetError(std::string* error, const std::string& what) {
     if (error != nullptr) *error = what;
 }
-std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
+std::string Errno(const std::string& what) {
+    return what + ": " + std::strerror(errno);
+}
 }  // namespace
 
 FileStore::FileStore(std::string directory) : directory_(std::move(directory)) {}
@@ -48,7 +50,7 @@ std::string FileStore::PathOf(std::string_view name) const {
 
 bool FileStore::Exists(std::string_view name) const {
     if (directory_.empty() || !IsValidName(name)) return false;
-    struct stat st{};
+    struct stat st {};
     return ::stat(PathOf(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -154,10 +156,12 @@ bool FileStore::Remove(std::string_view name) const {
     return ::unlink(PathOf(name).c_str()) == 0;
 }
 
-std::optional<std::string> FileStore::KeepAside(std::string_view name, std::string_view label) const {
+std::optional<std::string> FileStore::KeepAside(std::string_view name,
+                                                std::string_view label) const {
     if (directory_.empty() || !IsValidName(name)) return std::nullopt;
     for (int i = 1; i < 10000; ++i) {
-        std::string candidate = std::string(name) + "." + std::string(label) + "-" + std::to_string(i);
+        std::string candidate =
+            std::string(name) + "." + std::string(label) + "-" + std::to_string(i);
         if (!IsValidName(candidate)) return std::nullopt;
         // link() fails when the target exists, so an earlier kept file is never replaced.
         if (::link(PathOf(name).c_str(), PathOf(candidate).c_str()) == 0) {

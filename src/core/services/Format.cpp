@@ -7,7 +7,8 @@
 namespace korvex::Format {
 
 std::string Fixed(double value, int decimals) {
-    if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity");
+    if (!std::isfinite(value))
+        return std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity");
     if (decimals < 0) decimals = 0;
     if (decimals > 15) decimals = 15;
     double scale = std::pow(10.0, decimals);
@@ -15,7 +16,8 @@ std::string Fixed(double value, int decimals) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded);
     std::string s = buf;
-    if (s.rfind("-", 0) == 0 && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);  // no "-0.0"
+    if (s.rfind("-", 0) == 0 && s.find_first_not_of("-0.") == std::string::npos)
+        s.erase(0, 1);  // no "-0.0"
     return s;
 }
 

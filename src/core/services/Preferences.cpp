@@ -38,11 +38,15 @@ void Preferences::Load() {
 
 bool Preferences::Save(std::string* error) const {
     std::string text;
-    for (const auto& [k, v] : values_) text += k + "=" + std::to_string(v) + "\n";
-    return files_->WriteAtomic(kFileName, std::vector<std::uint8_t>(text.begin(), text.end()), error);
+    for (const auto& [k, v] : values_)
+        text += k + "=" + std::to_string(v) + "\n";
+    return files_->WriteAtomic(kFileName, std::vector<std::uint8_t>(text.begin(), text.end()),
+                               error);
 }
 
-bool Preferences::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool Preferences::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 int Preferences::GetInt(std::string_view key, int fallback) const {
     auto it = values_.find(key);

@@ -43,7 +43,9 @@ void EndOfFrameAwaiter::await_suspend(Routine::CoHandle h) const {
     p.eligibleFrame = p.scheduler->Frame() + (p.scheduler->InEndOfFramePass() ? 1 : 0);
 }
 
-bool WaitForAwaiter::await_ready() const noexcept { return !scheduler->IsRunning(other); }
+bool WaitForAwaiter::await_ready() const noexcept {
+    return !scheduler->IsRunning(other);
+}
 
 void WaitForAwaiter::await_suspend(Routine::CoHandle h) const {
     auto& p = h.promise();
@@ -52,7 +54,9 @@ void WaitForAwaiter::await_suspend(Routine::CoHandle h) const {
     p.waitFor = other.id;
 }
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
 
 RoutineHandle RoutineScheduler::Start(Routine routine, const Behaviour* owner) {
     Routine::CoHandle h = routine.Release();
@@ -114,8 +118,8 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
 }
 
 std::size_t RoutineScheduler::Count() const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
-                                                  [](const auto& e) { return !e->stopped; }));
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e->stopped; }));
 }
 
 bool RoutineScheduler::Ready(const Entry& e, bool endOfFramePass) const {

@@ -90,13 +90,21 @@ struct WaitForAwaiter {
 };
 
 // Resume at the next frame's routine step.
-inline NextFrameAwaiter NextFrame() { return {}; }
+inline NextFrameAwaiter NextFrame() {
+    return {};
+}
 // Resume once at least `seconds` of scaled time have passed (never while time is paused).
-inline WaitAwaiter Wait(double seconds) { return {seconds, false}; }
+inline WaitAwaiter Wait(double seconds) {
+    return {seconds, false};
+}
 // Resume once at least `seconds` of real time have passed, whatever the time scale.
-inline WaitAwaiter WaitRealtime(double seconds) { return {seconds, true}; }
+inline WaitAwaiter WaitRealtime(double seconds) {
+    return {seconds, true};
+}
 // Resume after this frame has been rendered.
-inline EndOfFrameAwaiter EndOfFrame() { return {}; }
+inline EndOfFrameAwaiter EndOfFrame() {
+    return {};
+}
 
 // Runs routines at the routine step (5) and the end-of-frame step (8) of each frame.
 class RoutineScheduler {

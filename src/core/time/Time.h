@@ -10,7 +10,7 @@ struct Time {
     double unscaledTime = 0;      // real seconds since start (fixed steps when headless)
     float timeScale = 1;
     int frameCount = 0;
-    int targetFrameRate = -1;     // -1: the platform's default pacing
+    int targetFrameRate = -1;  // -1: the platform's default pacing
     float maximumDeltaTime = 1e9f;
 
     float TimeSinceStart() const { return static_cast<float>(time); }

@@ -11,7 +11,9 @@ struct Rect {
     float y = 0;
     float width = 0;
     float height = 0;
-    bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    bool Contains(Vec2 p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
     Vec2 Centre() const { return {x + width * 0.5f, y + height * 0.5f}; }
 };
 
@@ -30,7 +32,9 @@ struct RectSpec {
         return {anchor, anchor, pivot, position, size};
     }
     // Fills the parent, inset by `margin` on every side.
-    static RectSpec Fill(float margin = 0) { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * margin, -2 * margin}}; }
+    static RectSpec Fill(float margin = 0) {
+        return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * margin, -2 * margin}};
+    }
 
     Rect Resolve(const Rect& parent) const;
 };

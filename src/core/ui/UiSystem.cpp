@@ -34,13 +34,16 @@ struct Walker {
     void Visit(const SceneObject& obj, const Rect& parentRect, const Affine& toPixels) {
         if (!obj.ActiveSelf() || hit) return;
         const auto* layout = obj.GetComponent<RectLayout>();
-        Rect rect = layout != nullptr && layout->IsEnabled() ? layout->Resolve(parentRect) : parentRect;
+        Rect rect =
+            layout != nullptr && layout->IsEnabled() ? layout->Resolve(parentRect) : parentRect;
         Vec3 s = obj.Xform().LocalScale();
-        Vec2 pivot = layout != nullptr ? Vec2{rect.x + rect.width * layout->pivot.x, rect.y + rect.height * layout->pivot.y}
+        Vec2 pivot = layout != nullptr ? Vec2{rect.x + rect.width * layout->pivot.x,
+                                              rect.y + rect.height * layout->pivot.y}
                                        : rect.Centre();
         // Scale about the pivot, then the parent's mapping.
         Affine local{{pivot.x - pivot.x * s.x, pivot.y - pivot.y * s.y}, {s.x, s.y}};
-        Affine mine{toPixels.Apply(local.offset), {toPixels.scale.x * local.scale.x, toPixels.scale.y * local.scale.y}};
+        Affine mine{toPixels.Apply(local.offset),
+                    {toPixels.scale.x * local.scale.x, toPixels.scale.y * local.scale.y}};
         Rect pixels = mine.Apply(rect);
         if (find == &obj) {
             *found = pixels;
@@ -55,20 +58,24 @@ struct Walker {
                 // A selectable tints the graphic it names, or the first one of its own object.
                 Color tint = Color::White();
                 if (sel != nullptr && (sel->targetGraphic ? sel->targetGraphic.Get() == g : true)) {
-                    tint = !sel->interactable ? sel->disabledTint
-                                              : (sel->IsPressed() ? sel->pressedTint : sel->normalTint);
+                    tint = !sel->interactable
+                               ? sel->disabledTint
+                               : (sel->IsPressed() ? sel->pressedTint : sel->normalTint);
                     sel = nullptr;
                 }
                 out->push_back({g, pixels, obj.Xform().LocalEulerAngles().z, tint, canvas});
             }
         }
-        for (const Transform* child : obj.Xform().Children()) Visit(child->Object(), rect, mine);
+        for (const Transform* child : obj.Xform().Children())
+            Visit(child->Object(), rect, mine);
     }
 };
 
 }  // namespace
 
-void UiSystem::Register(Canvas& c) { canvases_.push_back(Handle<Canvas>(c)); }
+void UiSystem::Register(Canvas& c) {
+    canvases_.push_back(Handle<Canvas>(c));
+}
 
 void UiSystem::Unregister(Canvas& c) {
     std::erase_if(canvases_, [&](const Handle<Canvas>& h) { return !h || h.Get() == &c; });
@@ -83,9 +90,12 @@ namespace {
 std::vector<const Canvas*> ActiveCanvases(const std::vector<Handle<Canvas>>& all) {
     std::vector<const Canvas*> list;
     for (const auto& h : all) {
-        if (const Canvas* c = h.Get(); c != nullptr && c->IsEnabled() && c->Object().ActiveInHierarchy()) list.push_back(c);
+        if (const Canvas* c = h.Get();
+            c != nullptr && c->IsEnabled() && c->Object().ActiveInHierarchy())
+            list.push_back(c);
     }
-    std::stable_sort(list.begin(), list.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     return list;
 }
 }  // namespace
@@ -125,7 +135,8 @@ Graphic* UiSystem::HitTest(Vec2 pixel, const Screen& screen) const {
 Selectable* UiSystem::SelectableFor(Graphic* hit) const {
     if (hit == nullptr) return nullptr;
     for (const Transform* t = &hit->Object().Xform(); t != nullptr; t = t->Parent()) {
-        if (auto* s = t->Object().GetComponent<Selectable>(); s != nullptr && s->IsEnabled()) return s;
+        if (auto* s = t->Object().GetComponent<Selectable>(); s != nullptr && s->IsEnabled())
+            return s;
         if (t->Object().GetComponent<Canvas>() != nullptr) break;
     }
     return nullptr;
@@ -142,11 +153,12 @@ void UiSystem::ProcessPointer(const Input& input, const Screen& screen) {
         pressed_ = Handle<Selectable>(target);
         if (target != nullptr && target->interactable) target->pressed_ = true;
     }
-    if (auto* slider = dynamic_cast<Slider*>(pressed_.Get()); slider != nullptr && slider->interactable &&
-                                                             (input.PointerHeld() || input.PointerDown())) {
+    if (auto* slider = dynamic_cast<Slider*>(pressed_.Get());
+        slider != nullptr && slider->interactable && (input.PointerHeld() || input.PointerDown())) {
         Rect r;
         if (ScreenRectOf(slider->Object(), screen, r) && r.width > 0) {
-            slider->SetFromFraction(std::clamp((input.PointerPosition().x - r.x) / r.width, 0.0f, 1.0f));
+            slider->SetFromFraction(
+                std::clamp((input.PointerPosition().x - r.x) / r.width, 0.0f, 1.0f));
         }
     }
     if (input.PointerUp() || (input.PointerDown() && !input.PointerHeld())) {
@@ -155,7 +167,8 @@ void UiSystem::ProcessPointer(const Input& input, const Screen& screen) {
         if (pressed != nullptr) {
             pressed->pressed_ = false;
             Selectable* under = SelectableFor(HitTest(input.PointerPosition(), screen));
-            if (under == pressed && pressed->interactable && pressed->Object().ActiveInHierarchy()) {
+            if (under == pressed && pressed->interactable &&
+                pressed->Object().ActiveInHierarchy()) {
                 if (auto* b = dynamic_cast<Button*>(pressed)) {
                     b->Click();
                 } else if (auto* f = dynamic_cast<InputField*>(pressed)) {

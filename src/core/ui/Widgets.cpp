@@ -21,19 +21,25 @@ std::size_t Utf8Length(unsigned char c) {
 std::string CutToCharacters(const std::string& s, int limit) {
     if (limit <= 0) return s;
     std::size_t i = 0;
-    for (int n = 0; n < limit && i < s.size(); ++n) i += Utf8Length(static_cast<unsigned char>(s[i]));
+    for (int n = 0; n < limit && i < s.size(); ++n)
+        i += Utf8Length(static_cast<unsigned char>(s[i]));
     return s.substr(0, std::min(i, s.size()));
 }
 }  // namespace
 
-void Canvas::OnCreate() { GetScene().Ui().Register(*this); }
+void Canvas::OnCreate() {
+    GetScene().Ui().Register(*this);
+}
 
-void Canvas::OnDestroy() { GetScene().Ui().Unregister(*this); }
+void Canvas::OnDestroy() {
+    GetScene().Ui().Unregister(*this);
+}
 
 void Button::Click() {
     // Copy: a listener may add or remove listeners, or destroy this button.
     auto listeners = listeners_;
-    for (auto& l : listeners) l();
+    for (auto& l : listeners)
+        l();
 }
 
 void Slider::SetValue(float v) {
@@ -44,7 +50,8 @@ void Slider::SetValue(float v) {
     UpdateVisuals();
     if (changed) {
         auto listeners = listeners_;
-        for (auto& l : listeners) l(value_);
+        for (auto& l : listeners)
+            l(value_);
     }
 }
 
@@ -73,7 +80,8 @@ void InputField::SetText(const std::string& t) {
     text_ = std::move(cut);
     Refresh();
     auto listeners = changed_;
-    for (auto& l : listeners) l(text_);
+    for (auto& l : listeners)
+        l(text_);
 }
 
 void InputField::Refresh() {
@@ -91,7 +99,8 @@ void InputField::EndEdit() {
     focused_ = false;
     Refresh();
     auto listeners = endEdit_;
-    for (auto& l : listeners) l(text_);
+    for (auto& l : listeners)
+        l(text_);
 }
 
 void InputField::TypeText(const std::string& typed) {
@@ -105,7 +114,8 @@ void InputField::TypeText(const std::string& typed) {
 void InputField::Backspace() {
     if (text_.empty()) return;
     std::size_t i = text_.size() - 1;
-    while (i > 0 && (static_cast<unsigned char>(text_[i]) & 0xc0) == 0x80) --i;
+    while (i > 0 && (static_cast<unsigned char>(text_[i]) & 0xc0) == 0x80)
+        --i;
     SetText(text_.substr(0, i));
 }
 

@@ -34,19 +34,30 @@ class Image : public Graphic {
 public:
     enum class FillMethod { Horizontal, Vertical, Radial360 };
     TexturePtr sprite;
-    bool filled = false;        // draw only `fillAmount` of the image
-    float fillAmount = 1;       // 0..1
+    bool filled = false;   // draw only `fillAmount` of the image
+    float fillAmount = 1;  // 0..1
     FillMethod fillMethod = FillMethod::Horizontal;
     bool preserveAspect = false;
-    float cornerRadius = 0;     // rounded corners, canvas units
-    bool shadow = false;        // a soft drop shadow under it
+    float cornerRadius = 0;  // rounded corners, canvas units
+    bool shadow = false;     // a soft drop shadow under it
 };
 
 class Text : public Graphic {
 public:
-    enum class Align { TopLeft, Top, TopRight, Left, Centre, Right, BottomLeft, Bottom, BottomRight };
+    enum class Align {
+        TopLeft,
+        Top,
+        TopRight,
+        Left,
+        Centre,
+        Right,
+        BottomLeft,
+        Bottom,
+        BottomRight
+    };
     Text() { raycastTarget = false; }
-    explicit Text(std::string t, int size = 28, Align a = Align::Centre) : text(std::move(t)), fontSize(size), align(a) {
+    explicit Text(std::string t, int size = 28, Align a = Align::Centre)
+        : text(std::move(t)), fontSize(size), align(a) {
         raycastTarget = false;
     }
     std::string text;
@@ -140,8 +151,8 @@ class Label3D : public Component {
 public:
     std::string text;
     Color color = Color::White();
-    float height = 1.2f;             // world units of a line
-    Vec3 offset{0, 2.5f, 0};         // from the object's position
+    float height = 1.2f;      // world units of a line
+    Vec3 offset{0, 2.5f, 0};  // from the object's position
 };
 
 }  // namespace korvex

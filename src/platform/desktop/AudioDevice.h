@@ -9,7 +9,7 @@ namespace korvex {
 
 // The SDL output device, fed by a mixer. Without a device the game runs silent.
 class AudioDevice {
-  public:
+public:
     AudioDevice() = default;
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
@@ -21,7 +21,7 @@ class AudioDevice {
     bool IsOpen() const { return device_ != 0; }
     AudioMixer& Mixer() { return mixer_; }
 
-  private:
+private:
     static void Callback(void* self, std::uint8_t* stream, int bytes);
 
     AudioMixer mixer_{44100};

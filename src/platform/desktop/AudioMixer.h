@@ -13,7 +13,7 @@ namespace korvex {
 // (Play, Stop, volume) under a short lock; the audio thread takes the queue and mixes, so
 // neither waits for the other's work.
 class AudioMixer : public AudioSink {
-  public:
+public:
     explicit AudioMixer(int outputRate = 44100, std::size_t maxVoices = 32);
 
     void Play(std::uint64_t voice, std::shared_ptr<const AudioClip> clip, bool loop,
@@ -26,7 +26,7 @@ class AudioMixer : public AudioSink {
     // Audio thread: voices still sounding after the last Mix.
     std::size_t VoiceCount() const { return voices_.size(); }
 
-  private:
+private:
     struct Request {
         enum Kind { kPlay, kStop, kVolume } kind;
         std::uint64_t voice;

@@ -48,7 +48,7 @@ struct DrawBatch {
 // Groups one frame's objects into draw calls: opaque ones by key (one call per key), then the
 // transparent ones far to near, merging neighbours that share a key.
 class BatchBuilder {
-  public:
+public:
     void Clear();
     // `distance` is from the camera; it orders the transparent objects.
     void Add(const BatchKey& key, const InstanceData& instance, float distance);
@@ -58,7 +58,7 @@ class BatchBuilder {
     const std::vector<DrawBatch>& Transparent() const { return transparent_; }
     const std::vector<InstanceData>& Instances() const { return instances_; }
 
-  private:
+private:
     struct Pending {
         BatchKey key;
         InstanceData instance;

@@ -99,8 +99,8 @@ DesktopApp::~DesktopApp() {
 
 bool DesktopApp::Open(std::string* error) {
     Impl& m = *impl_;
-    if (!m.window.Open("Korvex", m.options.width, m.options.height, m.options.fullscreen, m.options.openGlEs,
-                       error))
+    if (!m.window.Open("Korvex", m.options.width, m.options.height, m.options.fullscreen,
+                       m.options.openGlEs, error))
         return false;
     std::cerr << "korvex: " << m.window.RendererName() << "\n";
     std::string why;
@@ -159,7 +159,8 @@ void DesktopApp::Frame(bool takeInput, double dt) {
     m.scene.RunFrame(dt, &hooks);
     m.TakeScreenshotIfDue();
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
-        if (m.glErrors++ == 0) std::cerr << "korvex: OpenGL error 0x" << std::hex << e << std::dec << "\n";
+        if (m.glErrors++ == 0)
+            std::cerr << "korvex: OpenGL error 0x" << std::hex << e << std::dec << "\n";
         while (glGetError() != GL_NO_ERROR) {
         }
     }

@@ -25,7 +25,7 @@ struct DesktopOptions {
 // The desktop backend: an SDL window with an OpenGL renderer, real input, audio, screen capture
 // and the URL opener, running the scene's frames.
 class DesktopApp {
-  public:
+public:
     struct Stats {
         long frames = 0;
         double seconds = 0;
@@ -54,7 +54,7 @@ class DesktopApp {
     // code.
     int Run(const std::function<std::string()>& describeState);
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -9,7 +9,7 @@ class Window;
 
 // Takes the window's pending events and turns them into the game's input.
 class EventPump {
-  public:
+public:
     struct Result {
         bool quit = false;  // the window was closed
     };
@@ -20,7 +20,7 @@ class EventPump {
     // Starts or stops SDL's text input (and the on-screen keyboard where there is one).
     void SetTextInput(bool on);
 
-  private:
+private:
     void UpdatePointer(Input& input);
 
     PointerMapper pointer_;

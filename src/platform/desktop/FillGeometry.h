@@ -12,7 +12,7 @@ namespace korvex {
 // sprite is cut, not squeezed. Horizontal fills from the left, vertical from the bottom, radial
 // clockwise from the bottom.
 class FillGeometry {
-  public:
+public:
     static std::vector<Vec2> Triangles(const Image& image);
     static std::vector<Vec2> Triangles(bool filled, Image::FillMethod method, float amount);
 };

@@ -14,7 +14,7 @@ namespace korvex {
 // Renders strings with SDL_ttf and the DejaVu fonts into white-on-transparent GL textures
 // (tinted when drawn, so a colour change needs no new texture).
 class FontRasterizer {
-  public:
+public:
     static constexpr const char* kRegularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* kBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
@@ -28,7 +28,7 @@ class FontRasterizer {
     std::optional<TextImage> Rasterize(const TextKey& key);
     static void Release(const TextImage& image);
 
-  private:
+private:
     TTF_Font* Font(int pixelSize, bool bold);
 
     bool ready_ = false;

@@ -9,7 +9,7 @@ namespace korvex {
 
 // Reads rendered frames back from the GPU as top-row-first RGB.
 class FrameGrabber {
-  public:
+public:
     using RenderFunction = std::function<void(int width, int height)>;
 
     // The back buffer of the window, before it is swapped.

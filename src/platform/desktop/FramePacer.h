@@ -6,7 +6,7 @@ namespace korvex {
 
 // Measures frame times and holds frames to a target rate by sleeping out the rest of each one.
 class FramePacer {
-  public:
+public:
     using Clock = std::chrono::steady_clock;
 
     FramePacer() : start_(Clock::now()), frameStart_(start_) {}
@@ -18,7 +18,7 @@ class FramePacer {
     long Frames() const { return frames_; }
     double Elapsed() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
 
-  private:
+private:
     Clock::time_point start_;
     Clock::time_point frameStart_;
     Clock::time_point deadline_;

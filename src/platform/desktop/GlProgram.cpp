@@ -31,7 +31,8 @@ GlProgram::~GlProgram() {
 
 std::string GlProgram::Header(bool fragment) {
     const char* precision = fragment ? "precision highp float;\n" : "";
-    return std::string(epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\n") + precision;
+    return std::string(epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\n") +
+           precision;
 }
 
 bool GlProgram::Build(std::string_view name, std::string_view vertex, std::string_view fragment,

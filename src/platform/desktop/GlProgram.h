@@ -10,7 +10,7 @@ namespace korvex {
 // A linked vertex + fragment shader. Sources are written without a #version line: the common
 // subset of GLSL 3.30 core and GLSL ES 3.00, so a phone build only swaps the header.
 class GlProgram {
-  public:
+public:
     GlProgram() = default;
     ~GlProgram();
     GlProgram(const GlProgram&) = delete;
@@ -25,7 +25,7 @@ class GlProgram {
     // The header put before every shader source, for the current context's kind of GL.
     static std::string Header(bool fragment);
 
-  private:
+private:
     GLuint program_ = 0;
 };
 

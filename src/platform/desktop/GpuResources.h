@@ -24,7 +24,7 @@ struct GpuMesh {
 // GPU copies of meshes and textures, made on first use. Keyed by address, but each entry keeps a
 // weak reference so an address reused by a new mesh or texture is never mistaken for the old one.
 class GpuResources {
-  public:
+public:
     GpuResources() = default;
     ~GpuResources();
     GpuResources(const GpuResources&) = delete;
@@ -43,7 +43,7 @@ class GpuResources {
     std::size_t MeshCount() const { return meshes_.size(); }
     std::size_t TextureCount() const { return textures_.size(); }
 
-  private:
+private:
     struct MeshEntry {
         std::weak_ptr<const korvex::Mesh> source;
         GpuMesh gpu;

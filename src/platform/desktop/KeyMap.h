@@ -16,7 +16,7 @@ struct KeyMeaning {
 };
 
 class KeyMap {
-  public:
+public:
     // While a text field has the keyboard, letters are text and steering keys do nothing
     // (a steering press would land on the screen and end the edit).
     static KeyMeaning Translate(SDL_Keycode key, bool typing);

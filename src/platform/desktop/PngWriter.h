@@ -10,7 +10,7 @@ namespace korvex {
 
 // Encodes captured frames as 8-bit RGB PNG (no alpha channel).
 class PngWriter {
-  public:
+public:
     // False (with the reason) when the image is empty or its pixel buffer has the wrong size.
     static bool Encode(const CapturedImage& image, std::vector<std::uint8_t>& out,
                        std::string* error = nullptr);

@@ -9,7 +9,7 @@ namespace korvex {
 // game reads. Positions are drawable pixels from the top-left corner. No window system here, so
 // the rules can be tested on their own.
 class PointerMapper {
-  public:
+public:
     enum class Side { Left, Right };
     struct State {
         bool held = false;
@@ -33,7 +33,7 @@ class PointerMapper {
     // Where a steering key puts the pointer.
     static Vec2 KeyPosition(Side side, const Screen& screen);
 
-  private:
+private:
     enum Source { kMouse, kFinger, kLeftKey, kRightKey, kSourceCount };
     void Press(Source s, Vec2 position);
     void Release(Source s, Vec2 position);

@@ -19,7 +19,7 @@ class Camera;
 // Draws the 3D scene: every active camera in depth order, its sky, the renderers batched into
 // instanced draws, blob shadows, transparent objects and the name labels above cars.
 class SceneRenderer {
-  public:
+public:
     struct Stats {
         int cameras = 0;
         int drawCalls = 0;
@@ -38,7 +38,7 @@ class SceneRenderer {
     const Stats& LastStats() const { return stats_; }
     GpuResources& Resources() { return resources_; }
 
-  private:
+private:
     struct View {
         Mat4 viewProj;
         Vec3 position;

@@ -32,7 +32,7 @@ struct TextImage {
 // are never dropped (draw calls of this frame may still point at them), so a frame that shows
 // more text than the budget goes over it until EndFrame.
 class TextCache {
-  public:
+public:
     using Rasterize = std::function<std::optional<TextImage>(const TextKey&)>;
     using Release = std::function<void(const TextImage&)>;
 
@@ -50,7 +50,7 @@ class TextCache {
     std::size_t Size() const { return entries_.size(); }
     std::size_t Pixels() const { return pixels_; }
 
-  private:
+private:
     struct Entry {
         TextKey key;
         TextImage image;

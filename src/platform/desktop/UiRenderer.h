@@ -16,7 +16,7 @@ namespace korvex {
 // Draws the widget list over the 3D view: images (colour, sprite, fill, rounded corners, soft
 // shadows), texts with their shadows, and the caret of the focused input field.
 class UiRenderer {
-  public:
+public:
     UiRenderer() = default;
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
@@ -28,7 +28,7 @@ class UiRenderer {
                 double time);
     int LastDrawCalls() const { return drawCalls_; }
 
-  private:
+private:
     struct Vertex {
         float x, y, u, v;
         float r, g, b, a;

@@ -8,7 +8,7 @@ namespace korvex {
 // Opens addresses with the desktop's opener. The address is handed over as one element of an
 // argument vector (posix_spawnp, no shell), so nothing in it is ever interpreted as a command.
 class UrlLauncher {
-  public:
+public:
     explicit UrlLauncher(std::string program = "xdg-open") : program_(std::move(program)) {}
     ~UrlLauncher();
     UrlLauncher(const UrlLauncher&) = delete;
@@ -20,7 +20,7 @@ class UrlLauncher {
     void Reap();
     std::size_t Running() const { return children_.size(); }
 
-  private:
+private:
     std::string program_;
     std::vector<int> children_;
 };

@@ -8,14 +8,15 @@ namespace korvex {
 
 // The SDL window with its OpenGL 3.3 core context.
 class Window {
-  public:
+public:
     Window() = default;
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
     // `es`: an OpenGL ES 3.0 context instead of 3.3 core (what a phone has).
-    bool Open(const std::string& title, int width, int height, bool fullscreen, bool es, std::string* error);
+    bool Open(const std::string& title, int width, int height, bool fullscreen, bool es,
+              std::string* error);
     void ToggleFullscreen();
     // Waits for the display's refresh in Swap; false when the driver cannot.
     bool SetVsync(bool on);
@@ -29,7 +30,7 @@ class Window {
     SDL_Window* Handle() const { return window_; }
     std::string RendererName() const;
 
-  private:
+private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool videoStarted_ = false;

@@ -48,11 +48,20 @@ bool ParseText(const std::string& s, std::string& out) {
         }
         if (++i >= s.size()) return false;
         switch (s[i]) {
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            default: return false;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            default:
+                return false;
         }
     }
     return false;
@@ -60,9 +69,10 @@ bool ParseText(const std::string& s, std::string& out) {
 
 bool ParseKey(const std::string& name, Key& key) {
     static const std::pair<const char*, Key> kKeys[] = {
-        {"back", Key::Back},   {"escape", Key::Back},        {"left", Key::Left},   {"right", Key::Right},
-        {"up", Key::Up},       {"down", Key::Down},          {"enter", Key::Enter}, {"space", Key::Space},
-        {"backspace", Key::Backspace}, {"tab", Key::Tab},    {"delete", Key::Delete}, {"f11", Key::F11}};
+        {"back", Key::Back},   {"escape", Key::Back},   {"left", Key::Left},
+        {"right", Key::Right}, {"up", Key::Up},         {"down", Key::Down},
+        {"enter", Key::Enter}, {"space", Key::Space},   {"backspace", Key::Backspace},
+        {"tab", Key::Tab},     {"delete", Key::Delete}, {"f11", Key::F11}};
     for (const auto& [n, k] : kKeys) {
         if (name == n) {
             key = k;
@@ -137,7 +147,8 @@ int AutomationScript::RunLine(const std::string& raw, int n) {
     };
     if (cmd == "dt") {
         double v;
-        if (!needNumber(v, 1e-6, 10)) return Fail(2, n, "dt needs a frame time in seconds (0 < dt <= 10)");
+        if (!needNumber(v, 1e-6, 10))
+            return Fail(2, n, "dt needs a frame time in seconds (0 < dt <= 10)");
         runner_.SetDeltaTime(v);
     } else if (cmd == "frames") {
         double v;
@@ -150,7 +161,8 @@ int AutomationScript::RunLine(const std::string& raw, int n) {
         runner_.Seconds(v);
     } else if (cmd == "hold") {
         double v;
-        if (!needNumber(v, 0, 1)) return Fail(2, n, "hold needs a fraction of the screen width from 0 to 1");
+        if (!needNumber(v, 0, 1))
+            return Fail(2, n, "hold needs a fraction of the screen width from 0 to 1");
         runner_.HoldAt(static_cast<float>(v));
     } else if (cmd == "release") {
         runner_.Release();
@@ -188,12 +200,15 @@ int AutomationScript::RunLine(const std::string& raw, int n) {
         if (want == "active=1" || want == "active=0") {
             bool active = o->ActiveInHierarchy();
             if (active != (want == "active=1"))
-                return Fail(1, n, "expected " + name + " " + want + ", got active=" + (active ? "1" : "0"));
+                return Fail(
+                    1, n, "expected " + name + " " + want + ", got active=" + (active ? "1" : "0"));
         } else {
             std::string have;
             if (!TextOf(*o, have)) return Fail(2, n, name + " has no text");
             if (have != want)
-                return Fail(1, n, "expected " + name + " text " + Json::Quote(want) + ", got " + Json::Quote(have));
+                return Fail(1, n,
+                            "expected " + name + " text " + Json::Quote(want) + ", got " +
+                                Json::Quote(have));
         }
     } else if (cmd == "expect-log") {
         std::string want;
@@ -201,7 +216,8 @@ int AutomationScript::RunLine(const std::string& raw, int n) {
         if (!scene.GetLog().Contains(want)) return Fail(1, n, "no log line " + Json::Quote(want));
     } else if (cmd == "state") {
         std::ostringstream s;
-        s << "{\"time\":" << Json::Number(scene.GetTime().time) << ",\"frame\":" << scene.GetTime().frameCount;
+        s << "{\"time\":" << Json::Number(scene.GetTime().time)
+          << ",\"frame\":" << scene.GetTime().frameCount;
         std::string extra = describe_ ? describe_() : std::string();
         if (!extra.empty()) s << "," << extra;
         s << "}";

@@ -41,7 +41,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
     };
     std::size_t i = 0;
     if (args.size() >= 2 && args[0] == "profile") {
-        if (args[1] != "show") return fail("unknown profile command \"" + args[1] + "\" (try: profile show)");
+        if (args[1] != "show")
+            return fail("unknown profile command \"" + args[1] + "\" (try: profile show)");
         c.mode = Mode::ProfileShow;
         i = 2;
     }
@@ -69,18 +70,21 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             c.seed = s;
         } else if (a == "--dt" && c.mode != Mode::ProfileShow) {
             double d;
-            if (!value(v) || !ParseNumber(v, d) || !(d > 0 && d <= 10)) return fail("--dt needs seconds (0 < dt <= 10)");
+            if (!value(v) || !ParseNumber(v, d) || !(d > 0 && d <= 10))
+                return fail("--dt needs seconds (0 < dt <= 10)");
             c.dt = d;
         } else if (a == "--script" && c.mode != Mode::ProfileShow) {
             if (!value(c.script) || c.script.empty()) return fail("--script needs a file or -");
         } else if (a == "--screenshot" && c.mode != Mode::ProfileShow) {
-            if (!value(c.screenshot) || c.screenshot.empty()) return fail("--screenshot needs a file");
+            if (!value(c.screenshot) || c.screenshot.empty())
+                return fail("--screenshot needs a file");
         } else if (a == "--after" && c.mode != Mode::ProfileShow) {
             if (!value(v) || !ParseNumber(v, c.screenshotAfter) || c.screenshotAfter < 0)
                 return fail("--after needs seconds");
         } else if ((a == "--width" || a == "--height") && c.mode != Mode::ProfileShow) {
             int n;
-            if (!value(v) || !ParseNumber(v, n) || n < 64 || n > 16384) return fail(a + " needs pixels (64 to 16384)");
+            if (!value(v) || !ParseNumber(v, n) || n < 64 || n > 16384)
+                return fail(a + " needs pixels (64 to 16384)");
             (a == "--width" ? c.width : c.height) = n;
         } else if (a == "--fullscreen" && c.mode != Mode::ProfileShow) {
             c.fullscreen = true;
@@ -88,7 +92,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             return fail("unknown option \"" + a + "\"");
         }
     }
-    if (c.mode == Mode::Headless && !c.screenshot.empty()) return fail("--screenshot needs a window (drop --headless)");
+    if (c.mode == Mode::Headless && !c.screenshot.empty())
+        return fail("--screenshot needs a window (drop --headless)");
     return c;
 }
 

@@ -11,16 +11,16 @@ namespace korvex {
 struct CommandLine {
     enum class Mode { Window, Headless, ProfileShow, Help, Version };
     Mode mode = Mode::Window;
-    std::string dataDir;              // empty: the platform default
+    std::string dataDir;  // empty: the platform default
     std::optional<std::uint64_t> seed;
-    std::optional<double> dt;         // fixed frame time
-    std::string script;               // file, or "-" for standard input
-    std::string screenshot;           // window: capture one frame into this PNG and quit
+    std::optional<double> dt;  // fixed frame time
+    std::string script;        // file, or "-" for standard input
+    std::string screenshot;    // window: capture one frame into this PNG and quit
     double screenshotAfter = 3;
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
-    std::string error;                // set when the arguments are wrong
+    std::string error;  // set when the arguments are wrong
 
     static CommandLine Parse(const std::vector<std::string>& args);
     static std::string Usage();

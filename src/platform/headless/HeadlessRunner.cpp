@@ -7,7 +7,8 @@ HeadlessRunner::HeadlessRunner(Scene& scene, double deltaTime) : scene_(&scene),
 void HeadlessRunner::RunOne() {
     Input& in = scene_->GetInput();
     in.NewFrame();
-    for (Key k : downKeys_) in.SetKey(k, false);
+    for (Key k : downKeys_)
+        in.SetKey(k, false);
     downKeys_.clear();
     for (Key k : pendingKeys_) {
         in.SetKey(k, true);
@@ -27,7 +28,8 @@ void HeadlessRunner::RunOne() {
 }
 
 void HeadlessRunner::Frames(int count) {
-    for (int i = 0; i < count; ++i) RunOne();
+    for (int i = 0; i < count; ++i)
+        RunOne();
 }
 
 void HeadlessRunner::Seconds(double seconds) {
@@ -49,7 +51,9 @@ void HeadlessRunner::HoldAt(float fractionOfWidth) {
     Hold({fractionOfWidth * static_cast<float>(s.width), static_cast<float>(s.height) * 0.5f});
 }
 
-void HeadlessRunner::Release() { held_ = false; }
+void HeadlessRunner::Release() {
+    held_ = false;
+}
 
 bool HeadlessRunner::Click(SceneObject& widget, std::string* error) {
     Rect r;

@@ -12,7 +12,7 @@ namespace korvex::nrbf {
 // out of data gives a message like "truncated at byte 211 while reading array of 46 Int32".
 // Failures throw NrbfError.
 class ByteReader {
-  public:
+public:
     explicit ByteReader(std::span<const std::uint8_t> data) : data_(data) {}
 
     std::size_t Position() const { return position_; }
@@ -30,7 +30,7 @@ class ByteReader {
     // A string with its 7-bit encoded length (1 to 5 bytes); must be valid UTF-8.
     std::string ReadLengthPrefixedString(std::string_view what);
 
-  private:
+private:
     std::int32_t ReadLength(std::string_view what);
 
     std::span<const std::uint8_t> data_;

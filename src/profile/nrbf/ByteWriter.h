@@ -9,7 +9,7 @@ namespace korvex::nrbf {
 
 // Little-endian output buffer.
 class ByteWriter {
-  public:
+public:
     void WriteByte(std::uint8_t value) { bytes_.push_back(value); }
     void WriteInt32(std::int32_t value);
     // The bytes of `text` after a 7-bit encoded length. Throws std::length_error past the
@@ -19,7 +19,7 @@ class ByteWriter {
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
     std::vector<std::uint8_t> Take() { return std::move(bytes_); }
 
-  private:
+private:
     std::vector<std::uint8_t> bytes_;
 };
 

@@ -9,7 +9,7 @@ namespace korvex::nrbf {
 // A stream that cannot be read; the message says what is wrong and at which byte. Thrown
 // inside the reader and caught at the codec boundary.
 class NrbfError : public std::runtime_error {
-  public:
+public:
     explicit NrbfError(const std::string& message) : std::runtime_error(message) {}
 };
 

@@ -18,7 +18,7 @@ namespace korvex::nrbf {
 // is allocated for it, and nothing recurses. Throws NrbfError on anything malformed,
 // including references that never resolve and bytes after the end record.
 class NrbfReader {
-  public:
+public:
     // Far above what a profile needs. Each parsed member or record costs much more memory
     // than the few bytes it takes in the stream, so their number is bounded, not just the
     // bytes.
@@ -27,7 +27,7 @@ class NrbfReader {
 
     static NrbfDocument Read(std::span<const std::uint8_t> bytes);
 
-  private:
+private:
     explicit NrbfReader(std::span<const std::uint8_t> bytes) : in_(bytes) {}
 
     NrbfDocument Parse();

@@ -20,7 +20,7 @@ struct MemberDeclaration {
 // Emits MS-NRBF records one at a time; the caller decides their order and the object ids.
 // Strings are written as given, so they must already be valid UTF-8.
 class NrbfWriter {
-  public:
+public:
     void WriteHeader(std::int32_t rootId);
     void WriteLibrary(std::int32_t libraryId, std::string_view name);
     void WriteClassWithMembersAndTypes(std::int32_t objectId, std::string_view className,
@@ -37,7 +37,7 @@ class NrbfWriter {
 
     std::vector<std::uint8_t> Take() { return out_.Take(); }
 
-  private:
+private:
     void WriteRecordType(RecordType type) { out_.WriteByte(static_cast<std::uint8_t>(type)); }
     void WriteArrayStart(std::int32_t objectId, std::size_t length, PrimitiveType type);
 

@@ -10,7 +10,7 @@ namespace {
 using Side = PointerMapper::Side;
 
 class PointerMapperTest : public ::testing::Test {
-  protected:
+protected:
     PointerMapperTest() { mapper.SetScreen({1280, 720}); }
     void ExpectHeldAt(float x, float y) {
         auto s = mapper.Current();

@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class UrlLauncherTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("korvex-url-" + std::to_string(::getpid()));
         fs::create_directories(dir);

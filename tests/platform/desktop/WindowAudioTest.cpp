@@ -37,7 +37,7 @@ float Peak(const std::vector<float>& s) {
 }
 
 class WindowAudio : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         file = fs::temp_directory_path() / ("korvex-audio-" + std::to_string(::getpid()) + ".raw");
         fs::remove(file);

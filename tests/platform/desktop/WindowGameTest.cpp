@@ -92,7 +92,7 @@ Rgb FromColor(const Color& c) {
 constexpr const char* kPastTutorial = "click button_endTutorial\n";
 
 class WindowGame : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         artifacts = fs::path(KORVEX_BUILD_DIR) / "artifacts";
         fs::create_directories(artifacts);
@@ -127,7 +127,8 @@ TEST_F(WindowGame, HomeScreenShowsTheMenu) {
     fs::path png = artifacts / "home.png";
     fs::remove(png);
     fs::path script = work / "home.kvx";
-    std::ofstream(script) << kPastTutorial << "expect homeView active=1\nexpect btn_PlaySolo active=1\n";
+    std::ofstream(script) << kPastTutorial
+                          << "expect homeView active=1\nexpect btn_PlaySolo active=1\n";
     RunResult run = RunGame(
         {"--data-dir", (work / "data").string(), "--width", "1280", "--height", "720", "--script",
          script.string(), "--dt", "0.016666666", "--screenshot", png.string(), "--after", "1.5"},
@@ -203,8 +204,8 @@ TEST_F(WindowGame, ScriptsDriveTheWindowAndReportThroughTheirExitCode) {
         fs::path script = work / "case.kvx";
         std::ofstream(script) << kPastTutorial << c.script;
         // Each case a first launch of its own.
-        RunResult run = RunGame({"--data-dir", (work / (std::string("data-") + c.name)).string(), "--width", "640",
-                                 "--height", "360", "--script", script.string()},
+        RunResult run = RunGame({"--data-dir", (work / (std::string("data-") + c.name)).string(),
+                                 "--width", "640", "--height", "360", "--script", script.string()},
                                 work / "case.log", std::chrono::seconds(120));
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
         EXPECT_NE(run.output.find(c.output), std::string::npos) << run.output;

@@ -15,7 +15,7 @@ namespace {
 
 // What a game component would read in its tick.
 class InputProbe : public Behaviour {
-  public:
+public:
     bool held = false, backPressed = false, leftHeld = false;
     Vec2 position;
     void Tick() override {
@@ -28,7 +28,7 @@ class InputProbe : public Behaviour {
 };
 
 class WindowInput : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         scene = std::make_unique<Scene>();
         probe = &scene->CreateObject("Probe").AddComponent<InputProbe>();

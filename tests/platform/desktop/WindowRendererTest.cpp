@@ -16,14 +16,14 @@ namespace {
 
 // Takes the picture where game code would: in the end-of-frame step, before the swap.
 class Grabber : public Behaviour {
-  public:
+public:
     std::optional<CapturedImage> image;
     void Arm(int scale) {
         image.reset();
         StartRoutine(Grab(scale));
     }
 
-  private:
+private:
     Routine Grab(int scale) {
         co_await EndOfFrame();
         image = GetScene().Capture().Capture(scale);
@@ -35,7 +35,7 @@ struct Rgb {
 };
 
 class WindowRenderer : public ::testing::Test {
-  protected:
+protected:
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 360;
 
@@ -216,7 +216,8 @@ TEST_F(WindowRenderer, LightFogTransparencyAndSky) {
     EXPECT_RGB_NEAR(At(img, PixelOf({0, 8, 140})), 51, 102, 153, 3);
     // Sky at the top: the settings' sky colours, bluer than red.
     int blue = 0;
-    for (int x = 0; x < kWidth; x += 8) blue += At(img, x, 2).b > At(img, x, 2).r + 40;
+    for (int x = 0; x < kWidth; x += 8)
+        blue += At(img, x, 2).b > At(img, x, 2).r + 40;
     EXPECT_GT(blue, kWidth / 8 / 2) << "no sky along the top (clouds may cover some of it)";
 }
 

@@ -47,7 +47,8 @@ struct ScriptFixture : testing::Test {
 };
 
 TEST_F(ScriptFixture, PrintAndStateLines) {
-    EXPECT_EQ(Run("frames 3\nprint txt-Count\nprint hidden\nprint btn_Count\nstate\n"), 0) << err.str();
+    EXPECT_EQ(Run("frames 3\nprint txt-Count\nprint hidden\nprint btn_Count\nstate\n"), 0)
+        << err.str();
     EXPECT_EQ(out.str(),
               "txt-Count active=1 text=\"0\"\n"
               "hidden active=0\n"
@@ -58,7 +59,8 @@ TEST_F(ScriptFixture, PrintAndStateLines) {
 TEST_F(ScriptFixture, ClicksAreRoutedLikeAFinger) {
     EXPECT_EQ(Run("click btn_Count\nclick btn_Count\nexpect txt-Count 2\n"), 0) << err.str();
     blocker->SetActive(true);
-    EXPECT_EQ(Run("click btn_Count\nexpect txt-Count 2\n"), 0) << "the blocker takes the press: " << err.str();
+    EXPECT_EQ(Run("click btn_Count\nexpect txt-Count 2\n"), 0)
+        << "the blocker takes the press: " << err.str();
     EXPECT_EQ(scene.GetTime().frameCount, 6) << "a click is a press frame and a release frame";
 }
 
@@ -100,17 +102,24 @@ TEST_F(ScriptFixture, SecondsRunsWholeFramesOfScaledTime) {
 }
 
 TEST(CommandLineTest, ParsesTheDocumentedOptions) {
-    auto c = CommandLine::Parse({"--headless", "--data-dir", "/tmp/k", "--seed", "7", "--dt", "0.02", "--script", "-"});
+    auto c = CommandLine::Parse(
+        {"--headless", "--data-dir", "/tmp/k", "--seed", "7", "--dt", "0.02", "--script", "-"});
     EXPECT_TRUE(c.error.empty()) << c.error;
     EXPECT_EQ(c.mode, CommandLine::Mode::Headless);
     EXPECT_EQ(c.dataDir, "/tmp/k");
     EXPECT_EQ(c.seed, 7u);
     EXPECT_DOUBLE_EQ(*c.dt, 0.02);
     EXPECT_EQ(c.script, "-");
-    EXPECT_EQ(CommandLine::Parse({"profile", "show", "--data-dir", "d"}).mode, CommandLine::Mode::ProfileShow);
+    EXPECT_EQ(CommandLine::Parse({"profile", "show", "--data-dir", "d"}).mode,
+              CommandLine::Mode::ProfileShow);
     EXPECT_EQ(CommandLine::Parse({"--screenshot", "a.png", "--after", "2"}).screenshot, "a.png");
-    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
-             {"--seed"}, {"--seed", "x"}, {"--dt", "0"}, {"--bogus"}, {"profile", "erase"}, {"--headless", "--screenshot", "a.png"}}) {
+    for (std::vector<std::string> bad :
+         std::vector<std::vector<std::string>>{{"--seed"},
+                                               {"--seed", "x"},
+                                               {"--dt", "0"},
+                                               {"--bogus"},
+                                               {"profile", "erase"},
+                                               {"--headless", "--screenshot", "a.png"}}) {
         EXPECT_FALSE(CommandLine::Parse(bad).error.empty()) << bad[0];
     }
 }
