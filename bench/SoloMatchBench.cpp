@@ -24,6 +24,8 @@ public:
     SoloMatch() {
         BuildGameScene(scene);
         runner.Frames(2);
+        // No saved profile: a first launch, which opens on the tutorial.
+        if (SceneObject* end = scene.Find("button_endTutorial")) runner.Click(*end);
         Start();
         runner.Seconds(3);  // past the spawn protection, so contacts count
     }
