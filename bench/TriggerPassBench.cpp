@@ -27,14 +27,14 @@ void BM_TriggerPass(benchmark::State& state) {
         o.AddComponent<BoxCollider>(Vec3{}, Vec3{2, 1.5f, 4}, true);
         moving.push_back(&o);
     }
-    float t = 0;
     for (auto _ : state) {
-        t += 1.0f / 60;
+        state.PauseTiming();  // only the pass is measured, not the driving
         for (std::size_t i = 0; i < moving.size(); ++i) {
             Transform& x = moving[i]->Xform();
             x.Rotate({0, 150.0f / 60, 0});
             x.Translate({0, 0, 20.0f / 60});
         }
+        state.ResumeTiming();
         scene.Triggers().Pass();
         benchmark::DoNotOptimize(scene.Triggers().ContactCount());
     }

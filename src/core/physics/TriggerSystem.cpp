@@ -12,12 +12,9 @@ namespace korvex {
 namespace {
 
 // Boxes spanning more cells than this (long walls) are tested against everything instead.
-constexpr int kMaxCellsPerBox = 64;
-
-std::uint64_t CellKey(int ix, int iz) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(ix)) << 32) |
-           static_cast<std::uint32_t>(iz);
-}
+constexpr long kMaxCellsPerBox = 64;
+// Upper bound on the number of grid cells of one pass.
+constexpr long kMaxGridCells = 1L << 16;
 
 bool AabbOverlap(const OrientedBox& a, const OrientedBox& b) {
     return a.aabbMin.x <= b.aabbMax.x && b.aabbMin.x <= a.aabbMax.x && a.aabbMin.y <= b.aabbMax.y &&
@@ -95,16 +92,12 @@ bool OrientedBox::Overlap(const OrientedBox& a, const OrientedBox& b) {
 }
 
 void TriggerSystem::Register(BoxCollider& c) {
-    for (const auto& e : colliders_) {
-        if (e.collider == &c && e.handle) return;
-    }
+    // Called once per collider, from its OnCreate.
     colliders_.push_back({&c, c.Order(), Handle<BoxCollider>(c), {}, false});
 }
 
 void TriggerSystem::Unregister(BoxCollider& c) {
-    for (auto& e : colliders_) {
-        if (e.collider == &c) e.collider = nullptr;
-    }
+    // Its entry goes in the next pass, once the collider's handle reads empty.
     std::vector<Contact> ended;
     std::erase_if(contacts_, [&](const Contact& k) {
         bool mine = k.ha.Get() == &c || k.hb.Get() == &c;
@@ -154,30 +147,62 @@ void TriggerSystem::Gather() {
 }
 
 void TriggerSystem::FindPairs(std::vector<Contact>& out) {
-    for (auto& [key, list] : grid_)
-        list.clear();
     large_.clear();
-    struct Span {
-        int x0, z0, x1, z1;
-    };
-    std::vector<Span> spans(colliders_.size());
+    spans_.resize(colliders_.size());
+    isLarge_.assign(colliders_.size(), 0);
+
+    // A dense grid over the boxes' extent, filled by counting sort: no hashing and no per-cell
+    // allocation. Cells grow when the extent is vast, so the grid stays small.
+    float minX = 1e30f, minZ = 1e30f, maxX = -1e30f, maxZ = -1e30f;
     for (std::uint32_t i : live_) {
         const OrientedBox& b = colliders_[i].box;
-        Span s{static_cast<int>(std::floor(b.aabbMin.x / cellSize_)),
-               static_cast<int>(std::floor(b.aabbMin.z / cellSize_)),
-               static_cast<int>(std::floor(b.aabbMax.x / cellSize_)),
-               static_cast<int>(std::floor(b.aabbMax.z / cellSize_))};
-        spans[i] = s;
-        long cells = static_cast<long>(s.x1 - s.x0 + 1) * (s.z1 - s.z0 + 1);
-        if (cells > kMaxCellsPerBox) {
+        minX = std::min(minX, b.aabbMin.x);
+        minZ = std::min(minZ, b.aabbMin.z);
+        maxX = std::max(maxX, b.aabbMax.x);
+        maxZ = std::max(maxZ, b.aabbMax.z);
+    }
+    if (live_.empty()) return;
+    float cell = cellSize_;
+    auto dims = [&](float lo, float hi) { return static_cast<long>((hi - lo) / cell) + 1; };
+    while (dims(minX, maxX) * dims(minZ, maxZ) > kMaxGridCells)
+        cell *= 2;
+    const long nx = dims(minX, maxX);
+    const long nz = dims(minZ, maxZ);
+    auto column = [&](float x) {
+        return std::clamp(static_cast<long>((x - minX) / cell), 0L, nx - 1);
+    };
+    auto row = [&](float z) {
+        return std::clamp(static_cast<long>((z - minZ) / cell), 0L, nz - 1);
+    };
+
+    cellStart_.assign(static_cast<std::size_t>(nx * nz + 1), 0);
+    for (std::uint32_t i : live_) {
+        const OrientedBox& b = colliders_[i].box;
+        Span s{column(b.aabbMin.x), row(b.aabbMin.z), column(b.aabbMax.x), row(b.aabbMax.z)};
+        spans_[i] = s;
+        if ((s.x1 - s.x0 + 1) * (s.z1 - s.z0 + 1) > kMaxCellsPerBox) {
+            isLarge_[i] = 1;
             large_.push_back(i);
             continue;
         }
-        for (int x = s.x0; x <= s.x1; ++x) {
-            for (int z = s.z0; z <= s.z1; ++z)
-                grid_[CellKey(x, z)].push_back(i);
+        for (long z = s.z0; z <= s.z1; ++z) {
+            for (long x = s.x0; x <= s.x1; ++x)
+                ++cellStart_[static_cast<std::size_t>(z * nx + x + 1)];
         }
     }
+    for (std::size_t c = 1; c < cellStart_.size(); ++c)
+        cellStart_[c] += cellStart_[c - 1];
+    cellItems_.resize(cellStart_.back());
+    cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
+    for (std::uint32_t i : live_) {
+        if (isLarge_[i]) continue;
+        const Span& s = spans_[i];
+        for (long z = s.z0; z <= s.z1; ++z) {
+            for (long x = s.x0; x <= s.x1; ++x)
+                cellItems_[cellFill_[static_cast<std::size_t>(z * nx + x)]++] = i;
+        }
+    }
+
     auto consider = [&](std::uint32_t i, std::uint32_t j) {
         const Entry& a = colliders_[i];
         const Entry& b = colliders_[j];
@@ -191,26 +216,25 @@ void TriggerSystem::FindPairs(std::vector<Contact>& out) {
             out.push_back({b.order, a.order, b.handle, a.handle});
         }
     };
-    for (auto& [key, list] : grid_) {
-        int cx = static_cast<int>(static_cast<std::int32_t>(key >> 32));
-        int cz = static_cast<int>(static_cast<std::int32_t>(key & 0xffffffffu));
-        for (std::size_t p = 0; p < list.size(); ++p) {
-            for (std::size_t q = p + 1; q < list.size(); ++q) {
-                std::uint32_t i = list[p], j = list[q];
-                // Report a pair only from the first cell both boxes share, so never twice.
-                if (std::max(spans[i].x0, spans[j].x0) != cx ||
-                    std::max(spans[i].z0, spans[j].z0) != cz)
-                    continue;
-                consider(i, j);
+    for (long cz = 0; cz < nz; ++cz) {
+        for (long cx = 0; cx < nx; ++cx) {
+            const std::size_t c = static_cast<std::size_t>(cz * nx + cx);
+            const std::uint32_t begin = cellStart_[c], end = cellStart_[c + 1];
+            for (std::uint32_t p = begin; p < end; ++p) {
+                for (std::uint32_t q = p + 1; q < end; ++q) {
+                    std::uint32_t i = cellItems_[p], j = cellItems_[q];
+                    // Report a pair only from the first cell both boxes share, so never twice.
+                    if (std::max(spans_[i].x0, spans_[j].x0) != cx ||
+                        std::max(spans_[i].z0, spans_[j].z0) != cz)
+                        continue;
+                    consider(i, j);
+                }
             }
         }
     }
-    for (std::size_t p = 0; p < large_.size(); ++p) {
-        std::uint32_t i = large_[p];
+    for (std::uint32_t i : large_) {
         for (std::uint32_t j : live_) {
-            if (j == i) continue;
-            bool jLarge = std::find(large_.begin(), large_.end(), j) != large_.end();
-            if (jLarge && j < i) continue;  // large-large pairs once
+            if (j == i || (isLarge_[j] && j < i)) continue;  // large-large pairs once
             consider(i, j);
         }
     }

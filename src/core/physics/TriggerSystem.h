@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "core/math/Vec3.h"
@@ -57,7 +56,13 @@ private:
     float cellSize_;
     std::vector<Entry> colliders_;   // creation order
     std::vector<Contact> contacts_;  // sorted
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grid_;
+    struct Span {
+        long x0, z0, x1, z1;
+    };
+    // Working storage of the broadphase, kept between passes to avoid allocations.
+    std::vector<Span> spans_;
+    std::vector<std::uint8_t> isLarge_;
+    std::vector<std::uint32_t> cellStart_, cellFill_, cellItems_;
     std::vector<std::uint32_t> large_;
     std::vector<std::uint32_t> live_;
 };
