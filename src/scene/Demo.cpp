@@ -148,6 +148,11 @@ void DemoPilot::Drive(HeadlessRunner& runner, const SinglePlayerController& car)
 int RunHeadlessDemo(HeadlessRunner& runner, std::ostream& out) {
     Scene& scene = runner.GetScene();
     runner.Frames(2);
+    // A first launch opens on the tutorial; leave it for the home screen as a player would.
+    if (SceneObject* end = scene.Find("button_endTutorial")) {
+        runner.Click(*end);
+        runner.Frames(1);
+    }
     SceneObject* play = scene.Find("btn_PlaySolo");
     std::string why;
     if (play == nullptr || !runner.Click(*play, &why)) {

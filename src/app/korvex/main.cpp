@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -83,6 +84,16 @@ int main(int argc, char** argv) {
         case CommandLine::Mode::ProfileShow:
             return ProfileShow(dataDir);
         case CommandLine::Mode::Headless:
+            if (cl.script.empty() && cl.dataDir.empty()) {
+                // The demo plays in a scratch profile: it must not use up the player's own
+                // first launch (and its tutorial).
+                std::error_code ec;
+                auto scratch = std::filesystem::temp_directory_path(ec) /
+                               ("korvex-demo-" + std::to_string(std::random_device{}()));
+                int code = RunHeadless(cl, scratch.string());
+                std::filesystem::remove_all(scratch, ec);
+                return code;
+            }
             return RunHeadless(cl, dataDir);
         case CommandLine::Mode::Window:
             return RunWindow(cl, dataDir);
