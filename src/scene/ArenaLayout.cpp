@@ -76,6 +76,7 @@ std::vector<Handle<SceneObject>> BuildCells(Scene& scene) {
              Paint("ArenaFloor", {0.33f, 0.37f, 0.42f, 1}, 0.05f),
              {kCellSize * kCellsPerRow / 2, -0.05f, kCellSize * kCellsPerRow / 2}, {4000, 1, 4000});
     floor.GetComponent<Renderer>()->castShadow = false;
+    floor.GetComponent<Renderer>()->SharedMaterials()[0]->drawOrder = 1;  // after the cells
     std::vector<Handle<SceneObject>> cells;
     for (int row = 0; row < kCellsPerRow; ++row) {
         for (int column = 0; column < kCellsPerRow; ++column) {

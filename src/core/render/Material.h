@@ -29,6 +29,9 @@ public:
     bool unlit = false;        // ignore lighting (effects, sky props)
     bool transparent = false;  // blend with alpha, drawn after opaque objects
     float glossiness = 0.3f;
+    // Opaque surfaces draw in increasing order; a backdrop that others cover goes after them
+    // so that the depth test spares shading it there.
+    int drawOrder = 0;
     Vec2 detailScale{1, 1};  // repeats of the detail texture over the mesh's uv range
 
     Color GetColor(std::string_view property = kColor) const;

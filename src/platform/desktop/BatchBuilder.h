@@ -13,6 +13,7 @@ namespace korvex {
 // emission are per instance, so renderers whose materials differ only in colour (every painted
 // car, every pickup) still draw together.
 struct BatchKey {
+    int drawOrder = 0;  // first: lower orders draw first
     const void* mesh = nullptr;
     std::uint32_t mainTexture = 0;
     std::uint32_t detailTexture = 0;
@@ -23,7 +24,7 @@ struct BatchKey {
     Color gridColor = Color::Clear();
 
     auto Tie() const {
-        return std::tie(mesh, mainTexture, detailTexture, unlit, transparent, glossiness,
+        return std::tie(drawOrder, mesh, mainTexture, detailTexture, unlit, transparent, glossiness,
                         detailScale.x, detailScale.y, gridColor.r, gridColor.g, gridColor.b,
                         gridColor.a);
     }

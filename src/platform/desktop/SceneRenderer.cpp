@@ -436,6 +436,7 @@ void SceneRenderer::CollectRenderers(Scene& scene, const View& view) {
         for (const MaterialPtr& mat : r->DrawMaterials()) {
             if (!mat) continue;
             BatchKey key;
+            key.drawOrder = mat->drawOrder;
             key.mesh = &gpu;
             key.mainTexture = resources_.Texture(mat->GetTexture(Material::kMainTex));
             key.detailTexture = resources_.Texture(mat->GetTexture(Material::kDetailAlbedoMap));
