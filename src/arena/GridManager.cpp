@@ -1,5 +1,7 @@
 #include "arena/GridManager.h"
 
+#include "arena/ArenaGeometry.h"
+
 namespace korvex {
 
 GridManager* GridManager::Instance = nullptr;
@@ -58,9 +60,7 @@ int GridManager::LatestCellOfPlayer() const {
     const SceneObject* car = player.Get();
     if (car == nullptr) return 0;
     Vec3 p = car->Xform().Position();
-    int column = static_cast<int>(p.x / kCellSize);
-    int row = static_cast<int>(p.z / kCellSize);
-    return column + gridLength * row;
+    return ArenaGeometry::CellIndex(p.x, p.z, gridLength);
 }
 
 bool GridManager::WindowInside(int cell) const {

@@ -12,7 +12,6 @@ namespace korvex {
 class GridManager : public Behaviour {
 public:
     static GridManager* Instance;
-    static constexpr float kCellSize = 75;
 
     Handle<SceneObject> player;
     std::vector<Handle<SceneObject>> cells;  // row by row: column + gridLength * row

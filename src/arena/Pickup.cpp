@@ -1,5 +1,6 @@
 #include "arena/Pickup.h"
 
+#include "arena/ArenaGeometry.h"
 #include "core/physics/BoxCollider.h"
 #include "core/scene/Scene.h"
 #include "match/GameManager.h"
@@ -10,8 +11,6 @@ namespace {
 constexpr float kMinPlace = 100;
 constexpr float kMaxPlace = 1000;
 constexpr float kHeight = 0.5f;
-constexpr float kCellSize = 75;
-constexpr int kCellsPerRow = 15;
 constexpr float kSpinRate = 90;
 }  // namespace
 
@@ -42,9 +41,8 @@ void Pickup::Relocate() {
     const float x = rng.Range(kMinPlace, kMaxPlace);
     const float z = rng.Range(kMinPlace, kMaxPlace);
     Xform().SetPosition({x, kHeight, z});
-    const int column = static_cast<int>(x / kCellSize);
-    const int row = static_cast<int>(z / kCellSize);
-    const int index = row * kCellsPerRow + column;
+    // Fixed at 15 cells a row, not read from the grid.
+    const int index = ArenaGeometry::CellIndex(x, z);
     const GameManager* gm = GameManager::Instance;
     if (gm == nullptr || index < 0 || index >= static_cast<int>(gm->cells.size())) return;
     if (SceneObject* cell = gm->cells[static_cast<std::size_t>(index)].Get()) {

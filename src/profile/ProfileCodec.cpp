@@ -1,13 +1,13 @@
 #include "profile/ProfileCodec.h"
 
 #include <array>
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
 #include <type_traits>
 #include <variant>
 
+#include "core/services/Json.h"
 #include "profile/nrbf/NrbfDocument.h"
 #include "profile/nrbf/NrbfError.h"
 #include "profile/nrbf/NrbfReader.h"
@@ -308,44 +308,6 @@ private:
 
 // ---- JSON
 
-void AppendJsonString(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-                    out += escaped;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-}
-
 class JsonFieldWriter {
 public:
     explicit JsonFieldWriter(std::string& out) : out_(out) {}
@@ -357,7 +319,7 @@ public:
     void operator()(std::string_view name, const std::optional<std::string>& text) {
         Key(name);
         if (text) {
-            AppendJsonString(out_, *text);
+            out_ += Json::Quote(*text);
         } else {
             out_ += "null";
         }
@@ -380,7 +342,7 @@ public:
 private:
     void Key(std::string_view name) {
         out_ += ',';
-        AppendJsonString(out_, name);
+        out_ += Json::Quote(name);
         out_ += ':';
     }
 
@@ -390,7 +352,7 @@ private:
 template <ProfileRecord Record>
 std::string RecordToJson(const Record& record) {
     std::string out = "{\"class\":";
-    AppendJsonString(out, kClassName<Record>);
+    out += Json::Quote(kClassName<Record>);
     VisitFields(record, JsonFieldWriter(out));
     out += '}';
     return out;

@@ -195,8 +195,7 @@ Kind& MakePickup(Scene& scene, const std::vector<Handle<SceneObject>>& cells,
                  const std::string& name, const char* tag, Random& layout) {
     const float x = layout.Range(100.0f, 1000.0f);
     const float z = layout.Range(100.0f, 1000.0f);
-    const int index =
-        static_cast<int>(z / kCellSize) * kCellsPerRow + static_cast<int>(x / kCellSize);
+    const int index = ArenaGeometry::CellIndex(x, z);
     SceneObject& p = scene.CreateObject(name, cells[static_cast<std::size_t>(index)].Get());
     p.tag = tag;
     p.Xform().SetPosition({x, 0.5f, z});

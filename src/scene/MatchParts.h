@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "arena/ArenaGeometry.h"
 #include "arena/Block.h"
 #include "arena/Pickup.h"
 #include "core/math/Vec3.h"
@@ -15,8 +16,8 @@
 // The pieces of the match part of the game scene, built by MatchLayout.cpp in this order.
 namespace korvex::MatchParts {
 
-inline constexpr int kCellsPerRow = 15;
-inline constexpr float kCellSize = 75;
+inline constexpr int kCellsPerRow = ArenaGeometry::kCellsPerRow;
+inline constexpr float kCellSize = ArenaGeometry::kCellSize;
 inline constexpr int kSpawnPoints = 200;
 inline constexpr int kCarCount = 46;
 

@@ -24,31 +24,38 @@ std::string Quote(std::string_view s) {
     std::string out = "\"";
     for (std::size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
+        const char* escape = nullptr;
         switch (c) {
             case '"':
-                out += "\\\"";
-                ++i;
-                continue;
+                escape = "\\\"";
+                break;
             case '\\':
-                out += "\\\\";
-                ++i;
-                continue;
+                escape = "\\\\";
+                break;
+            case '\b':
+                escape = "\\b";
+                break;
+            case '\f':
+                escape = "\\f";
+                break;
             case '\n':
-                out += "\\n";
-                ++i;
-                continue;
+                escape = "\\n";
+                break;
             case '\r':
-                out += "\\r";
-                ++i;
-                continue;
+                escape = "\\r";
+                break;
             case '\t':
-                out += "\\t";
-                ++i;
-                continue;
+                escape = "\\t";
+                break;
             default:
                 break;
         }
-        if (c < 0x20 || c == 0x7f) {
+        if (escape != nullptr) {
+            out += escape;
+            ++i;
+            continue;
+        }
+        if (c < 0x20) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\u%04x", c);
             out += buf;
