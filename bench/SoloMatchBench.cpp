@@ -7,8 +7,8 @@
 #include "driving/SinglePlayerController.h"
 #include "match/UIManager.h"
 #include "platform/headless/HeadlessRunner.h"
-#include "scene/Demo.h"
-#include "scene/GameScene.h"
+#include "content/Demo.h"
+#include "content/GameScene.h"
 
 namespace korvex {
 namespace {

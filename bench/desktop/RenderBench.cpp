@@ -10,7 +10,7 @@
 #include "core/scene/Scene.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/PngWriter.h"
-#include "scene/GameScene.h"
+#include "content/GameScene.h"
 #include "support/MatchScene.h"
 
 namespace korvex {

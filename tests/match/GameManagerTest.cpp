@@ -13,7 +13,7 @@
 #include "core/services/Json.h"
 #include "profile/CarPaint.h"
 #include "profile/DataManager.h"
-#include "scene/GameProbe.h"
+#include "content/GameProbe.h"
 #include "support/GameSceneFixture.h"
 
 namespace korvex {

@@ -8,7 +8,7 @@
 
 #include "core/render/Renderer.h"
 #include "profile/CarPaint.h"
-#include "scene/CarCatalog.h"
+#include "content/CarCatalog.h"
 #include "support/GameLaunch.h"
 
 namespace korvex {

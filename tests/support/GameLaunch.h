@@ -21,7 +21,7 @@
 #include "platform/headless/HeadlessRunner.h"
 #include "profile/DataManager.h"
 #include "profile/StaticItems.h"
-#include "scene/GameScene.h"
+#include "content/GameScene.h"
 
 namespace korvex::test {
 

@@ -9,7 +9,7 @@
 #include "match/GameManager.h"
 #include "match/UIManager.h"
 #include "platform/headless/HeadlessRunner.h"
-#include "scene/GameScene.h"
+#include "content/GameScene.h"
 
 namespace korvex::testing {
 

@@ -10,9 +10,9 @@
 #include "platform/headless/AutomationScript.h"
 #include "platform/headless/CommandLine.h"
 #include "platform/headless/HeadlessRunner.h"
-#include "scene/Demo.h"
-#include "scene/GameProbe.h"
-#include "scene/GameScene.h"
+#include "content/Demo.h"
+#include "content/GameProbe.h"
+#include "content/GameScene.h"
 #ifdef KORVEX_HAS_DESKTOP
 #include "platform/desktop/DesktopApp.h"
 #endif

@@ -13,7 +13,7 @@
 
 #include "core/scene/Scene.h"
 #include "platform/desktop/DesktopApp.h"
-#include "scene/SoundBank.h"
+#include "content/SoundBank.h"
 
 namespace korvex {
 namespace {

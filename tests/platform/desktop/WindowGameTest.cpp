@@ -18,7 +18,7 @@
 #include "core/scene/Scene.h"
 #include "core/ui/Widgets.h"
 #include "profile/DataManager.h"
-#include "scene/GameScene.h"
+#include "content/GameScene.h"
 #include "support/PngDecode.h"
 
 extern char** environ;

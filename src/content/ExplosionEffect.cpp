@@ -1,4 +1,4 @@
-#include "scene/ExplosionEffect.h"
+#include "content/ExplosionEffect.h"
 
 #include <algorithm>
 

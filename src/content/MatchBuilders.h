@@ -14,7 +14,7 @@
 #include "core/ui/Widgets.h"
 
 // The pieces of the match part of the game scene, built by MatchLayout.cpp in this order.
-namespace korvex::MatchParts {
+namespace korvex::MatchBuilders {
 
 inline constexpr int kCellsPerRow = ArenaGeometry::kCellsPerRow;
 inline constexpr float kCellSize = ArenaGeometry::kCellSize;
@@ -56,4 +56,4 @@ struct CarCatalog {
 // `bodyMaterials` (the garage's shared materials) as its body material.
 CarCatalog BuildSoloCars(const Template& explosion, const std::vector<MaterialPtr>& bodyMaterials);
 
-}  // namespace korvex::MatchParts
+}  // namespace korvex::MatchBuilders

@@ -6,9 +6,9 @@
 #include "core/services/Audio.h"
 #include "match/UIManager.h"
 #include "profile/DataManager.h"
-#include "scene/GameScene.h"
-#include "scene/SoundBank.h"
-#include "scene/UiBuilder.h"
+#include "content/GameScene.h"
+#include "content/SoundBank.h"
+#include "content/UiBuilder.h"
 
 namespace korvex {
 

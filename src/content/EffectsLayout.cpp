@@ -5,11 +5,11 @@
 #include "core/render/Mesh.h"
 #include "core/render/Renderer.h"
 #include "core/services/Audio.h"
-#include "scene/ExplosionEffect.h"
-#include "scene/MatchParts.h"
-#include "scene/SoundBank.h"
+#include "content/ExplosionEffect.h"
+#include "content/MatchBuilders.h"
+#include "content/SoundBank.h"
 
-namespace korvex::MatchParts {
+namespace korvex::MatchBuilders {
 
 namespace {
 
@@ -122,4 +122,4 @@ Template ExplosionTemplate() {
         }};
 }
 
-}  // namespace korvex::MatchParts
+}  // namespace korvex::MatchBuilders

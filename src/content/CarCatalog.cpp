@@ -1,4 +1,4 @@
-#include "scene/CarCatalog.h"
+#include "content/CarCatalog.h"
 
 #include <cstdio>
 

@@ -2,8 +2,8 @@
 #include "profile/Catalogs.h"
 #include "profile/DataManager.h"
 #include "profile/StaticItems.h"
-#include "scene/CarCatalog.h"
-#include "scene/GameScene.h"
+#include "content/CarCatalog.h"
+#include "content/GameScene.h"
 
 namespace korvex {
 

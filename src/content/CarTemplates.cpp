@@ -8,9 +8,9 @@
 #include "core/render/Mesh.h"
 #include "core/render/Renderer.h"
 #include "driving/SinglePlayerController.h"
-#include "scene/MatchParts.h"
+#include "content/MatchBuilders.h"
 
-namespace korvex::MatchParts {
+namespace korvex::MatchBuilders {
 
 namespace {
 
@@ -500,4 +500,4 @@ CarCatalog BuildSoloCars(const Template& explosion, const std::vector<MaterialPt
     return catalog;
 }
 
-}  // namespace korvex::MatchParts
+}  // namespace korvex::MatchBuilders

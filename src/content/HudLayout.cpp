@@ -1,10 +1,10 @@
 #include <string>
 
 #include "core/render/Camera.h"
-#include "scene/MatchParts.h"
-#include "scene/UiBuilder.h"
+#include "content/MatchBuilders.h"
+#include "content/UiBuilder.h"
 
-namespace korvex::MatchParts {
+namespace korvex::MatchBuilders {
 
 using namespace UiBuilder;
 
@@ -76,4 +76,4 @@ SceneObject& BuildCameraRig(Scene& scene, SceneObject& inGameCamera) {
     return rig;
 }
 
-}  // namespace korvex::MatchParts
+}  // namespace korvex::MatchBuilders

@@ -1,4 +1,4 @@
-#include "scene/Demo.h"
+#include "content/Demo.h"
 
 #include <cmath>
 #include <cstdio>

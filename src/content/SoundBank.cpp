@@ -1,4 +1,4 @@
-#include "scene/SoundBank.h"
+#include "content/SoundBank.h"
 
 #include <algorithm>
 #include <cmath>

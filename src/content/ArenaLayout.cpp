@@ -7,9 +7,9 @@
 #include "core/render/Mesh.h"
 #include "core/render/Renderer.h"
 #include "core/services/Random.h"
-#include "scene/MatchParts.h"
+#include "content/MatchBuilders.h"
 
-namespace korvex::MatchParts {
+namespace korvex::MatchBuilders {
 
 namespace {
 
@@ -247,4 +247,4 @@ Arena BuildArena(Scene& scene) {
     return arena;
 }
 
-}  // namespace korvex::MatchParts
+}  // namespace korvex::MatchBuilders

@@ -1,4 +1,4 @@
-#include "scene/GameProbe.h"
+#include "content/GameProbe.h"
 
 #include "core/scene/Scene.h"
 #include "core/services/Json.h"

@@ -4,9 +4,9 @@
 #include "match/GameManager.h"
 #include "profile/DataManager.h"
 #include "profile/StaticItems.h"
-#include "scene/GameScene.h"
-#include "scene/MatchParts.h"
-#include "scene/SoundBank.h"
+#include "content/GameScene.h"
+#include "content/MatchBuilders.h"
+#include "content/SoundBank.h"
 
 namespace korvex {
 
@@ -39,9 +39,9 @@ void BuildMatch(Scene& scene, const ScreenRefs& screens) {
 
     SceneObject& gridObject = scene.CreateObject("GridManager");
     auto& grid = gridObject.AddComponent<GridManager>();
-    grid.gridLength = MatchParts::kCellsPerRow;
+    grid.gridLength = MatchBuilders::kCellsPerRow;
 
-    MatchParts::Arena arena = MatchParts::BuildArena(scene);
+    MatchBuilders::Arena arena = MatchBuilders::BuildArena(scene);
     grid.cells = arena.cells;
     gm.cells = arena.cells;
     gm.gridPlayer = Handle<GridManager>(grid);
@@ -51,17 +51,17 @@ void BuildMatch(Scene& scene, const ScreenRefs& screens) {
     gm.resetFuelControllersPos = arena.fuel;
 
     if (SceneObject* inGameCamera = screens.inGameCamera.Get())
-        MatchParts::BuildCameraRig(scene, *inGameCamera);
+        MatchBuilders::BuildCameraRig(scene, *inGameCamera);
     if (SceneObject* gameView = screens.gameView.Get()) {
-        MatchParts::Hud hud = MatchParts::BuildHud(scene, *gameView);
+        MatchBuilders::Hud hud = MatchBuilders::BuildHud(scene, *gameView);
         gm.panel_LeaderBoard = hud.panel_LeaderBoard;
         gm.txt_RankNameText = hud.txt_RankNameText;
         gm.txt_RankScoreText = hud.txt_RankScoreText;
     }
-    MatchParts::BuildEffectPools(scene);
+    MatchBuilders::BuildEffectPools(scene);
 
-    MatchParts::CarCatalog catalog =
-        MatchParts::BuildSoloCars(MatchParts::ExplosionTemplate(), GarageBodyMaterials(scene));
+    MatchBuilders::CarCatalog catalog =
+        MatchBuilders::BuildSoloCars(MatchBuilders::ExplosionTemplate(), GarageBodyMaterials(scene));
     gm.singlePlayerCars = catalog.cars;
 
     if (SceneObject* home = screens.homeView.Get()) {

@@ -1,4 +1,4 @@
-#include "scene/GameScene.h"
+#include "content/GameScene.h"
 
 #include "core/scene/Scene.h"
 

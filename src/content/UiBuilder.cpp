@@ -1,4 +1,4 @@
-#include "scene/UiBuilder.h"
+#include "content/UiBuilder.h"
 
 namespace korvex::UiBuilder {
 
