@@ -16,6 +16,7 @@ namespace {
 class SoloMatch {
 public:
     Scene scene{SceneConfig{"", 1}};
+    RunningSceneScope running{scene};
     HeadlessRunner runner{scene};
     DemoPilot pilot{scene};
     Handle<SinglePlayerController> car;

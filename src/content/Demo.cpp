@@ -160,6 +160,7 @@ int RunHeadlessDemo(HeadlessRunner& runner, std::ostream& out) {
         return 1;
     }
 
+    RunningSceneScope running(scene);  // the pilot reads the match manager between frames
     DemoPilot pilot(scene);
     float survived = 0;
     int score = 0;

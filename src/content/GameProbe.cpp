@@ -38,6 +38,7 @@ std::string PlayerJson(Scene& scene) {
 }  // namespace
 
 std::string DescribeGameState(Scene& scene) {
+    RunningSceneScope running(scene);  // called by the script between frames
     std::string s = "\"screens\":{";
     if (const UIManager* ui = UIManager::Instance) {
         s += ScreenEntry("homeView", ui->homeView, true);

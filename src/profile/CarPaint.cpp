@@ -9,7 +9,7 @@ namespace korvex::CarPaint {
 
 void Apply(Material& material, int paintIndex) {
     if (paintIndex < 45) {
-        const auto* dm = DataManager::Instance;
+        const DataManager* dm = DataManager::Instance;
         if (dm != nullptr && paintIndex >= 0 &&
             static_cast<std::size_t>(paintIndex) < dm->allColors.size()) {
             material.SetColor(Material::kColor,
@@ -19,7 +19,7 @@ void Apply(Material& material, int paintIndex) {
         return;
     }
     material.SetColor(Material::kColor, Color::White());
-    const auto* items = StaticItems::Instance;
+    const StaticItems* items = StaticItems::Instance;
     auto vinyl = static_cast<std::size_t>(paintIndex - 45);
     if (items != nullptr && vinyl < items->carVinyls.size()) {
         material.SetTexture(Material::kDetailAlbedoMap, items->carVinyls[vinyl]);

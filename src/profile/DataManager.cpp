@@ -8,7 +8,6 @@
 
 namespace korvex {
 
-DataManager* DataManager::Instance = nullptr;
 
 namespace {
 
@@ -36,7 +35,7 @@ std::string OrUnknown(const std::string& error) {
 }  // namespace
 
 void DataManager::OnCreate() {
-    if (Instance == nullptr) Instance = this;
+    PublishInstance(this);
     if (!HasDataDirectory())
         GetScene().GetLog().Info("no data directory: the profile is kept in memory only");
     if (GetScene().Files().Exists(ProfileFiles::kDataFile)) {
@@ -50,7 +49,7 @@ void DataManager::OnCreate() {
 }
 
 void DataManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    RetractInstance(this);
 }
 
 void DataManager::OnFirstFrame() {

@@ -21,7 +21,7 @@ namespace korvex {
 // first launch) and saves each record on request.
 class DataManager : public Behaviour {
 public:
-    static DataManager* Instance;
+    static constexpr InstanceSlot<DataManager> Instance{};
 
     PlayerData myData;
     PlayerStats myStats;

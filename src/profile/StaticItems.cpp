@@ -4,15 +4,14 @@
 
 namespace korvex {
 
-StaticItems* StaticItems::Instance = nullptr;
 
 void StaticItems::OnCreate() {
-    Instance = this;
+    PublishInstance(this);
     if (carVinyls.empty()) carVinyls = Vinyls::Build();
 }
 
 void StaticItems::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    RetractInstance(this);
 }
 
 MaterialPtr StaticItems::BodyMaterialOf(int carIndex) const {

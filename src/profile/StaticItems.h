@@ -13,7 +13,7 @@ namespace korvex {
 // The garage's car catalogs, their shared body materials and the vinyl images.
 class StaticItems : public Behaviour {
 public:
-    static StaticItems* Instance;
+    static constexpr InstanceSlot<StaticItems> Instance{};
 
     std::vector<TexturePtr> carVinyls;
     std::vector<Handle<SceneObject>> commonCars, rareCars, epicCars, rewardCars;

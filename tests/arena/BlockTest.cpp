@@ -21,6 +21,7 @@ bool Near(const Vec3& a, const Vec3& b, float eps = 1e-3f) {
 class BlockScene {
 public:
     Scene scene{SceneConfig{"", 7}};
+    RunningSceneScope running{scene};
     HeadlessRunner runner{scene};
     GameManager* manager = nullptr;
     std::vector<Block*> blocks;

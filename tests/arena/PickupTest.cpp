@@ -19,6 +19,7 @@ namespace {
 class PickupScene {
 public:
     Scene scene{SceneConfig{"", 11}};
+    RunningSceneScope running{scene};
     HeadlessRunner runner{scene};
     GameManager* manager = nullptr;
     FuelController* fuel = nullptr;

@@ -117,6 +117,7 @@ public:
 
 private:
     Scene scene_;
+    RunningSceneScope running_{scene_};
     HeadlessRunner runner_;
 };
 

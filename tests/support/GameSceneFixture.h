@@ -16,6 +16,7 @@ namespace korvex::testing {
 class GameSceneFixture {
 public:
     Scene scene;
+    RunningSceneScope running{scene};  // the fixture reads this scene's managers
     HeadlessRunner runner;
 
     explicit GameSceneFixture(std::uint64_t seed = 1, std::string dataDirectory = {})

@@ -24,6 +24,7 @@ namespace korvex::testing {
 class SoloCarScene {
 public:
     Scene scene;
+    RunningSceneScope running{scene};
     HeadlessRunner runner{scene, 1.0 / 60.0};
     int explosions = 0;
     GameManager* manager = nullptr;

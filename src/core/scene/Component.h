@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/scene/Handle.h"
+#include "core/scene/Instance.h"
 
 namespace korvex {
 
@@ -34,7 +35,22 @@ public:
     // Creation order within the scene; stable and unique.
     std::uint64_t Order() const { return order_; }
 
+protected:
+    // A manager makes itself its scene's `T::Instance` (in OnCreate) and gives the slot up (in
+    // OnDestroy). A later manager of the same class in the same scene takes the slot over.
+    template <class T>
+    void PublishInstance(T* self) {
+        PublishAt(InstanceSlotId<T>(), self);
+    }
+    template <class T>
+    void RetractInstance(T* self) {
+        RetractAt(InstanceSlotId<T>(), self);
+    }
+
 private:
+    void PublishAt(std::size_t slot, void* self);
+    void RetractAt(std::size_t slot, const void* self);
+
     friend class SceneObject;
     friend class Scene;
 

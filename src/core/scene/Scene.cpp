@@ -28,6 +28,7 @@ Scene::Scene(const SceneConfig& config)
 }
 
 Scene::~Scene() {
+    RunningSceneScope running(*this);
     tearingDown_ = true;
     routines_.Clear();
     for (auto& o : objects_) {
@@ -81,6 +82,7 @@ void Scene::AttachComponent(SceneObject& object, std::unique_ptr<Component> comp
         return;
     }
     if (object.ActiveInHierarchy() && !object.destroyRequested_) {
+        RunningSceneScope running(*this);
         c.created_ = true;
         c.OnCreate();
         if (c.enabled_ && object.ActiveInHierarchy()) EnableComponent(c);
@@ -89,6 +91,7 @@ void Scene::AttachComponent(SceneObject& object, std::unique_ptr<Component> comp
 
 void Scene::EndBuild() {
     if (buildDepth_ == 0 || --buildDepth_ > 0) return;
+    RunningSceneScope running(*this);
     auto batch = std::move(buildBatch_);
     buildBatch_.clear();
     for (auto& h : batch) {
@@ -134,6 +137,7 @@ void Scene::QueueFirstFrame(Behaviour& b) {
 
 void Scene::ApplyActiveChange(SceneObject& root, bool nowActive) {
     if (tearingDown_) return;
+    RunningSceneScope running(*this);
     std::vector<Handle<SceneObject>> affected;
     CollectFollowers(root, affected);
     if (nowActive) {
@@ -312,7 +316,17 @@ void Scene::ProcessDestroyQueue() {
     }
 }
 
+void Scene::PublishInstance(std::size_t slot, void* instance) {
+    if (slot >= instances_.size()) instances_.resize(slot + 1, nullptr);
+    instances_[slot] = instance;
+}
+
+void Scene::RetractInstance(std::size_t slot, const void* instance) {
+    if (slot < instances_.size() && instances_[slot] == instance) instances_[slot] = nullptr;
+}
+
 void Scene::RunFrame(double realDeltaTime, const FrameHooks* hooks) {
+    RunningSceneScope running(*this);
     DeliverPosted();
     phase_ = 1;
     time_.Advance(realDeltaTime);

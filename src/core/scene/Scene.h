@@ -15,6 +15,7 @@
 #include "core/render/Camera.h"
 #include "core/scene/Behaviour.h"
 #include "core/scene/Handle.h"
+#include "core/scene/Instance.h"
 #include "core/scene/SceneObject.h"
 #include "core/scene/Template.h"
 #include "core/services/Application.h"
@@ -113,6 +114,14 @@ public:
     ScreenCapture& Capture() { return capture_; }
     RoutineScheduler& Routines() { return routines_; }
 
+    // The managers of this scene, one slot per manager class (see InstanceSlot).
+    void* InstanceAt(std::size_t slot) const {
+        return slot < instances_.size() ? instances_[slot] : nullptr;
+    }
+    void PublishInstance(std::size_t slot, void* instance);
+    // Empties the slot if it still holds `instance`.
+    void RetractInstance(std::size_t slot, const void* instance);
+
 private:
     friend class SceneObject;
     friend class Component;
@@ -142,6 +151,7 @@ private:
     UiSystem ui_;
     RoutineScheduler routines_;
 
+    std::vector<void*> instances_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Behaviour*> behaviours_;  // creation order
     std::vector<Handle<Behaviour>> firstFrameQueue_;

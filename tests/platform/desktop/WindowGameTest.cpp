@@ -121,6 +121,7 @@ protected:
     fs::path artifacts;
     fs::path work;
     Scene scene;
+    RunningSceneScope running{scene};
 };
 
 TEST_F(WindowGame, HomeScreenShowsTheMenu) {
