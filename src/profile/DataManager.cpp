@@ -8,7 +8,6 @@
 
 namespace korvex {
 
-
 namespace {
 
 // How the player hears about a record: "Your statistics were reset", "Your profile was reset".
@@ -26,10 +25,6 @@ constexpr RecordWords WordsOf() {
     } else {
         return {"achievement progress", false};
     }
-}
-
-std::string OrUnknown(const std::string& error) {
-    return error.empty() ? "the write was interrupted" : error;
 }
 
 }  // namespace
@@ -206,9 +201,9 @@ bool DataManager::SaveRecord(const Record& record, RecordFile& file) {
                                  ": the unreadable file there is kept as it is");
         return false;
     }
-    std::string error;
-    if (!GetScene().Files().WriteAtomic(file.name, Encode(record, file.libraryName), &error)) {
-        GetScene().GetLog().Info("saving " + name + " failed (" + OrUnknown(error) +
+    if (auto saved = GetScene().Files().WriteAtomic(file.name, Encode(record, file.libraryName));
+        !saved) {
+        GetScene().GetLog().Info("saving " + name + " failed (" + saved.error() +
                                  "); the file on disk keeps its previous contents");
         return false;
     }
@@ -222,11 +217,9 @@ void DataManager::SetIntData(const std::string& key, int value) {
         return;
     }
     if (!HasDataDirectory()) return;
-    std::string error;
-    if (!prefs.Save(&error)) {
+    if (auto saved = prefs.Save(); !saved) {
         GetScene().GetLog().Info(std::string("saving ") + Preferences::kFileName + " failed (" +
-                                 OrUnknown(error) +
-                                 "); the file on disk keeps its previous contents");
+                                 saved.error() + "); the file on disk keeps its previous contents");
     }
 }
 
@@ -257,7 +250,7 @@ void DataManager::EndTutorial() {
 }
 
 bool DataManager::HasDataDirectory() const {
-    return !GetScene().Files().Directory().empty();
+    return GetScene().Files().HasDirectory();
 }
 
 void DataManager::ShowNotices() {

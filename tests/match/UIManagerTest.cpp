@@ -117,8 +117,8 @@ TEST(UIManagerTest, StartingWithMusicStoredOffIsSilentAndStoresOffAgain) {
 TEST(UIManagerTest, AMusicSettingThatCannotBeSavedIsLogged) {
     const std::string dir = ReturningPlayer("music=1\n");
     GameLaunch game(dir);
-    game.GetScene().Files().SetFaultHook(
-        [](FileStore::WriteStep step) { return step != FileStore::WriteStep::Rename; });
+    game.Files().SetFaultHook(
+        [](PosixFileStore::WriteStep step) { return step != PosixFileStore::WriteStep::Rename; });
     game.Click("btn_Music");
     EXPECT_NE(game.LogLineWith({"saving preferences.txt failed"}), "");
     EXPECT_EQ(Preferences(dir), "music=1\n");

@@ -4,12 +4,13 @@
 
 #include <string>
 
+#include "content/GameScene.h"
 #include "core/scene/Scene.h"
 #include "driving/SinglePlayerController.h"
 #include "match/GameManager.h"
 #include "match/UIManager.h"
 #include "platform/headless/HeadlessRunner.h"
-#include "content/GameScene.h"
+#include "platform/posix/PosixFileStore.h"
 
 namespace korvex::testing {
 
@@ -20,7 +21,8 @@ public:
     HeadlessRunner runner;
 
     explicit GameSceneFixture(std::uint64_t seed = 1, std::string dataDirectory = {})
-        : scene(SceneConfig{std::move(dataDirectory), seed}), runner(scene) {
+        : scene(SceneConfig{std::make_shared<PosixFileStore>(std::move(dataDirectory)), seed}),
+          runner(scene) {
         BuildGameScene(scene);
         runner.Frames(1);
         // A fresh data directory is a first launch: leave the tutorial for the home screen.

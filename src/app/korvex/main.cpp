@@ -5,14 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "app/korvex/Demo.h"
+#include "content/EmbeddedAssets.h"
+#include "content/GameProbe.h"
+#include "content/GameScene.h"
 #include "core/scene/Scene.h"
-#include "core/services/FileStore.h"
 #include "platform/headless/AutomationScript.h"
 #include "platform/headless/CommandLine.h"
 #include "platform/headless/HeadlessRunner.h"
-#include "content/Demo.h"
-#include "content/GameProbe.h"
-#include "content/GameScene.h"
+#include "platform/posix/ConfigFile.h"
+#include "platform/posix/PosixFileStore.h"
 #ifdef KORVEX_HAS_DESKTOP
 #include "platform/desktop/DesktopApp.h"
 #endif
@@ -21,10 +23,33 @@ using namespace korvex;
 
 namespace {
 
+void LogLine(const std::string& line) {
+    std::cerr << "log: " << line << "\n";
+}
+
+// The build's defaults with the user's config file over them. A config file that cannot be read
+// is reported and leaves the defaults.
+std::shared_ptr<const Settings> LoadSettings() {
+    auto settings = std::make_shared<Settings>();
+    if (auto text = FindEmbeddedAsset("settings.toml")) {
+        if (auto built = ParseConfig(*text, "settings.toml")) settings->Merge(*built);
+    }
+    const std::string path = DefaultConfigPath();
+    if (auto user = LoadConfigFile(path)) {
+        settings->Merge(*user);
+    } else {
+        LogLine(user.error() + "; using the default settings");
+    }
+    return settings;
+}
+
+SceneConfig MakeConfig(const std::string& dataDir, std::uint64_t seed) {
+    return SceneConfig{std::make_shared<PosixFileStore>(dataDir), seed, LoadSettings()};
+}
+
 int RunHeadless(const CommandLine& cl, const std::string& dataDir) {
-    SceneConfig config{dataDir, cl.seed.value_or(1)};
-    Scene scene(config);
-    scene.GetLog().SetSink([](const std::string& line) { std::cerr << "log: " << line << "\n"; });
+    Scene scene(MakeConfig(dataDir, cl.seed.value_or(1)));
+    scene.GetLog().SetSink(LogLine);
     BuildGameScene(scene);
     HeadlessRunner runner(scene, cl.dt.value_or(1.0 / 60.0));
     if (cl.script.empty()) return RunHeadlessDemo(runner, std::cout);
@@ -42,9 +67,8 @@ int RunHeadless(const CommandLine& cl, const std::string& dataDir) {
 
 int RunWindow(const CommandLine& cl, const std::string& dataDir) {
 #ifdef KORVEX_HAS_DESKTOP
-    SceneConfig config{dataDir, cl.seed ? *cl.seed : std::random_device{}()};
-    Scene scene(config);
-    scene.GetLog().SetSink([](const std::string& line) { std::cerr << "log: " << line << "\n"; });
+    Scene scene(MakeConfig(dataDir, cl.seed ? *cl.seed : std::random_device{}()));
+    scene.GetLog().SetSink(LogLine);
     BuildGameScene(scene);
     DesktopOptions options;
     options.width = cl.width;

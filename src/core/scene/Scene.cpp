@@ -23,8 +23,11 @@ void CollectFollowers(SceneObject& root, std::vector<Handle<SceneObject>>& out) 
 }  // namespace
 
 Scene::Scene(const SceneConfig& config)
-    : files_(config.dataDirectory), prefs_(files_), random_(config.seed) {
-    if (!config.dataDirectory.empty()) prefs_.Load();
+    : files_(config.files ? config.files : std::make_shared<NoFileStore>()),
+      settings_(config.settings ? config.settings : std::make_shared<const Settings>()),
+      prefs_(*files_),
+      random_(config.seed) {
+    if (files_->HasDirectory()) prefs_.Load();
 }
 
 Scene::~Scene() {

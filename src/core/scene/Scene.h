@@ -25,6 +25,7 @@
 #include "core/services/Preferences.h"
 #include "core/services/Random.h"
 #include "core/services/ScreenCapture.h"
+#include "core/services/Settings.h"
 #include "core/time/Routine.h"
 #include "core/time/Time.h"
 #include "core/ui/UiSystem.h"
@@ -34,8 +35,9 @@ namespace korvex {
 class Behaviour;
 
 struct SceneConfig {
-    std::string dataDirectory;  // empty: no files are read or written
+    std::shared_ptr<FileStore> files;  // null: no files are read or written
     std::uint64_t seed = 1;
+    std::shared_ptr<const Settings> settings;  // null: every default
 };
 
 // Owns every scene object and the engine services, and runs frames in a fixed order:
@@ -105,7 +107,8 @@ public:
     UiSystem& Ui() { return ui_; }
     const UiSystem& Ui() const { return ui_; }
     AudioSystem& Audio() { return audio_; }
-    FileStore& Files() { return files_; }
+    FileStore& Files() { return *files_; }
+    const Settings& GetSettings() const { return *settings_; }
     Preferences& Prefs() { return prefs_; }
     Log& GetLog() { return log_; }
     Random& Rng() { return random_; }
@@ -139,7 +142,8 @@ private:
     Time time_;
     Input input_;
     Screen screen_;
-    FileStore files_;
+    std::shared_ptr<FileStore> files_;
+    std::shared_ptr<const Settings> settings_;
     Preferences prefs_;
     Log log_;
     Random random_;

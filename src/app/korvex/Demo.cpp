@@ -1,4 +1,4 @@
-#include "content/Demo.h"
+#include "app/korvex/Demo.h"
 
 #include <cmath>
 #include <cstdio>
