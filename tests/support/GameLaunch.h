@@ -42,9 +42,10 @@ struct TestDirCleanup {
 };
 
 // An empty directory of its own for the running test (the same one on every call in a test).
-inline std::string FreshDataDir() {
+// A new empty directory for this test; `suffix` tells several of one test apart.
+inline std::string FreshDataDir(const std::string& suffix = {}) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name() + suffix;
     for (char& c : name) {
         if (c == '/') c = '_';
     }
