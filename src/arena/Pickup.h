@@ -10,9 +10,6 @@ namespace korvex {
 // What the touch does to the car is the car's business.
 class Pickup : public Behaviour {
 public:
-    static constexpr int kCarBodyLayer = 10;
-    static constexpr int kBotBodyLayer = 8;
-
     void Tick() override;
     void OnTriggerContact(BoxCollider& other) override;
 

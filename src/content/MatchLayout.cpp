@@ -1,12 +1,12 @@
 #include "arena/GridManager.h"
+#include "content/GameScene.h"
+#include "content/MatchBuilders.h"
+#include "content/SoundBank.h"
 #include "core/scene/Scene.h"
 #include "core/services/Audio.h"
 #include "match/GameManager.h"
 #include "profile/DataManager.h"
 #include "profile/StaticItems.h"
-#include "content/GameScene.h"
-#include "content/MatchBuilders.h"
-#include "content/SoundBank.h"
 
 namespace korvex {
 
@@ -60,17 +60,19 @@ void BuildMatch(Scene& scene, const ScreenRefs& screens) {
     }
     MatchBuilders::BuildEffectPools(scene);
 
-    MatchBuilders::CarCatalog catalog =
-        MatchBuilders::BuildSoloCars(MatchBuilders::ExplosionTemplate(), GarageBodyMaterials(scene));
+    MatchBuilders::CarCatalog catalog = MatchBuilders::BuildSoloCars(
+        MatchBuilders::ExplosionTemplate(), GarageBodyMaterials(scene));
     gm.singlePlayerCars = catalog.cars;
 
     if (SceneObject* home = screens.homeView.Get()) {
         if (Transform* solo = home->Xform().Find("btn_PlaySolo")) {
             if (auto* button = solo->Object().GetComponent<Button>()) {
                 Handle<GameManager> manager(gm);
-                button->AddListener([manager] {
-                    if (GameManager* m = manager.Get()) m->StartSinglePlayerGame();
-                });
+                button
+                    ->AddListener([manager] {
+                        if (GameManager* m = manager.Get()) m->StartSinglePlayerGame();
+                    })
+                    .Detach();
             }
         }
     }

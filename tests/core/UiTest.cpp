@@ -23,7 +23,7 @@ struct UiFixture : testing::Test {
         o.AddComponent<RectLayout>(spec);
         o.AddComponent<Image>();
         auto& b = o.AddComponent<Button>();
-        b.AddListener([&counter] { ++counter; });
+        b.AddListener([&counter] { ++counter; }).Detach();
         return b;
     }
     void Pointer(bool held, Vec2 at) {
@@ -104,7 +104,7 @@ TEST_F(UiFixture, InputFieldTakesFocusTypingAndEndsEdit) {
     auto& field = o.AddComponent<InputField>();
     field.characterLimit = 5;
     std::string ended;
-    field.AddEndEditListener([&](const std::string& t) { ended = t; });
+    ListenerToken listening = field.AddEndEditListener([&](const std::string& t) { ended = t; });
     Tap({640, 360});
     ASSERT_TRUE(field.IsFocused());
     scene.GetInput().NewFrame();
@@ -129,7 +129,7 @@ TEST_F(UiFixture, SliderFollowsThePointer) {
     slider.maxValue = 10;
     slider.wholeNumbers = true;
     float seen = -1;
-    slider.AddListener([&](float v) { seen = v; });
+    ListenerToken listening = slider.AddListener([&](float v) { seen = v; });
     Pointer(true, {440 + 100, 360});
     EXPECT_EQ(slider.Value(), 3) << "100 of 400 pixels rounds 2.5 to a whole number";
     Pointer(true, {2000, 360});

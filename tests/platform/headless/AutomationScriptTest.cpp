@@ -27,7 +27,8 @@ struct ScriptFixture : testing::Test {
         auto& button = b.AddComponent<Button>();
         SceneObject& l = scene.CreateObject("txt-Count", &canvas);
         label = &l.AddComponent<Text>("0");
-        button.AddListener([this] { label->text = std::to_string(std::stoi(label->text) + 1); });
+        button.AddListener([this] { label->text = std::to_string(std::stoi(label->text) + 1); })
+            .Detach();
         SceneObject& f = scene.CreateObject("nameInputField", &canvas);
         f.AddComponent<RectLayout>(RectSpec::At({0.5f, 0.8f}, {}, {300, 50}));
         f.AddComponent<Image>();
