@@ -9,9 +9,6 @@
 namespace korvex {
 
 namespace {
-constexpr float kMinPlace = 100;
-constexpr float kMaxPlace = 1000;
-constexpr float kHeight = 0.5f;
 constexpr float kSpinRate = 90;
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arena/ArenaGeometry.h"
 #include "content/GameScene.h"
 #include "content/SoundBank.h"
 #include "content/UiBuilder.h"
@@ -248,12 +249,12 @@ ScreenRefs BuildScreens(Scene& scene) {
     SceneObject& background = scene.CreateObject("mainBackground");
     SceneObject& menuCamera = scene.CreateObject("menuCamera", &background);
     menuCamera.AddComponent<Camera>();
-    menuCamera.Xform().SetPosition({562, 40, 300});
+    menuCamera.Xform().SetPosition({ArenaGeometry::kCentre, 40, 300});
     menuCamera.Xform().SetEulerAngles({10, 0, 0});
 
     SceneObject& inGameCamera = scene.CreateObject("inGameCamera");
     inGameCamera.AddComponent<Camera>();
-    inGameCamera.Xform().SetPosition({562, 30, 260});
+    inGameCamera.Xform().SetPosition({ArenaGeometry::kCentre, 30, 260});
     inGameCamera.Xform().SetEulerAngles({25, 0, 0});
     inGameCamera.SetActive(false);
 

@@ -6,9 +6,10 @@
 #include <map>
 #include <set>
 
-#include "core/render/Renderer.h"
-#include "profile/CarPaint.h"
 #include "content/CarCatalog.h"
+#include "core/render/Renderer.h"
+#include "profile/CarIndex.h"
+#include "profile/CarPaint.h"
 #include "support/GameLaunch.h"
 
 namespace korvex {
@@ -58,7 +59,7 @@ TEST(CatalogTest, ColoursVinylsAndTheSharedBodyMaterials) {
     EXPECT_EQ(items.mEpicCars.size(), 8u);
     EXPECT_EQ(items.mRewardCars.size(), 5u);
     std::set<const Material*> distinct;
-    for (int i = 0; i < CarCatalog::kCarCount; ++i) {
+    for (int i = 0; i < CarIndex::kCount; ++i) {
         MaterialPtr m = items.BodyMaterialOf(i);
         ASSERT_TRUE(m) << i;
         EXPECT_EQ(m->name, CarCatalog::BodyMaterialName(i));
@@ -136,7 +137,7 @@ TEST(CatalogPaintingTest, FirstLaunchGivesEveryGarageMaterialColourZero) {
     const StaticItems& items = *StaticItems::Instance;
     items.BodyMaterialOf(7)->SetTexture(Material::kDetailAlbedoMap, items.carVinyls[1]);
     game.Runner().Frames(1);
-    for (int i = 0; i < CarCatalog::kCarCount; ++i) {
+    for (int i = 0; i < CarIndex::kCount; ++i) {
         const MaterialPtr m = items.BodyMaterialOf(i);
         EXPECT_EQ(m->color(), game.Data().allColors[0]) << i;
         EXPECT_EQ(m->GetTexture(Material::kDetailAlbedoMap), nullptr) << i;

@@ -32,8 +32,15 @@ public:
         }
     }
 
-    GameManager& Manager() { return *GameManager::Instance; }
-    UIManager& Ui() { return *UIManager::Instance; }
+    // This fixture's managers, also while another fixture's scene is the running one.
+    GameManager& Manager() {
+        RunningSceneScope own(scene);
+        return *GameManager::Instance;
+    }
+    UIManager& Ui() {
+        RunningSceneScope own(scene);
+        return *UIManager::Instance;
+    }
     SceneObject& Named(const char* name) {
         if (SceneObject* o = scene.Find(name)) return *o;
         return *scene.FindIncludingInactive(name);
