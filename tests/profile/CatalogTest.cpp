@@ -81,9 +81,13 @@ TEST(CarPaintTest, ColoursBelow45AndVinylsOnWhiteFrom45) {
         Color color;
         TexturePtr detail;
     };
+    const int pastTheVinyls = 45 + static_cast<int>(vinyls.size());
     for (const Case& c :
          {Case{0, colors[0], nullptr}, Case{44, colors[44], nullptr},
-          Case{45, Color::White(), vinyls[0]}, Case{54, Color::White(), vinyls[9]}}) {
+          Case{45, Color::White(), vinyls[0]}, Case{54, Color::White(), vinyls[9]},
+          Case{pastTheVinyls - 1, Color::White(), vinyls.back()},
+          // No such vinyl: plain white, not the vinyl the car wore before.
+          Case{pastTheVinyls, Color::White(), nullptr}, Case{1000, Color::White(), nullptr}}) {
         // Each starts from a car that wears a vinyl, so a colour has to take it off.
         Material m("body", Color{0.2f, 0.3f, 0.4f, 1});
         m.SetTexture(Material::kDetailAlbedoMap, vinyls[3]);
