@@ -51,13 +51,9 @@ void DataManager::OnFirstFrame() {
     botNames = Catalogs::LoadBotNames();
     StaticItems* items = StaticItems::Instance;
     if (items == nullptr) return;
-    std::size_t k = 0;
-    for (auto* list :
-         {&items->mCommonCars, &items->mRareCars, &items->mEpicCars, &items->mRewardCars}) {
-        for (const MaterialPtr& m : *list) {
-            if (m && k < myData.defaultColors.size()) CarPaint::Apply(*m, myData.defaultColors[k]);
-            ++k;
-        }
+    const std::vector<MaterialPtr> materials = items->AllBodyMaterials();
+    for (std::size_t k = 0; k < materials.size() && k < myData.defaultColors.size(); ++k) {
+        if (materials[k]) CarPaint::Apply(*materials[k], myData.defaultColors[k]);
     }
 }
 
@@ -138,9 +134,9 @@ void DataManager::SaveFirstTimeData() {
     myData.carCategoryNumber = 0;
     // The last car's entries stay as they are.
     myData.playerCars[0] = true;
-    for (std::size_t i = 1; i < 45; ++i)
+    for (std::size_t i = 1; i < PlayerData::kCarCount - 1; ++i)
         myData.playerCars[i] = false;
-    for (std::size_t i = 0; i < 45; ++i)
+    for (std::size_t i = 0; i < PlayerData::kCarCount - 1; ++i)
         myData.defaultColors[i] = 0;
 
     GetScene().Prefs().SetInt(key_music, 1);  // written with the next flush

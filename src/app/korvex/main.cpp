@@ -1,5 +1,4 @@
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <random>
 #include <string>
@@ -56,13 +55,7 @@ int RunHeadless(const CommandLine& cl, const std::string& dataDir) {
 
     AutomationScript script(runner, std::cout, std::cerr,
                             [&scene] { return DescribeGameState(scene); });
-    if (cl.script == "-") return script.Run(std::cin, "<stdin>");
-    std::ifstream in(cl.script);
-    if (!in) {
-        std::cerr << "korvex: cannot open script " << cl.script << "\n";
-        return 2;
-    }
-    return script.Run(in, cl.script);
+    return script.RunFile(cl.script);
 }
 
 int RunWindow(const CommandLine& cl, const std::string& dataDir) {

@@ -34,6 +34,13 @@ Scene::~Scene() {
     RunningSceneScope running(*this);
     tearingDown_ = true;
     routines_.Clear();
+    // Everything is dying from here on: the colliders' destruction below must not reach back
+    // into behaviours that have already been switched off.
+    for (auto& o : objects_) {
+        o->destroyRequested_ = true;
+        for (auto& c : o->components_)
+            c->destroyRequested_ = true;
+    }
     for (auto& o : objects_) {
         for (auto& c : o->components_) {
             if (c->enabledState_) {
@@ -340,6 +347,8 @@ void Scene::RunFrame(double realDeltaTime, const FrameHooks* hooks) {
     RunFirstFrames();
     phase_ = 3;
     triggers_.Pass();
+    // What a contact switched on ticks in this frame, whether it is its first time on or not.
+    RunFirstFrames();
     phase_ = 4;
     RunTicks(false);
     phase_ = 5;

@@ -1,6 +1,8 @@
 #include "platform/headless/AutomationScript.h"
 
 #include <charconv>
+#include <fstream>
+#include <iostream>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -134,6 +136,16 @@ int AutomationScript::Run(std::istream& script, const std::string& sourceName) {
     }
     out_.flush();
     return 0;
+}
+
+int AutomationScript::RunFile(const std::string& path) {
+    if (path == "-") return Run(std::cin, "<stdin>");
+    std::ifstream in(path);
+    if (!in) {
+        err_ << "korvex: cannot open script " << path << "\n";
+        return 2;
+    }
+    return Run(in, path);
 }
 
 int AutomationScript::RunLine(const std::string& raw, int n) {
