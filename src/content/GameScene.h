@@ -30,5 +30,7 @@ void BuildGameScene(Scene& scene);
 ScreenRefs BuildScreens(Scene& scene);
 void BuildProfile(Scene& scene, const ScreenRefs& screens);
 void BuildMatch(Scene& scene, const ScreenRefs& screens);
+// The tutorial's panels on the tutorial screen, its car template and its props under tutorialUI.
+void BuildTutorial(Scene& scene, const ScreenRefs& screens);
 
 }  // namespace korvex

@@ -63,7 +63,8 @@ struct Walker {
                                : (sel->IsPressed() ? sel->pressedTint : sel->normalTint);
                     sel = nullptr;
                 }
-                out->push_back({g, pixels, obj.Xform().LocalEulerAngles().z, tint, canvas});
+                out->push_back({g, pixels, obj.Xform().LocalEulerAngles().z, tint, canvas,
+                                mine.scale.y / canvasScale});
             }
         }
         for (const Transform* child : obj.Xform().Children())

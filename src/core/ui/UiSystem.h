@@ -20,6 +20,8 @@ struct UiDrawItem {
     float rotation;  // degrees about the screen normal; positive turns counter-clockwise
     Color tint;      // selectable state tint, multiplied over the graphic's colour
     const Canvas* canvas;
+    // The objects' own scales multiplied down from the canvas (vertical): texts grow with it.
+    float scale = 1;
 };
 
 // Lays out canvases and routes the primary pointer to the topmost widget that catches touches.
