@@ -101,13 +101,13 @@ void BuildIntro(Scene& scene, SceneObject& screen, TutorialView& view, UIManager
     Button& panel =
         StagePanel(scene, screen, "button_intro", ui, [&view] { view.OnIntroButtonClicked(); });
     SceneObject& p = panel.Object();
-    Image& card = Card(scene, p, "introCard", At({0.5f, 0.5f}, {0, -40}, {920, 400}));
-    Title(scene, card.Object(), "text_introTitle", "Welcome to Korvex", 48);
+    Image& card = Card(scene, p, "introCard", At({0.5f, 0.5f}, {0, -30}, {920, 330}));
+    Title(scene, card.Object(), "text_introTitle", "Welcome to Korvex", 44);
     view.text_intro = Handle<Text>(Unseen(Body(
         scene, card.Object(), "text_intro",
         "Your car drives by itself and keeps getting faster. You steer it: collect fuel, grab "
         "speed-ups and stay clear of blocks, walls and faster cars. Let's take a quick test drive!",
-        At({0.5f, 0}, {0, 140}, {820, 220}, {0.5f, 0}))));
+        At({0.5f, 0}, {0, 124}, {860, 170}, {0.5f, 0}))));
     view.text_tapToContinueIntro =
         Handle<Text>(TapHint(scene, p, "text_tapToContinueIntro", "Tap to continue"));
 
@@ -146,7 +146,7 @@ void BuildSteeringZones(Scene& scene, SceneObject& panel) {
                    {h.right ? 1.0f : 0.0f, 0.5f}));
         Text& label = MakeText(scene, zone.Object(), SceneNames::Part(stem, "label"), h.label,
                                At({h.right ? 1.0f : 0.0f, 1}, {h.right ? -28.0f : 28.0f, -24},
-                                  {300, 40}, {h.right ? 1.0f : 0.0f, 1}),
+                                  {420, 40}, {h.right ? 1.0f : 0.0f, 1}),
                                26, h.right ? Text::Align::Right : Text::Align::Left);
         label.bold = true;
     }
@@ -197,18 +197,17 @@ void BuildSpeed(Scene& scene, SceneObject& screen, TutorialView& view, UIManager
     view.image_speedUp = Handle<Image>(
         Unseen(Picture(scene, card.Object(), "image_speedUp", TutorialPictures::SpeedPickup(true),
                        At({0, 0}, {70, 118}, {120, 120}, {0, 0}))));
-    view.text_speedModifier = Handle<Text>(
-        Unseen(Body(scene, card.Object(), "text_speedModifier",
-                    "Green arrows make you faster. Faster cars score no more, but win crashes with "
-                    "slower ones online.",
-                    Span({0, 0}, {1, 0}, 230, 118, 48, -238), Text::Align::Left)));
+    view.text_speedModifier = Handle<Text>(Unseen(
+        Body(scene, card.Object(), "text_speedModifier",
+             "Green arrows make you faster. Online, when two cars crash, the faster one wins.",
+             Span({0, 0}, {1, 0}, 230, 118, 48, -238), Text::Align::Left)));
     view.image_speedDown = Handle<Image>(Unseen(
         Picture(scene, card.Object(), "image_speedDown", TutorialPictures::SpeedPickup(false),
                 At({0, 0}, {70, 262}, {120, 120}, {0, 0}))));
     view.text_speedModifier2 = Handle<Text>(Unseen(
         Body(scene, card.Object(), "text_speedModifier2",
-             "Red arrows slow you down, which makes tight turns easier. Your car also speeds up "
-             "by itself as time goes on.",
+             "Red arrows slow you down, so tight turns get easier. Your car also speeds up by "
+             "itself as time goes on.",
              Span({0, 0}, {1, 0}, 230, 262, 48, -382), Text::Align::Left)));
     view.text_tapToContinueSpeedModifier =
         Handle<Text>(TapHint(scene, p, "text_tapToContinueSpeedModifier", "Tap to try the arrows"));

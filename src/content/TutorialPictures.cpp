@@ -104,8 +104,8 @@ TexturePtr SpeedPickup(bool faster) {
 TexturePtr Backdrop() {
     constexpr int kHeight = 128;
     auto tex = std::make_shared<Texture>("tutorialBackdrop", 2, kHeight);
-    const Color top{0.07f, 0.11f, 0.22f, 0.96f};
-    const Color bottom{0.02f, 0.03f, 0.06f, 0.96f};
+    const Color top{0.07f, 0.11f, 0.22f, 1};
+    const Color bottom{0.02f, 0.03f, 0.06f, 1};
     for (int y = 0; y < kHeight; ++y) {
         const Color c = Color::Lerp(top, bottom, static_cast<float>(y) / (kHeight - 1));
         tex->SetPixel(0, y, c);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "arena/GridManager.h"
 #include "core/scene/Scene.h"
 #include "match/GameManager.h"
 #include "match/UIManager.h"
@@ -95,6 +96,7 @@ void TutorialView::OnCreate() {
 void TutorialView::OnDestroy() {
     GetScene().Destroy(player.Get());
     GetScene().Destroy(tutorialProps.Get());
+    HideArena();
 }
 
 TutorialController* TutorialView::Car() const {
@@ -112,6 +114,15 @@ void TutorialView::CreatePlayer() {
     if (auto* c = car.GetComponent<TutorialController>()) {
         c->originalPos = car.Xform().Position();
         c->SetEnabled(false);
+    }
+    // The arena's cells around the car, as in a match, so that its ground shows how it moves.
+    if (GridManager* grid = gm->gridPlayer.Get()) grid->Init(car);
+}
+
+void TutorialView::HideArena() {
+    if (const GameManager* gm = gameManager.Get()) {
+        for (const auto& cell : gm->cells)
+            SetActive(cell, false);
     }
 }
 
@@ -138,6 +149,8 @@ void TutorialView::OnFuelButtonClicked() {
     if (!TakeTap(button_fuel)) return;
     SetActive(tutorialProps, true);
     if (UIManager* ui = UIManager::Instance) SetActive(ui->gameView, true);
+    // Nobody to rank in the tutorial.
+    if (GameManager* gm = gameManager.Get()) SetActive(gm->panel_LeaderBoard, false);
     StartRoutine(FuelSequence());
 }
 
@@ -197,12 +210,13 @@ Routine TutorialView::FuelSequence() {
     co_await Run(FadeToBlack());
     SetActive(image_background, false);
     SetActive(button_fuel, false);
+    // The car at its practice speed before the heads-up display shows it.
+    DriveCar(true);
     if (TutorialController* car = Car()) {
         car->SetUI();
         if (SceneObject* group = fuelParent.Get())
             group->Xform().SetPosition(car->Xform().Position());
     }
-    DriveCar(true);
     co_await Run(FadeFromBlack());
     StartRoutine(Wait10SecondsForFuel());
 }
@@ -249,6 +263,7 @@ Routine TutorialView::SpeedModifierToEnd() {
     co_await Run(FadeToBlack(0.2f));
     GetScene().Destroy(tutorialProps.Get());
     GetScene().Destroy(player.Get());
+    HideArena();
     SetActive(button_speedModifier, false);
     SetActive(button_endTutorial, true);
     SetActive(image_background, true);

@@ -89,6 +89,8 @@ private:
     Routine OfferTap(Handle<Button> button, Handle<Text> hint);
     // The car's component switched on at speed 15, or off.
     void DriveCar(bool drive);
+    // The arena's cells switched off, as at the end of a match.
+    void HideArena();
 
     Handle<SceneObject> player;
 };
