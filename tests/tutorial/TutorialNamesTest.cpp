@@ -6,30 +6,15 @@
 #include <vector>
 
 #include "match/GameManager.h"
+#include "support/SceneNameChecks.h"
 #include "tutorial/TutorialRun.h"
 
 namespace korvex {
 namespace {
 
+using testing::Of;
+using testing::Repeated;
 using testing::TutorialRun;
-
-template <class T>
-const SceneObject* Of(const Handle<T>& h) {
-    return h ? &h->Object() : nullptr;
-}
-const SceneObject* Of(const Handle<SceneObject>& h) {
-    return h.Get();
-}
-
-// Names shown twice or more among the active objects.
-std::map<std::string, int> Repeated(const Scene& scene) {
-    std::map<std::string, int> count;
-    for (const auto& o : scene.Objects()) {
-        if (o->ActiveInHierarchy() && !o->IsDestroyRequested()) ++count[o->name];
-    }
-    std::erase_if(count, [](const auto& e) { return e.second < 2; });
-    return count;
-}
 
 // The tutorial screen's references are named after their fields, the car's parts as on every
 // car, and at each stage the names of the shown objects are their own.
