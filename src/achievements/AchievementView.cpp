@@ -427,8 +427,8 @@ void AchievementView::OnClickCollectSpecialCarButton(int index) {
     } else {
         GetScene().GetLog().Info("the garage is not available: special car " +
                                  std::to_string(index) + " is unlocked without its show");
-        SetSliderCurrentValue();
         CollectButtonsEnableDisable();
+        SetSliderCurrentValue();
     }
     if (SpecialCarReceiver* receiver = SpecialCarReceiver::Instance) {
         receiver->ReceiveSpecialCar(index);
