@@ -81,18 +81,32 @@ def is_channel(v):
     return isinstance(v, (int, float)) and not isinstance(v, bool) and math.isfinite(v)
 
 
-def check_colors(path):
+def no_duplicate_keys(pairs):
+    keys = [k for k, _ in pairs]
+    twice = sorted({k for k in keys if keys.count(k) > 1})
+    if twice:
+        raise ValueError("member given twice: " + ", ".join(twice))
+    return dict(pairs)
+
+
+def load_json_array(path):
+    """The file's top-level array and no errors, or None and the errors."""
     try:
         with open(path, "rb") as f:
-            colors = json.loads(f.read().decode("utf-8"))
+            value = json.loads(f.read().decode("utf-8"), object_pairs_hook=no_duplicate_keys)
     except OSError as e:
-        return [f"{path}: cannot read ({e.strerror})"]
+        return None, [f"{path}: cannot read ({e.strerror})"]
     except (UnicodeDecodeError, ValueError) as e:
-        return [f"{path}: not valid JSON ({e})"]
-    if not isinstance(colors, list):
-        return [f"{path}: top level must be a JSON array"]
+        return None, [f"{path}: not valid JSON ({e})"]
+    if not isinstance(value, list):
+        return None, [f"{path}: top level must be a JSON array"]
+    return value, []
 
-    errors = []
+
+def check_colors(path):
+    colors, errors = load_json_array(path)
+    if colors is None:
+        return errors
     if len(colors) != COLOR_COUNT:
         errors.append(f"{path}: has {len(colors)} colours, expected {COLOR_COUNT}")
     seen = {}
@@ -134,26 +148,11 @@ def is_int32(v):
     return isinstance(v, int) and not isinstance(v, bool) and INT32[0] <= v <= INT32[1]
 
 
-def no_duplicate_keys(pairs):
-    keys = [k for k, _ in pairs]
-    twice = sorted({k for k in keys if keys.count(k) > 1})
-    if twice:
-        raise ValueError("member given twice: " + ", ".join(twice))
-    return dict(pairs)
-
-
 def check_achievements(path):
-    try:
-        with open(path, "rb") as f:
-            entries = json.loads(f.read().decode("utf-8"), object_pairs_hook=no_duplicate_keys)
-    except OSError as e:
-        return [f"{path}: cannot read ({e.strerror})"]
-    except (UnicodeDecodeError, ValueError) as e:
-        return [f"{path}: not valid JSON ({e})"]
-    if not isinstance(entries, list):
-        return [f"{path}: top level must be a JSON array"]
+    entries, errors = load_json_array(path)
+    if entries is None:
+        return errors
 
-    errors = []
     if len(entries) != ACHIEVEMENT_COUNT:
         errors.append(f"{path}: has {len(entries)} achievements, expected {ACHIEVEMENT_COUNT}")
     for i, a in enumerate(entries):

@@ -42,10 +42,6 @@ constexpr const char* kSpecialGoals[AchievementView::kSpecialRows] = {
 // The scene's maxima of the special rows' bars, as their progress texts name them.
 constexpr float kSpecialMaxima[AchievementView::kSpecialRows] = {20, 30, 30, 60, 9000};
 
-RectSpec Inset(float left, float top, float right, float bottom) {
-    return {{0, 0}, {1, 1}, {0, 0}, {left, top}, {-(left + right), -(top + bottom)}};
-}
-
 // A band across the parent's width, `top` units down, `height` high.
 RectSpec Band(float top, float height) {
     return {{0, 0}, {1, 0}, {0.5f, 0}, {0, top}, {0, height}};

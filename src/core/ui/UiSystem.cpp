@@ -160,24 +160,25 @@ Graphic* UiSystem::HitTest(Vec2 pixel, const Screen& screen) const {
     return nullptr;
 }
 
-Selectable* UiSystem::SelectableFor(Graphic* hit) const {
+namespace {
+// The first enabled T on the hit graphic's object or an ancestor below its canvas.
+template <class T>
+T* NearestEnabled(Graphic* hit) {
     if (hit == nullptr) return nullptr;
     for (const Transform* t = &hit->Object().Xform(); t != nullptr; t = t->Parent()) {
-        if (auto* s = t->Object().GetComponent<Selectable>(); s != nullptr && s->IsEnabled())
-            return s;
+        if (auto* c = t->Object().GetComponent<T>(); c != nullptr && c->IsEnabled()) return c;
         if (t->Object().GetComponent<Canvas>() != nullptr) break;
     }
     return nullptr;
 }
+}  // namespace
+
+Selectable* UiSystem::SelectableFor(Graphic* hit) const {
+    return NearestEnabled<Selectable>(hit);
+}
 
 ScrollRect* UiSystem::ScrollRectFor(Graphic* hit) const {
-    if (hit == nullptr) return nullptr;
-    for (const Transform* t = &hit->Object().Xform(); t != nullptr; t = t->Parent()) {
-        if (auto* s = t->Object().GetComponent<ScrollRect>(); s != nullptr && s->IsEnabled())
-            return s;
-        if (t->Object().GetComponent<Canvas>() != nullptr) break;
-    }
-    return nullptr;
+    return NearestEnabled<ScrollRect>(hit);
 }
 
 void UiSystem::ProcessScrolling(const Input& input, const Screen& screen) {
