@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -86,15 +87,35 @@ TexturePtr StarSprite(const char* name, const Color& fill) {
     return tex;
 }
 
-// A gold coin: a disc with a darker inner disc.
+// A gold coin: a disc with a darker inner disc, anti-aliased, so that it stays round when it is
+// scaled (the counter's coin pulses).
+TexturePtr CoinSprite() {
+    constexpr int kSize = 64;
+    auto tex = std::make_shared<Texture>("coin", kSize, kSize);
+    const float c = (kSize - 1) * 0.5f;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const float d = std::hypot(x - c, y - c);
+            const float edge = std::clamp(31.5f - d, 0.0f, 1.0f);
+            const float inner = std::clamp(20.5f - d, 0.0f, 1.0f);
+            Color col = kGold;
+            col.r += (kGoldDark.r - kGold.r) * inner;
+            col.g += (kGoldDark.g - kGold.g) * inner;
+            col.b += (kGoldDark.b - kGold.b) * inner;
+            col.a = edge;
+            tex->SetPixel(x, y, col);
+        }
+    }
+    tex->repeat = false;
+    tex->Apply();
+    return tex;
+}
+
 Image& Coin(Scene& scene, SceneObject& parent, const std::string& name, const RectSpec& layout,
-            float size) {
-    Image& coin = MakeImage(scene, parent, name, layout, kGold, false);
-    coin.cornerRadius = size * 0.5f;
-    Image& inner =
-        MakeImage(scene, coin.Object(), name + "Inner",
-                  At({0.5f, 0.5f}, {0, 0}, {size * 0.64f, size * 0.64f}), kGoldDark, false);
-    inner.cornerRadius = size * 0.32f;
+            const TexturePtr& sprite) {
+    Image& coin = MakeImage(scene, parent, name, layout, Color::White(), false);
+    coin.sprite = sprite;
+    coin.preserveAspect = true;
     return coin;
 }
 
@@ -114,6 +135,7 @@ Slider& ProgressBar(Scene& scene, SceneObject& row, const std::string& name, con
 struct Sprites {
     TexturePtr earned;
     TexturePtr unearned;
+    TexturePtr coin;
 };
 
 // One row of the list: goal, progress bar and text, reward, collect button; the tiered rows
@@ -169,7 +191,8 @@ void BuildRow(Scene& scene, SceneObject& content, AchievementView& view, UIManag
     label.bold = true;
     view.txt_RewardString.emplace_back(label.Object());
     if (!special) {
-        Image& coin = Coin(scene, r, "coinImage" + n, At({1, 0}, {-376, 54}, {30, 30}, {0, 0}), 30);
+        Image& coin =
+            Coin(scene, r, "coinImage" + n, At({1, 0}, {-376, 54}, {30, 30}, {0, 0}), sprites.coin);
         view.coinImage.emplace_back(coin.Object());
     }
     Text& reward = MakeText(scene, r, "rewardText" + n, special ? "Special car" : "",
@@ -198,7 +221,7 @@ void BuildRow(Scene& scene, SceneObject& content, AchievementView& view, UIManag
 }
 
 void BuildHeader(Scene& scene, SceneObject& screen, AchievementView& view, UIManager& ui,
-                 const ScreenRefs& refs) {
+                 const ScreenRefs& refs, const TexturePtr& coinSprite) {
     MakeImage(scene, screen, "achievementsHeader", Band(0, 96), kPanel, false);
 
     Button& back = MakeButton(scene, screen, "btn_Back", "BACK",
@@ -235,7 +258,7 @@ void BuildHeader(Scene& scene, SceneObject& screen, AchievementView& view, UIMan
                   Color{0, 0, 0, 0.45f}, false);
     coinPanel.cornerRadius = 28;
     Image& icon = Coin(scene, coinPanel.Object(), "coinsTarget",
-                       At({0, 0.5f}, {10, 0}, {40, 40}, {0, 0.5f}), 40);
+                       At({0, 0.5f}, {10, 0}, {40, 40}, {0, 0.5f}), coinSprite);
     view.coinsTarget = Handle<SceneObject>(icon.Object());
     Text& count = MakeText(scene, coinPanel.Object(), "txt_CoinAmount", "0", Inset(60, 0, 20, 0),
                            30, Text::Align::Right);
@@ -262,7 +285,7 @@ void BuildAchievements(Scene& scene, const ScreenRefs& screens) {
     view.ach_stars.assign(AchievementView::kTieredRows, AchievementStars{});
     view.achInfoText.clear();
     const Sprites sprites{StarSprite("star_earned", kGold),
-                          StarSprite("star_unearned", Color{0.32f, 0.36f, 0.45f, 1})};
+                          StarSprite("star_unearned", Color{0.32f, 0.36f, 0.45f, 1}), CoinSprite()};
     view.img_completedMedal = sprites.earned;
 
     MakeImage(scene, screen, "achievementsBackdrop", Fill(), Color{0.03f, 0.04f, 0.08f, 0.9f});
@@ -290,12 +313,12 @@ void BuildAchievements(Scene& scene, const ScreenRefs& screens) {
     }
 
     // Drawn over everything: the header, then the flying coins, then the touch blocker.
-    BuildHeader(scene, screen, view, *ui, screens);
+    BuildHeader(scene, screen, view, *ui, screens, sprites.coin);
     SceneObject& coinParent = Panel(scene, screen, "coinParent", At({0, 0}, {0, 0}, {0, 0}));
     view.coinParent = Handle<SceneObject>(coinParent);
     for (int i = 0; i < 15; ++i) {
         Image& coin = Coin(scene, coinParent, "coins" + std::to_string(i),
-                           At({0.5f, 0.5f}, {0, 0}, {44, 44}), 44);
+                           At({0.5f, 0.5f}, {0, 0}, {44, 44}), sprites.coin);
         coin.Object().SetActive(false);
         view.coins.emplace_back(coin.Object());
     }
