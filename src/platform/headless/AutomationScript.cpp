@@ -183,6 +183,17 @@ int AutomationScript::RunLine(const std::string& raw, int n) {
         if (o == nullptr) return Fail(2, n, "unknown object \"" + rest + "\"");
         std::string why;
         if (!runner_.Click(*o, &why)) return Fail(1, n, "cannot click: " + why);
+    } else if (cmd == "scroll") {
+        auto [name, amount] = Split(rest);
+        SceneObject* o = FindObject(name);
+        if (o == nullptr) return Fail(2, n, "unknown object \"" + name + "\"");
+        double notches;
+        if (!ParseDouble(amount, notches) || notches < -1000 || notches > 1000)
+            return Fail(2, n, "scroll needs a widget and a number of wheel notches");
+        std::string why;
+        // The wheel turns up the page for positive notches; the command counts down the page.
+        if (!runner_.Wheel(*o, static_cast<float>(-notches), &why))
+            return Fail(1, n, "cannot scroll: " + why);
     } else if (cmd == "key") {
         Key k;
         if (!ParseKey(rest, k)) return Fail(2, n, "unknown key \"" + rest + "\"");

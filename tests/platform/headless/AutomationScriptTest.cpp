@@ -92,6 +92,8 @@ TEST_F(ScriptFixture, FailuresGiveTheLineTheReasonAndTheExitCode) {
         {"key jump\n", 2, "t.kvx:1: unknown key \"jump\""},
         {"frames -2\n", 2, "t.kvx:1: frames needs a whole number"},
         {"type txt-Count x\n", 2, "t.kvx:1: txt-Count is not an input field"},
+        {"scroll txt-Count down\n", 2, "t.kvx:1: scroll needs a widget and a number"},
+        {"scroll hidden 2\n", 1, "t.kvx:1: cannot scroll: hidden is not shown on an active canvas"},
     };
     for (const Case& c : cases) {
         err.str("");
