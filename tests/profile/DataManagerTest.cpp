@@ -26,7 +26,7 @@ constexpr std::string_view kFixtureLibrary =
     "GameCode, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 template <ProfileRecord Record>
-DecodeResult<Record> DecodeFile(const std::string& dir) {
+Result<Decoded<Record>> DecodeFile(const std::string& dir) {
     return Decode<Record>(test::ReadFile(fs::path(dir) / ProfileFiles::FileOf<Record>()));
 }
 
@@ -93,7 +93,7 @@ FileBytes Fixture(const std::string& name) {
 
 template <ProfileRecord Record>
 Record FixtureRecord() {
-    return Decode<Record>(Fixture(std::string(ProfileFiles::FileOf<Record>()))).value;
+    return Decode<Record>(Fixture(std::string(ProfileFiles::FileOf<Record>())))->record;
 }
 
 TEST(DataManagerTest, FirstLaunchWritesTheDefaultsAndStartsTheTutorial) {
@@ -115,22 +115,23 @@ TEST(DataManagerTest, FirstLaunchWritesTheDefaultsAndStartsTheTutorial) {
     const auto data = DecodeFile<PlayerData>(dir);
     const auto stats = DecodeFile<PlayerStats>(dir);
     const auto achievements = DecodeFile<AchievementsData>(dir);
-    ASSERT_TRUE(data.ok() && stats.ok() && achievements.ok())
-        << data.error << stats.error << achievements.error;
+    ASSERT_TRUE(data && stats && achievements)
+        << data.error() << stats.error() << achievements.error();
     for (const std::string* library :
-         {&data.libraryName, &stats.libraryName, &achievements.libraryName}) {
+         {&data->libraryName, &stats->libraryName, &achievements->libraryName}) {
         EXPECT_EQ(*library, kKorvexLibraryName);
     }
-    EXPECT_EQ(data.value.playerName, std::optional<std::string>(""));
-    EXPECT_EQ(data.value.playerCoins, 0);
-    EXPECT_EQ(std::count(data.value.playerCars.begin(), data.value.playerCars.end(), true), 1);
-    EXPECT_TRUE(data.value.playerCars[0]);
-    EXPECT_EQ(std::count(data.value.defaultColors.begin(), data.value.defaultColors.end(), 0), 46);
-    EXPECT_EQ(stats.value.bestRank, 150);
-    EXPECT_EQ(stats.value, PlayerStats::FirstLaunch());
-    EXPECT_EQ(achievements.value, AchievementsData{});
-    EXPECT_EQ(game.Data().myData, data.value);
-    EXPECT_EQ(game.Data().myStats, stats.value);
+    EXPECT_EQ(data->record.playerName, std::optional<std::string>(""));
+    EXPECT_EQ(data->record.playerCoins, 0);
+    EXPECT_EQ(std::count(data->record.playerCars.begin(), data->record.playerCars.end(), true), 1);
+    EXPECT_TRUE(data->record.playerCars[0]);
+    EXPECT_EQ(std::count(data->record.defaultColors.begin(), data->record.defaultColors.end(), 0),
+              46);
+    EXPECT_EQ(stats->record.bestRank, 150);
+    EXPECT_EQ(stats->record, PlayerStats::FirstLaunch());
+    EXPECT_EQ(achievements->record, AchievementsData{});
+    EXPECT_EQ(game.Data().myData, data->record);
+    EXPECT_EQ(game.Data().myStats, stats->record);
     EXPECT_TRUE(game.Data().music);
 
     EXPECT_TRUE(game.Active("tutorialScreen"));
@@ -217,7 +218,7 @@ TEST(DataManagerTest, AProfileFromAnotherBuildIsSavedUnderItsOwnLibraryName) {
     }
     game.Data().myData.playerCoins += 10;
     ASSERT_TRUE(game.Data().SaveMyData());
-    EXPECT_EQ(DecodeFile<PlayerData>(dir).libraryName, kFixtureLibrary);
+    EXPECT_EQ(DecodeFile<PlayerData>(dir)->libraryName, kFixtureLibrary);
 }
 
 // ---- recovery
@@ -240,9 +241,9 @@ std::ostream& operator<<(std::ostream& os, const RecoveryCase& c) {
 template <ProfileRecord Record>
 void ExpectWrittenBack(const std::string& dir) {
     const auto read = DecodeFile<Record>(dir);
-    ASSERT_TRUE(read.ok()) << read.error;
-    EXPECT_EQ(read.value, Record::FirstLaunch());
-    EXPECT_EQ(read.libraryName, kFixtureLibrary);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(read->record, Record::FirstLaunch());
+    EXPECT_EQ(read->libraryName, kFixtureLibrary);
 }
 
 class RecoveryTest : public ::testing::TestWithParam<RecoveryCase> {};
@@ -352,7 +353,7 @@ TEST(DataManagerTest, FilesLeftWithoutAProfileAreKeptBeforeANewOneIsWritten) {
     EXPECT_TRUE(game.Logged("saving first game Data.."));
     EXPECT_NE(game.LogLineWith({"myStats.dat", "kept it as myStats.dat.orphaned-1"}), "");
     EXPECT_EQ(test::ReadFile(fs::path(dir) / "myStats.dat.orphaned-1"), Fixture("myStats.dat"));
-    EXPECT_EQ(DecodeFile<PlayerStats>(dir).value, PlayerStats::FirstLaunch());
+    EXPECT_EQ(DecodeFile<PlayerStats>(dir)->record, PlayerStats::FirstLaunch());
     EXPECT_TRUE(game.Active("tutorialScreen"));
 }
 

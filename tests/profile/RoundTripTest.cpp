@@ -17,9 +17,9 @@ constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 template <ProfileRecord Record>
 void ExpectRoundTrip(const Record& record, std::string_view libraryName) {
     const auto result = Decode<Record>(Encode(record, libraryName));
-    ASSERT_TRUE(result.ok()) << result.error;
-    EXPECT_EQ(result.value, record) << ToJsonLine(result.value);
-    EXPECT_EQ(result.libraryName, libraryName);
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(result->record, record) << ToJsonLine(result->record);
+    EXPECT_EQ(result->libraryName, libraryName);
 }
 
 struct NamedPlayerData {
@@ -66,9 +66,9 @@ TEST(RoundTripTest, PlayerDataKeepsEveryValue) {
 TEST(RoundTripTest, AbsentAndEmptyNamesStayDistinct) {
     const auto absent = Decode<PlayerData>(Encode(WithName(std::nullopt)));
     const auto empty = Decode<PlayerData>(Encode(WithName("")));
-    ASSERT_TRUE(absent.ok() && empty.ok()) << absent.error << empty.error;
-    EXPECT_EQ(absent.value.playerName, std::nullopt);
-    EXPECT_EQ(empty.value.playerName, std::optional<std::string>(""));
+    ASSERT_TRUE(absent && empty) << absent.error() << empty.error();
+    EXPECT_EQ(absent->record.playerName, std::nullopt);
+    EXPECT_EQ(empty->record.playerName, std::optional<std::string>(""));
 }
 
 TEST(RoundTripTest, StatsAndAchievementsKeepEveryValue) {
@@ -117,8 +117,8 @@ TEST(RoundTripTest, NameThatIsNotUtf8IsWrittenWithReplacementCharacters) {
     const auto result =
         Decode<PlayerData>(Encode(WithName("a\xFF"
                                            "b\xC3")));
-    ASSERT_TRUE(result.ok()) << result.error;
-    EXPECT_EQ(result.value.playerName,
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(result->record.playerName,
               "a\xEF\xBF\xBD"
               "b\xEF\xBF\xBD");
 }

@@ -103,8 +103,8 @@ public:
     void Click(const std::string& name) {
         SceneObject* o = scene_.Find(name);
         ASSERT_NE(o, nullptr) << name << " is not active";
-        std::string error;
-        ASSERT_TRUE(runner_.Click(*o, &error)) << name << ": " << error;
+        const auto clicked = runner_.Click(*o);
+        ASSERT_TRUE(clicked) << name << ": " << clicked.error();
         runner_.Frames(1);
     }
     bool Logged(const std::string& line) { return scene_.GetLog().Contains(line); }

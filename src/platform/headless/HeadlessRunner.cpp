@@ -1,6 +1,14 @@
 #include "platform/headless/HeadlessRunner.h"
 
+#include <cstdio>
+
 namespace korvex {
+
+std::string HeadlessRunner::DeltaTimeRange() {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g to %g", kMinDeltaTime, kMaxDeltaTime);
+    return text;
+}
 
 HeadlessRunner::HeadlessRunner(Scene& scene, double deltaTime) : scene_(&scene), dt_(deltaTime) {}
 
@@ -55,17 +63,16 @@ void HeadlessRunner::Release() {
     held_ = false;
 }
 
-bool HeadlessRunner::Click(SceneObject& widget, std::string* error) {
+Result<void> HeadlessRunner::Click(SceneObject& widget) {
     Rect r;
     if (!scene_->Ui().ScreenRectOf(widget, scene_->GetScreen(), r)) {
-        if (error != nullptr) *error = widget.name + " is not shown on an active canvas";
-        return false;
+        return Fail(widget.name + " is not shown on an active canvas");
     }
     Hold(r.Centre());
     RunOne();
     Release();
     RunOne();
-    return true;
+    return Ok();
 }
 
 }  // namespace korvex

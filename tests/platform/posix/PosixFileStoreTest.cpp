@@ -96,13 +96,13 @@ TEST(PreferencesTest, ValuesSurviveASaveAndDamagedLinesAreSkipped) {
     EXPECT_FALSE(prefs.SetInt("bad key\n", 3));
     ASSERT_TRUE(prefs.Save());
     Preferences again(store);
-    again.Load();
+    ASSERT_TRUE(again.Load());
     EXPECT_TRUE(again.HasKey("music"));
     EXPECT_EQ(again.GetInt("music"), 1);
 
     std::ofstream(store.PathOf(Preferences::kFileName))
         << "music=0\ngarbage\nvolume=12x\n=4\nspeed=-7\n";
-    again.Load();
+    ASSERT_TRUE(again.Load());
     EXPECT_EQ(again.GetInt("music", 5), 0);
     EXPECT_FALSE(again.HasKey("volume"));
     EXPECT_EQ(again.GetInt("speed"), -7);
