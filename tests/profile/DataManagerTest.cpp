@@ -2,6 +2,7 @@
 // recovery from files that cannot be used, and saves cut short at every step.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -357,16 +358,200 @@ TEST(DataManagerTest, FilesLeftWithoutAProfileAreKeptBeforeANewOneIsWritten) {
     EXPECT_TRUE(game.Active("tutorialScreen"));
 }
 
+// No directory, and a note of every attempt to change a file.
+class RecordingStore final : public FileStore {
+public:
+    std::vector<std::string> attempts;
+
+    bool HasDirectory() const override { return false; }
+    std::string Location() const override { return {}; }
+    EntryKind KindOf(std::string_view) const override { return EntryKind::None; }
+    Result<std::vector<std::uint8_t>> Read(std::string_view) const override {
+        return Fail(ReadProblem::Missing, "no data directory");
+    }
+    Result<void> WriteAtomic(std::string_view name, const std::vector<std::uint8_t>&) override {
+        attempts.push_back("write " + std::string(name));
+        return Fail("no data directory");
+    }
+    bool Remove(std::string_view name) override {
+        attempts.push_back("remove " + std::string(name));
+        return false;
+    }
+    Result<std::string> KeepAside(std::string_view name, std::string_view) override {
+        attempts.push_back("keep aside " + std::string(name));
+        return Fail("no data directory");
+    }
+    Result<void> CheckWritable() const override { return Fail("no data directory"); }
+};
+
 TEST(DataManagerTest, WithoutADataDirectoryNothingIsWritten) {
-    const bool before = fs::exists("/myData.dat") || fs::exists("/preferences.txt");
-    GameLaunch game("");
+    auto store = std::make_shared<RecordingStore>();
+    GameLaunch game{std::shared_ptr<FileStore>(store)};
     EXPECT_TRUE(game.Logged("no data directory: the profile is kept in memory only"));
     EXPECT_EQ(game.Data().myStats, PlayerStats::FirstLaunch());
+    game.Data().myStats.games = 3;
     EXPECT_FALSE(game.Data().SaveMyStats());
     game.Click("button_endTutorial");
     game.Click("btn_Music");
-    if (!before) {
-        EXPECT_FALSE(fs::exists("/myData.dat") || fs::exists("/preferences.txt"));
+    EXPECT_EQ(store->attempts, std::vector<std::string>{});
+    // Kept in memory on purpose: nothing to tell the player, nothing failed.
+    EXPECT_TRUE(game.Data().Notices().empty());
+    EXPECT_TRUE(game.Data().SaveStatus());
+}
+
+// ---- files that are not what they seem
+
+// Something in the place of a file that is not a file the game could replace: told on the
+// home screen at every launch, left alone, and never taken for a first launch.
+TEST(DataManagerTest, SomethingInTheWayOfAFileIsReportedAndLeftAlone) {
+    struct Case {
+        const char* file;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"myData.dat", "Your profile cannot be saved: something is in the way of myData.dat."},
+        {"myStats.dat", "Your statistics cannot be saved: something is in the way of myStats.dat."},
+        {"myAchievements.dat",
+         "Your achievement progress cannot be saved: something is in the "
+         "way of myAchievements.dat."},
+        {"preferences.txt",
+         "Your settings cannot be saved: something is in the way of preferences.txt."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string dir = FreshDataDir() + "/" + c.file;
+        fs::create_directories(dir);
+        InstallFixtureProfile(dir);
+        fs::remove(fs::path(dir) / c.file);
+        fs::create_directories(fs::path(dir) / c.file / "inside");
+        const auto before = FilesIn(dir);
+        for (int launch = 0; launch < 2; ++launch) {
+            GameLaunch game(dir);
+            EXPECT_TRUE(game.Logged("loading game Data.."));
+            EXPECT_EQ(game.Data().Notices(), std::vector<std::string>{c.notice});
+            EXPECT_TRUE(game.Active("profileNotice"));
+            EXPECT_EQ(game.Find("tutorialScreen"), nullptr) << "a returning player";
+            const std::string file = c.file;
+            EXPECT_EQ(game.Data().myData, file == "myData.dat" ? PlayerData::FirstLaunch()
+                                                               : FixtureRecord<PlayerData>());
+            EXPECT_EQ(game.Data().myStats, file == "myStats.dat" ? PlayerStats::FirstLaunch()
+                                                                 : FixtureRecord<PlayerStats>());
+            EXPECT_EQ(game.Data().myAchievements, file == "myAchievements.dat"
+                                                      ? AchievementsData::FirstLaunch()
+                                                      : FixtureRecord<AchievementsData>());
+            EXPECT_EQ(game.Data().SaveMyData(), file != "myData.dat");
+            EXPECT_EQ(game.Data().SaveMyStats(), file != "myStats.dat");
+            EXPECT_EQ(game.Data().SaveMyAchievements(), file != "myAchievements.dat");
+            game.Click("btn_Music");
+            EXPECT_TRUE(game.Data().SaveStatus()) << "withheld on purpose, not failed";
+        }
+        for (const std::string& name : FilesIn(dir)) {
+            EXPECT_TRUE(std::count(before.begin(), before.end(), name) || name == "preferences.txt")
+                << name << ": nothing is moved aside";
+        }
+        EXPECT_TRUE(fs::is_directory(fs::path(dir) / c.file / "inside"));
+    }
+}
+
+// Names that lead to what a plain read would hang on, exhaust memory on, or read as nothing:
+// each is kept aside like any unreadable file, and its record or setting starts again.
+TEST(DataManagerTest, FilesThatAreNotWhatTheySeemAreKeptAside) {
+    struct Case {
+        const char* label;
+        const char* file;
+        std::function<void(const fs::path&)> make;
+        const char* noticeStart;
+    };
+    const Case cases[] = {
+        {"a sparse profile of 8 GB", "myData.dat",
+         [](const fs::path& p) { fs::resize_file(p, std::uintmax_t{8} << 30); },
+         "Your profile could not be read and was reset"},
+        {"statistics that are a pipe", "myStats.dat",
+         [](const fs::path& p) {
+             fs::remove(p);
+             ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+         },
+         "Your statistics could not be read and were reset"},
+        {"settings that are a link to /dev/zero", "preferences.txt",
+         [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "Your settings could not be read and were reset"},
+        {"settings of 2 MiB of garbage", "preferences.txt",
+         [](const fs::path& p) { test::WriteFile(p, FileBytes(2 << 20, 0xA5)); },
+         "Your settings could not be read and were reset"},
+        {"settings that are not text", "preferences.txt",
+         [](const fs::path& p) {
+             test::WriteFile(p, FileBytes{'m', 'u', 's', 'i', 'c', 0, 1});
+         },
+         "Your settings could not be read and were reset"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string dir = FreshDataDir() + "/" + std::to_string(&c - cases);
+        fs::create_directories(dir);
+        InstallFixtureProfile(dir);
+        c.make(fs::path(dir) / c.file);
+        const std::string kept = std::string(c.file) + ".unreadable-1";
+        {
+            GameLaunch game(dir);
+            ASSERT_EQ(game.Data().Notices().size(), 1u);
+            const std::string& notice = game.Data().Notices()[0];
+            EXPECT_EQ(notice.rfind(c.noticeStart, 0), 0u) << notice;
+            EXPECT_NE(notice.find("the old file was kept as " + kept), std::string::npos) << notice;
+            EXPECT_TRUE(game.Active("profileNotice"));
+            EXPECT_EQ(game.Find("tutorialScreen"), nullptr);
+            EXPECT_TRUE(game.Data().SaveStatus()) << game.Data().SaveStatus().error();
+        }
+        EXPECT_TRUE(fs::exists(fs::symlink_status(fs::path(dir) / kept)));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(fs::path(dir) / c.file)))
+            << "a new file was written in its place";
+        GameLaunch next(dir);
+        EXPECT_TRUE(next.Data().Notices().empty());
+    }
+}
+
+// A data directory where nothing can be written: the game plays, and says so.
+TEST(DataManagerTest, WhereNothingCanBeSavedTheHomeScreenSaysSo) {
+    const std::string file = FreshDataDir() + "/a-file";
+    test::WriteFile(file, {'x'});
+    // /proc takes no new files, whoever asks.
+    for (const std::string& dir : {file, file + "/below", std::string("/proc")}) {
+        SCOPED_TRACE(dir);
+        GameLaunch game(dir);
+        ASSERT_FALSE(game.Data().Notices().empty());
+        EXPECT_EQ(game.Data().Notices()[0],
+                  "Nothing can be saved: the game cannot write to its data folder, so what you "
+                  "do now will be lost when it closes.");
+        EXPECT_FALSE(game.Data().SaveStatus());
+        EXPECT_NE(game.LogLineWith({"nothing can be saved"}), "");
+        game.Click("button_endTutorial");
+        EXPECT_TRUE(game.Active("profileNotice"));
+        EXPECT_FALSE(game.Data().SaveMyStats());
+    }
+    EXPECT_EQ(test::ReadFile(file), FileBytes{'x'});
+}
+
+// Where the file system has neither renames that refuse to replace nor hard links, a bad or
+// orphaned file still goes aside, and the new record is saved.
+TEST(DataManagerTest, FilesAreKeptAsideWithoutHardLinks) {
+    for (const bool orphan : {false, true}) {
+        SCOPED_TRACE(orphan ? "statistics without a profile" : "unreadable statistics");
+        const std::string dir = FreshDataDir() + (orphan ? "/orphan" : "/unreadable");
+        fs::create_directories(dir);
+        InstallFixtureProfile(dir);
+        const FileBytes stats = orphan ? Fixture("myStats.dat") : FileBytes{'b', 'a', 'd'};
+        test::WriteFile(fs::path(dir) / "myStats.dat", stats);
+        if (orphan) fs::remove(fs::path(dir) / "myData.dat");
+        const std::string kept = orphan ? "myStats.dat.orphaned-1" : "myStats.dat.unreadable-1";
+        {
+            auto files = std::make_shared<PosixFileStore>(dir);
+            files->SetMoveFeatures({false, false});
+            GameLaunch game(files);
+            EXPECT_EQ(game.Data().myStats, PlayerStats::FirstLaunch());
+            EXPECT_TRUE(game.Data().SaveMyStats());
+        }
+        EXPECT_EQ(test::ReadFile(fs::path(dir) / kept), stats);
+        GameLaunch next(dir);
+        EXPECT_EQ(next.Data().myStats, PlayerStats::FirstLaunch()) << "not the old statistics";
     }
 }
 

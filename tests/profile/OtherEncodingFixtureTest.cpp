@@ -1,7 +1,8 @@
 // Hand-made fixtures (tests/fixtures/nrbf) of streams the format allows and the game never
 // writes: Boolean bytes other than 0 and 1, class records that leave the member types out,
 // a library name that is not UTF-8. The reference serializer reads each as its .json
-// (scripts/mono-interop.sh); so must we, and what we read must survive our own writer.
+// (scripts/mono-interop.sh), all but the last, where it gives up on the library name that
+// nothing depends on. We read them all, and what we read survives our own writer.
 //
 // The streams are built here, so that what each fixture holds can be read; set
 // KORVEX_WRITE_FIXTURES=1 to write them (and their .json) again after a change.

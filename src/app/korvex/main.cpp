@@ -74,7 +74,7 @@ Result<void> CheckScript(const std::string& path) {
     if (::stat(path.c_str(), &st) != 0) {
         return Fail("cannot open script " + path + ": " + std::strerror(errno));
     }
-    if (S_ISDIR(st.st_mode)) return Fail("script " + path + " is a directory");
+    if (S_ISDIR(st.st_mode)) return Fail("cannot open script " + path + ": it is a directory");
     return Ok();
 }
 
