@@ -32,7 +32,8 @@ public:
     Handle<SceneObject> gameManager;
     Handle<SceneObject> tutorialUI;
     Handle<SceneObject> tutorialScreen;
-    // The home screen's notice, shown when a saved file had to be reset at start-up.
+    // The home screen's notice, shown when a saved file had to be reset at start-up or cannot
+    // be saved.
     Handle<SceneObject> profileNotice;
     Handle<Text> txt_ProfileNotice;
 

@@ -41,33 +41,7 @@ PlayerData PlayedData() {
 }
 
 PlayerStats PlayedStats() {
-    PlayerStats s;
-    int v = 1;
-    for (std::int32_t* f : {&s.games,
-                            &s.kills,
-                            &s.carsUnlocked,
-                            &s.fuel,
-                            &s.speedUp,
-                            &s.speedDown,
-                            &s.bestSpeed,
-                            &s.bestTime,
-                            &s.bestScore,
-                            &s.bestRank,
-                            &s.lastScore,
-                            &s.total1st,
-                            &s.killsInOneGame,
-                            &s.fuelsInOneGame,
-                            &s.speedUpInOneGame,
-                            &s.speedDownInOneGame,
-                            &s.bestTimeWithoutKills,
-                            &s.achScore,
-                            &s.totalScoreShare,
-                            &s.totalAdsWatched,
-                            &s.totalChallengesCompleted,
-                            &s.totalSurviveTime}) {
-        *f = v++ * 11;
-    }
-    return s;
+    return profile_samples::DistinctStats(11, 11);
 }
 
 AchievementsData PlayedAchievements() {

@@ -28,34 +28,7 @@ constexpr std::string_view kLibrary =
     "GameCode, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 PlayerStats SampleStats() {
-    PlayerStats s;
-    std::int32_t v = -40;
-    for (std::int32_t* f : {&s.games,
-                            &s.kills,
-                            &s.carsUnlocked,
-                            &s.fuel,
-                            &s.speedUp,
-                            &s.speedDown,
-                            &s.bestSpeed,
-                            &s.bestTime,
-                            &s.bestScore,
-                            &s.bestRank,
-                            &s.lastScore,
-                            &s.total1st,
-                            &s.killsInOneGame,
-                            &s.fuelsInOneGame,
-                            &s.speedUpInOneGame,
-                            &s.speedDownInOneGame,
-                            &s.bestTimeWithoutKills,
-                            &s.achScore,
-                            &s.totalScoreShare,
-                            &s.totalAdsWatched,
-                            &s.totalChallengesCompleted,
-                            &s.totalSurviveTime}) {
-        *f = v;
-        v += 37;
-    }
-    return s;
+    return profile_samples::DistinctStats(-40, 37);
 }
 
 AchievementsData SampleAchievements() {
@@ -76,53 +49,20 @@ std::vector<std::string> NamesOf(const std::vector<MemberSpec>& members) {
     return names;
 }
 
-Bytes StatsValues(const PlayerStats& s) {
-    return IntElements({s.games,
-                        s.kills,
-                        s.carsUnlocked,
-                        s.fuel,
-                        s.speedUp,
-                        s.speedDown,
-                        s.bestSpeed,
-                        s.bestTime,
-                        s.bestScore,
-                        s.bestRank,
-                        s.lastScore,
-                        s.total1st,
-                        s.killsInOneGame,
-                        s.fuelsInOneGame,
-                        s.speedUpInOneGame,
-                        s.speedDownInOneGame,
-                        s.bestTimeWithoutKills,
-                        s.achScore,
-                        s.totalScoreShare,
-                        s.totalAdsWatched,
-                        s.totalChallengesCompleted,
-                        s.totalSurviveTime});
+Bytes StatsValues(PlayerStats s) {
+    std::vector<std::int32_t> values;
+    for (const auto& [name, field] : profile_samples::StatsFields(s))
+        values.push_back(*field);
+    return IntElements(values);
 }
 
-const std::vector<std::string> kStatsMembers = {"games",
-                                                "kills",
-                                                "carsUnlocked",
-                                                "fuel",
-                                                "speedUp",
-                                                "speedDown",
-                                                "bestSpeed",
-                                                "bestTime",
-                                                "bestScore",
-                                                "bestRank",
-                                                "lastScore",
-                                                "total1st",
-                                                "killsInOneGame",
-                                                "fuelsInOneGame",
-                                                "speedUpInOneGame",
-                                                "speedDownInOneGame",
-                                                "bestTimeWithoutKills",
-                                                "achScore",
-                                                "totalScoreShare",
-                                                "totalAdsWatched",
-                                                "totalChallengesCompleted",
-                                                "totalSurviveTime"};
+std::vector<std::string> StatsMembers() {
+    PlayerStats s;
+    std::vector<std::string> names;
+    for (const auto& [name, field] : profile_samples::StatsFields(s))
+        names.push_back(name);
+    return names;
+}
 
 std::vector<std::int32_t> Ints(const auto& array) {
     return std::vector<std::int32_t>(array.begin(), array.end());
@@ -180,7 +120,7 @@ std::vector<OtherEncoding> Cases() {
          ToJsonLine(data), [library](const Bytes& b) { return ReadAs<PlayerData>(b, library); }},
         {"myStats_untypedsystem",
          [] {
-             return Cat({Header(1), SystemClassWithoutTypesRecord(1, "PlayerStats", kStatsMembers),
+             return Cat({Header(1), SystemClassWithoutTypesRecord(1, "PlayerStats", StatsMembers()),
                          StatsValues(SampleStats()), End()});
          },
          ToJsonLine(SampleStats()), [](const Bytes& b) { return ReadAs<PlayerStats>(b, ""); }, ""},

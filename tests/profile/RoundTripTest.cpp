@@ -72,32 +72,7 @@ TEST(RoundTripTest, AbsentAndEmptyNamesStayDistinct) {
 }
 
 TEST(RoundTripTest, StatsAndAchievementsKeepEveryValue) {
-    PlayerStats stats;
-    std::int32_t next = -11;
-    for (std::int32_t* field : {&stats.games,
-                                &stats.kills,
-                                &stats.carsUnlocked,
-                                &stats.fuel,
-                                &stats.speedUp,
-                                &stats.speedDown,
-                                &stats.bestSpeed,
-                                &stats.bestTime,
-                                &stats.bestScore,
-                                &stats.bestRank,
-                                &stats.lastScore,
-                                &stats.total1st,
-                                &stats.killsInOneGame,
-                                &stats.fuelsInOneGame,
-                                &stats.speedUpInOneGame,
-                                &stats.speedDownInOneGame,
-                                &stats.bestTimeWithoutKills,
-                                &stats.achScore,
-                                &stats.totalScoreShare,
-                                &stats.totalAdsWatched,
-                                &stats.totalChallengesCompleted,
-                                &stats.totalSurviveTime}) {
-        *field = next++ * 1000;  // distinct, so a swapped pair of fields shows
-    }
+    PlayerStats stats = profile_samples::DistinctStats(-11000, 1000);
     stats.totalSurviveTime = kMax;
     ExpectRoundTrip(stats, kKorvexLibraryName);
     ExpectRoundTrip(PlayerStats::FirstLaunch(), "Other, Version=2.0.0.0");
