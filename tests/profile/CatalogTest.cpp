@@ -6,9 +6,9 @@
 #include <map>
 #include <set>
 
-#include "content/CarCatalog.h"
 #include "core/render/Renderer.h"
 #include "profile/CarPaint.h"
+#include "content/CarCatalog.h"
 #include "support/GameLaunch.h"
 
 namespace korvex {

@@ -15,10 +15,10 @@
 #include <sstream>
 #include <thread>
 
-#include "content/GameScene.h"
 #include "core/scene/Scene.h"
 #include "core/ui/Widgets.h"
 #include "profile/DataManager.h"
+#include "content/GameScene.h"
 #include "support/PngDecode.h"
 
 extern char** environ;
