@@ -155,10 +155,7 @@ bool DataManager::SetAside(std::string_view fileName, const std::string& problem
     Log& log = GetScene().GetLog();
     FileStore& files = GetScene().Files();
     if (files.KindOf(fileName) == EntryKind::Directory) {
-        log.Info(name + " is in the way (" + reason + "); starting the " + what +
-                 " again from first-launch values, not saved during this run");
-        notices_.push_back("Your " + what + " cannot be saved: something is in the way of " + name +
-                           ".");
+        ReportInTheWay(fileName, what);
         return false;
     }
     auto kept = files.KeepAside(fileName, "unreadable");
@@ -176,6 +173,14 @@ bool DataManager::SetAside(std::string_view fileName, const std::string& problem
     notices_.push_back("Your " + what + " could not be read and " + was +
                        " reset for this session; the old file was left untouched.");
     return false;
+}
+
+void DataManager::ReportInTheWay(std::string_view name, const std::string& what) {
+    GetScene().GetLog().Info(std::string(name) +
+                             " is a directory; starting again from first-launch values, and "
+                             "nothing is saved there during this run");
+    notices_.push_back("Your " + what + " cannot be saved: something is in the way of " +
+                       std::string(name) + ".");
 }
 
 void DataManager::SaveFirstTimeData() {
@@ -221,14 +226,11 @@ void DataManager::KeepOrphanAside(std::string_view name) {
     if (kind == EntryKind::None) return;
     const bool stats = name == ProfileFiles::kStatsFile;
     RecordFile& file = stats ? statsFile_ : achievementsFile_;
-    const std::string what = stats ? "statistics" : "achievement progress";
     Log& log = GetScene().GetLog();
     if (kind == EntryKind::Directory) {
         file.saveBlocked = true;
-        log.Info(std::string(name) + " is in the way (a directory); the " + what +
-                 " will not be saved during this run");
-        notices_.push_back("Your " + what + " cannot be saved: something is in the way of " +
-                           std::string(name) + ".");
+        ReportInTheWay(name,
+                       stats ? WordsOf<PlayerStats>().what : WordsOf<AchievementsData>().what);
         return;
     }
     auto kept = files.KeepAside(name, "orphaned");

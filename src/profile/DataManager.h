@@ -89,6 +89,8 @@ private:
     // `what` is how the player knows the file's contents ("statistics", plural).
     bool SetAside(std::string_view name, const std::string& problem, const std::string& reason,
                   const std::string& what, bool plural);
+    // A directory stands where the file would go: the file's contents are not saved.
+    void ReportInTheWay(std::string_view name, const std::string& what);
     template <ProfileRecord Record>
     bool SaveRecord(const Record& record, RecordFile& file);
     void KeepOrphanAside(std::string_view name);

@@ -29,7 +29,7 @@ std::string CommandLine::Usage() {
            "  --data-dir DIR    where the profile and preferences live\n"
            "                    (default $XDG_DATA_HOME/korvex or ~/.local/share/korvex)\n"
            "  --seed N          seed of the game's random generator (same seed, same run)\n"
-           "  --dt S            fixed frame time in seconds (headless default 1/60)\n"
+           "  --dt S            fixed frame time, 0.000001 to 10 seconds (headless default 1/60)\n"
            "  --script FILE     automation script (docs/automation.md); - reads standard input\n"
            "  --screenshot FILE capture one frame into a PNG after --after seconds, then quit\n"
            "  profile show      print the saved profile, statistics and achievements as JSON\n";
