@@ -10,27 +10,36 @@ namespace korvex {
 
 // The error side of a Result: a message for a log line or the player, saying what went wrong
 // and where ("myData.dat: byte 112: record type 9 is not allowed here").
+// One address per enum of failure kinds, so that kinds of different enums never compare equal.
+template <class Kind>
+inline constexpr char kFailureKindTag = 0;
+
 struct Failure {
     std::string message;
     // Which of the ways it documents an operation failed, for callers that act on the
-    // difference (a value of the operation's own enum); 0 when it tells none apart.
+    // difference: a value of the operation's own enum, and which enum it is (none: the
+    // operation tells no failures apart).
     int kind = 0;
+    const void* kindEnum = nullptr;
 
     template <class Kind>
     requires std::is_enum_v<Kind>
-    bool Is(Kind k) const { return kind == static_cast<int>(k); }
+    bool Is(Kind k) const {
+        return kindEnum == &kFailureKindTag<Kind> && kind == static_cast<int>(k);
+    }
 };
 
 inline Failure Fail(std::string message) {
-    return Failure{message.empty() ? std::string("unknown error") : std::move(message), 0};
+    return Failure{message.empty() ? std::string("unknown error") : std::move(message)};
 }
 
 // A failure of a documented kind: `return Fail(ReadProblem::Missing, "no such file");`, told
-// apart by the caller with `r.failure().Is(ReadProblem::Missing)`. Kinds start at 1.
+// apart by the caller with `r.failure().Is(ReadProblem::Missing)`.
 template <class Kind>
 requires std::is_enum_v<Kind> Failure Fail(Kind kind, std::string message) {
     Failure failure = Fail(std::move(message));
     failure.kind = static_cast<int>(kind);
+    failure.kindEnum = &kFailureKindTag<Kind>;
     return failure;
 }
 
