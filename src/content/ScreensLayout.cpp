@@ -148,7 +148,8 @@ void BuildHome(Scene& scene, SceneObject& home, UIManager& ui, ScreenRefs& refs)
         WithClick(b, ui);
     }
 
-    // Shown only when a saved file had to be reset at start-up; a tap dismisses it.
+    // Shown only when a saved file had to be reset at start-up or cannot be saved; a tap
+    // dismisses it.
     Image& noticePanel =
         MakeImage(scene, home, "profileNotice", At({0.5f, 0}, {0, 112}, {1000, 132}, {0.5f, 0}),
                   Color{0.55f, 0.12f, 0.10f, 1});

@@ -27,7 +27,10 @@ public:
 
     bool HasDirectory() const override { return true; }
     std::string Location() const override { return "memory"; }
-    bool Exists(std::string_view name) const override { return files.count(name) != 0; }
+    EntryKind KindOf(std::string_view name) const override {
+        return files.count(name) != 0 ? EntryKind::File : EntryKind::None;
+    }
+    Result<void> CheckWritable() const override { return Ok(); }
     Result<std::vector<std::uint8_t>> Read(std::string_view name) const override {
         auto it = files.find(name);
         if (it == files.end()) return Fail("missing");

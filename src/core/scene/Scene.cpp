@@ -26,9 +26,7 @@ Scene::Scene(const SceneConfig& config)
     : files_(config.files ? config.files : std::make_shared<NoFileStore>()),
       settings_(config.settings ? config.settings : std::make_shared<const Settings>()),
       prefs_(*files_),
-      random_(config.seed) {
-    if (files_->HasDirectory()) prefs_.Load();
-}
+      random_(config.seed) {}
 
 Scene::~Scene() {
     RunningSceneScope running(*this);
