@@ -30,5 +30,6 @@ void BuildGameScene(Scene& scene);
 ScreenRefs BuildScreens(Scene& scene);
 void BuildProfile(Scene& scene, const ScreenRefs& screens);
 void BuildMatch(Scene& scene, const ScreenRefs& screens);
+void BuildGarage(Scene& scene, const ScreenRefs& screens);
 
 }  // namespace korvex

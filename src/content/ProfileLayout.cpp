@@ -1,9 +1,9 @@
+#include "content/CarCatalog.h"
+#include "content/GameScene.h"
 #include "core/scene/Scene.h"
 #include "profile/Catalogs.h"
 #include "profile/DataManager.h"
 #include "profile/StaticItems.h"
-#include "content/CarCatalog.h"
-#include "content/GameScene.h"
 
 namespace korvex {
 
@@ -28,6 +28,7 @@ void BuildProfile(Scene& scene, const ScreenRefs& screens) {
 
     auto& data = obj.AddComponent<DataManager>();
     data.allColors = Catalogs::LoadColors();
+    data.allAchievements = Catalogs::LoadAchievements();
     data.tutorialScreen = screens.tutorialScreen;
     data.tutorialUI = screens.tutorialUI;
     data.profileNotice = screens.profileNotice;

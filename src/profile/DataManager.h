@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "achievements/Achievements.h"
 #include "core/math/Color.h"
 #include "core/scene/Behaviour.h"
 #include "core/scene/Handle.h"
@@ -38,6 +39,7 @@ public:
 
     std::vector<Color> allColors;
     std::vector<std::string> botNames;
+    std::vector<Achievements> allAchievements;  // the sixteen definitions, by achievement index
 
     void OnCreate() override;
     void OnDestroy() override;

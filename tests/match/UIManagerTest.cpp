@@ -147,8 +147,8 @@ TEST(UIManagerTest, EveryButtonPlaysTheClickSound) {
         return n;
     };
     int before = clicks();
-    for (const char* button : {"btn_PlayOnline", "btn_Garage", "btn_Achievements", "btn_Share",
-                               "btn_About", "btn_Help", "btn_Music"}) {
+    for (const char* button : {"btn_PlayOnline", "btn_Achievements", "btn_Share", "btn_About",
+                               "btn_Help", "btn_Music"}) {
         game.Click(button);
         EXPECT_EQ(clicks(), before + 1) << button;
         before = clicks();
@@ -159,6 +159,11 @@ TEST(UIManagerTest, EveryButtonPlaysTheClickSound) {
     EXPECT_EQ(clicks(), before + 1);
     before = clicks();
     game.Ui().connectingPanel->SetActive(false);
+    // The garage button leaves the home screen, and the garage's back button returns to it.
+    game.Click("btn_Garage");
+    game.Click("btn_Back");
+    EXPECT_EQ(clicks(), before + 2);
+    before = clicks();
     // Last: the solo button leaves the home screen.
     game.Click("btn_PlaySolo");
     EXPECT_EQ(clicks(), before + 1);

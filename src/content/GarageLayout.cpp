@@ -1,0 +1,159 @@
+#include <functional>
+#include <memory>
+
+#include "content/GameScene.h"
+#include "content/GarageBuilders.h"
+#include "core/scene/Scene.h"
+#include "garage/CarCategories.h"
+#include "garage/CarMenuCameraController.h"
+#include "garage/CustomizeCarScript.h"
+#include "garage/LoggedRewardedVideo.h"
+#include "garage/UnlockCars.h"
+#include "match/GameManager.h"
+#include "match/UIManager.h"
+#include "profile/DataManager.h"
+#include "profile/StaticItems.h"
+#include "profile/Vinyls.h"
+
+namespace korvex {
+
+namespace {
+
+// Far from the arena, beyond every other camera's reach.
+constexpr Vec3 kGaragePlace{-6000, 0, -6000};
+
+// Every garage button clicks like the home screen's.
+void Bind(const Handle<Button>& button, const Handle<UIManager>& ui, std::function<void()> action) {
+    if (Button* b = button.Get()) {
+        b->AddListener([ui, action = std::move(action)] {
+            if (UIManager* u = ui.Get()) u->PlaySound();
+            action();
+        });
+    }
+}
+
+std::vector<Handle<SceneObject>> Slice(const std::vector<Handle<SceneObject>>& all, int category) {
+    const int first = CarCategories::CarNumber(category, 0);
+    const int count = CarCategories::maxNumberOfCars[static_cast<std::size_t>(category)] + 1;
+    if (static_cast<int>(all.size()) < first + count) return {};
+    return {all.begin() + first, all.begin() + first + count};
+}
+
+}  // namespace
+
+// The garage: its world object (the cars, their floors and the camera) and its screen, both
+// switched off until the home screen's garage button (or the achievements screen) opens it.
+void BuildGarage(Scene& scene, const ScreenRefs& screens) {
+    SceneObject* canvas = screens.canvas.Get();
+    auto* items = scene.FindComponent<StaticItems>(true);
+    auto* data = scene.FindComponent<DataManager>(true);
+    auto* ui = scene.FindComponent<UIManager>(true);
+    const auto* gm = scene.FindComponent<GameManager>(true);
+    if (canvas == nullptr || items == nullptr || data == nullptr) return;
+    if (items->carVinyls.empty()) items->carVinyls = Vinyls::Build();
+
+    // Named after AchievementView.customizePanel, the field of the achievements screen that
+    // refers to the garage.
+    SceneObject& garage = scene.CreateObject("customizePanel");
+    garage.Xform().SetPosition(kGaragePlace);
+    garage.createWhileInactive = true;  // its Instance is there before the garage first opens
+    auto& menu = garage.AddComponent<CarMenuCameraController>();
+    auto& unlock = garage.AddComponent<UnlockCars>();
+
+    GarageBuilders::Showroom room = GarageBuilders::BuildShowroom(
+        scene, garage, gm != nullptr ? gm->singlePlayerCars : std::vector<Template>{});
+    GarageBuilders::Screen s =
+        GarageBuilders::BuildScreen(scene, *canvas, data->allColors, items->carVinyls);
+    s.colorPanel->createWhileInactive = true;
+    auto& paint = s.colorPanel->AddComponent<CustomizeCarScript>();
+
+    items->commonCars = Slice(room.cars, 0);
+    items->rareCars = Slice(room.cars, 1);
+    items->epicCars = Slice(room.cars, 2);
+    items->rewardCars = Slice(room.cars, 3);
+
+    unlock.allCommonCars = items->commonCars;
+    unlock.allRareCars = items->rareCars;
+    unlock.allEpicCars = items->epicCars;
+    unlock.lockedCarIcons = room.lockedCarIcons;
+    unlock.txt_prizeText = s.txt_prizeText;
+    unlock.adsPanel = s.adsPanel;
+    unlock.btn_UnlockCar =
+        Handle<SceneObject>(s.btn_UnlockCar.Get() ? &s.btn_UnlockCar->Object() : nullptr);
+
+    menu.carsCamera = room.carsCamera;
+    menu.mainCustomizePanel = s.mainCustomizePanel;
+    menu.colorPanel = s.colorPanel;
+    menu.txt_carCategory = s.txt_carCategory;
+    menu.txt_CoinAmount = s.txt_CoinAmount;
+    menu.useButton = s.useButton;
+    menu.customizeButton = s.customizeButton;
+    menu.unlockSound = Handle<AudioSource>(
+        room.unlockSound ? room.unlockSound->GetComponent<AudioSource>() : nullptr);
+    menu.unlockCars = Handle<UnlockCars>(unlock);
+    menu.txt_PlayerName = s.txt_PlayerName;
+    menu.unlockCarParticle = room.unlockCarParticle;
+    menu.img_UnlockEffect = s.img_UnlockEffect;
+    menu.btn_UnlockCar = s.btn_UnlockCar;
+    menu.test = 1.0f;  // enough for the car to rise clear of the paint presets
+    menu.allCarPanel = s.allCarPanel;
+    menu.txt_UseButton = s.txt_UseButton;
+    menu.txt_CarNumber = s.txt_CarNumber;
+
+    const Handle<UIManager> click(ui);
+    const Handle<CarMenuCameraController> m(menu);
+    const Handle<UnlockCars> u(unlock);
+    const Handle<CustomizeCarScript> p(paint);
+    auto onMenu = [m](void (CarMenuCameraController::*f)()) {
+        return [m, f] {
+            if (CarMenuCameraController* c = m.Get()) (c->*f)();
+        };
+    };
+    auto browse = [m](void (CarMenuCameraController::*f)(int), int index) {
+        return [m, f, index] {
+            if (CarMenuCameraController* c = m.Get()) (c->*f)(index);
+        };
+    };
+    // The previous buttons pass 1 and the next buttons 0.
+    Bind(s.btn_PreviousCar, click, browse(&CarMenuCameraController::OnClickPreviousNextButton, 1));
+    Bind(s.btn_NextCar, click, browse(&CarMenuCameraController::OnClickPreviousNextButton, 0));
+    Bind(s.btn_PreviousCategory, click,
+         browse(&CarMenuCameraController::OnClickPreviousNextButtonVertical, 1));
+    Bind(s.btn_NextCategory, click,
+         browse(&CarMenuCameraController::OnClickPreviousNextButtonVertical, 0));
+    Bind(s.useButton, click, onMenu(&CarMenuCameraController::OnClickUseButton));
+    Bind(s.customizeButton, click, onMenu(&CarMenuCameraController::OnClickCustomizeButton));
+    Bind(s.btn_Done, click, onMenu(&CarMenuCameraController::OnClickDoneButton));
+    Bind(s.btn_Back, click, onMenu(&CarMenuCameraController::OnClickBackToHome));
+    Bind(s.btn_UnlockCar, click, [u] {
+        if (UnlockCars* x = u.Get()) x->UnlockCar();
+    });
+    for (std::size_t i = 0; i < s.colorPresets.size(); ++i) {
+        Bind(s.colorPresets[i], click, [p, i] {
+            if (CustomizeCarScript* x = p.Get()) x->OnClickColorPreset(static_cast<int>(i));
+        });
+    }
+    for (std::size_t i = 0; i < s.vinylPresets.size(); ++i) {
+        Bind(s.vinylPresets[i], click, [p, i] {
+            if (CustomizeCarScript* x = p.Get()) x->OnClickVinylPreset(static_cast<int>(i));
+        });
+    }
+    // The advertising manager takes the watch button over; until then the request is logged.
+    auto video = std::make_shared<LoggedRewardedVideo>(scene.GetLog());
+    Bind(s.btn_WatchVideo, click, [video] { video->ShowRewardingAds(); });
+    const Handle<SceneObject> ads = s.adsPanel;
+    Bind(s.btn_CloseAds, click, [ads] {
+        if (SceneObject* o = ads.Get()) o->SetActive(false);
+    });
+
+    if (SceneObject* home = screens.homeView.Get()) {
+        if (Transform* b = home->Xform().Find("btn_Garage")) {
+            if (auto* button = b->Object().GetComponent<Button>()) {
+                button->AddListener(onMenu(&CarMenuCameraController::OpenGarage));
+            }
+        }
+    }
+    garage.SetActive(false);
+}
+
+}  // namespace korvex

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/render/Material.h"
+#include "core/scene/Behaviour.h"
+
+namespace korvex {
+
+// The paint panel: each colour or vinyl preset repaints the shown car's shared body material at
+// once and remembers its paint index, which the garage stores for the car on Done.
+class CustomizeCarScript : public Behaviour {
+public:
+    static constexpr InstanceSlot<CustomizeCarScript> Instance{};
+
+    // Set by the garage when paint mode begins.
+    MaterialPtr currentSelectedCarMaterial;
+    int defaultColor = 0;  // paint index of the last preset tapped
+
+    void OnCreate() override;
+    void OnDestroy() override;
+
+    // Colour `index` of the colour table (0..44), no vinyl; paint index `index`.
+    void OnClickColorPreset(int index);
+    // Vinyl `index` on white; paint index 45 + `index`.
+    void OnClickVinylPreset(int index);
+
+private:
+    void Paint(int paintIndex);
+};
+
+}  // namespace korvex
