@@ -292,7 +292,7 @@ RoutineHandle CarMenuCameraController::StartGlide(Vec3 from, Vec3 to, bool shows
 Routine CarMenuCameraController::Glide(Vec3 from, Vec3 to, bool showsCategory) {
     for (Tween t(kMoveTime); t.Step(GetTime().deltaTime); co_await NextFrame()) {
         if (SceneObject* camera = carsCamera.Get())
-            camera->Xform().SetLocalPosition(Vec3::Lerp(from, to, t.Fraction()));
+            camera->Xform().SetLocalPosition(t.Between(from, to));
     }
     if (showsCategory) {
         if (Text* t = txt_carCategory.Get())
@@ -389,12 +389,10 @@ Routine CarMenuCameraController::UnlockCarEffect(int index) {
 
 Routine CarMenuCameraController::ScreenBlast() {
     for (Tween t(0.2f); t.Step(GetTime().deltaTime); co_await NextFrame()) {
-        if (Image* img = img_UnlockEffect.Get())
-            img->color = Color::Lerp(kFlashClear, kFlashBright, t.Fraction());
+        if (Image* img = img_UnlockEffect.Get()) img->color = t.Between(kFlashClear, kFlashBright);
     }
     for (Tween t(0.8f); t.Step(GetTime().deltaTime); co_await NextFrame()) {
-        if (Image* img = img_UnlockEffect.Get())
-            img->color = Color::Lerp(kFlashBright, kFlashClear, t.Fraction());
+        if (Image* img = img_UnlockEffect.Get()) img->color = t.Between(kFlashBright, kFlashClear);
     }
 }
 

@@ -45,7 +45,7 @@ public:
     int steps = 0;
     Routine Glide(float duration) {
         for (Tween t(duration); t.Step(GetTime().deltaTime); co_await NextFrame()) {
-            Xform().SetLocalPosition(Vec3::Lerp(from, to, t.Fraction()));
+            Xform().SetLocalPosition(t.Between(from, to));
             ++steps;
         }
     }
@@ -54,16 +54,16 @@ public:
 TEST(Tween, AGlideInARoutineTakesItsTimeAndLandsOnTheTarget) {
     Scene scene;
     auto& g = scene.CreateObject("glider").AddComponent<Glider>();
-    g.from = {0, 0, 0};
-    g.to = {-5, 0, -5};
+    g.from = {0.1f, 0.2f, 0.3f};
+    g.to = {-5.3f, 0.7f, -4.9f};
     scene.RunFrame(0.1);  // the frame in which the glide is asked for
     RoutineHandle h = g.StartRoutine(g.Glide(0.5f));
     EXPECT_EQ(g.steps, 1);  // the first step runs at once, with the current frame time
-    EXPECT_NEAR(g.Xform().LocalPosition().x, -1.0f, 1e-5f);
+    EXPECT_NEAR(g.Xform().LocalPosition().x, 0.1f - 5.4f * 0.2f, 1e-5f);
     for (int i = 0; i < 3; ++i)
         scene.RunFrame(0.1);
     EXPECT_TRUE(g.IsRoutineRunning(h));
-    EXPECT_NEAR(g.Xform().LocalPosition().x, -4.0f, 1e-5f);
+    EXPECT_NEAR(g.Xform().LocalPosition().x, 0.1f - 5.4f * 0.8f, 1e-5f);
     scene.RunFrame(0.1);
     scene.RunFrame(0.1);
     EXPECT_FALSE(g.IsRoutineRunning(h));

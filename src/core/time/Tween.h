@@ -7,7 +7,7 @@ namespace korvex {
 // reports a fraction of 1 and the animated value lands exactly on its target:
 //
 //     for (Tween t(0.5f); t.Step(GetTime().deltaTime); co_await NextFrame())
-//         camera.SetLocalPosition(Vec3::Lerp(start, target, t.Fraction()));
+//         camera.SetLocalPosition(t.Between(start, target));
 class Tween {
 public:
     explicit Tween(float duration) : duration_(duration) {}
@@ -25,6 +25,12 @@ public:
         if (duration_ <= 0) return 1;
         const float f = elapsed_ / duration_;
         return f < 0 ? 0 : (f > 1 ? 1 : f);
+    }
+    // The value at this fraction between two of a kind with a static Lerp (Vec3, Color), and
+    // exactly `to` once the fraction is 1.
+    template <class T>
+    T Between(const T& from, const T& to) const {
+        return Fraction() >= 1 ? to : T::Lerp(from, to, Fraction());
     }
     float Elapsed() const { return elapsed_; }
     float Duration() const { return duration_; }

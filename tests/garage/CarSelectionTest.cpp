@@ -1,0 +1,218 @@
+// Browsing the garage: the car index of each category and position, the camera glides, the
+// browse limits and the states of the use and paint buttons.
+
+#include <gtest/gtest.h>
+
+#include "garage/CarCategories.h"
+#include "garage/GarageFixture.h"
+
+namespace korvex {
+namespace {
+
+using test::GarageLaunch;
+using test::GarageProfile;
+
+void ExpectNear(Vec3 a, Vec3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+TEST(CarCategories, CarIndicesMapToCategoryAndPositionAndBack) {
+    struct Case {
+        int car, category, position;
+    };
+    for (const Case& c : {Case{0, 0, 0}, Case{19, 0, 19}, Case{20, 1, 0}, Case{32, 1, 12},
+                          Case{33, 2, 0}, Case{40, 2, 7}, Case{41, 3, 0}, Case{45, 3, 4}}) {
+        EXPECT_EQ(CarCategories::SlotOf(c.car), (CarCategories::Slot{c.category, c.position}))
+            << "car " << c.car;
+        EXPECT_EQ(CarCategories::CarNumber(c.category, c.position), c.car);
+    }
+    for (int car = 0; car < CarCategories::kCarCount; ++car) {
+        const CarCategories::Slot s = CarCategories::SlotOf(car);
+        EXPECT_EQ(CarCategories::CarNumber(s.category, s.position), car);
+    }
+}
+
+GarageProfile UsingCar25() {
+    GarageProfile p;
+    p.data.playerCars[25] = true;
+    p.data.defaultCar = 25;
+    p.data.carCategoryNumber = 1;
+    p.data.carSelectNumber = 5;
+    return p;
+}
+
+TEST(CarSelection, OpensOnTheCarInUseWithTheCameraGlidingFromTheFirstCar) {
+    GarageLaunch game(UsingCar25());
+    game.Menu().carsCamera->Xform().SetLocalPosition({50, 50, 50});  // wherever it was left
+    const double dt = game.Runner().DeltaTime();
+    game.Click("btn_Garage");
+    // The click's frame took the first step from baseCameraPos; the frame after, the second.
+    const Vec3 base = CarMenuCameraController::baseCameraPos;
+    const Vec3 target{-28.7f, 12.2f, -11.8f};
+    ExpectNear(game.Camera(), Vec3::Lerp(base, target, static_cast<float>(2 * dt / 0.5)));
+    EXPECT_EQ(game.TextOf("txt_carCategory"), "Rare");
+    EXPECT_EQ(game.TextOf("txt_CarNumber"), "6 / 13");
+    EXPECT_FALSE(game.ButtonNamed("useButton").interactable);
+    EXPECT_TRUE(game.ButtonNamed("customizeButton").interactable);
+    EXPECT_EQ(game.TextOf("useButtonLabel"), "IN USE");
+    EXPECT_EQ(game.Find("txt_PlayerName")->GetComponent<InputField>()->GetText(), "Tester");
+    EXPECT_FALSE(game.Active("homeView"));
+    EXPECT_FALSE(game.Active("mainBackground"));
+
+    // Thirty frames of 1/60 s make the half second: the last one lands on the car.
+    game.Runner().Frames(27);
+    EXPECT_NE(game.Camera().x, target.x);
+    game.Runner().Frames(1);
+    ExpectNear(game.Camera(), target);
+    game.Runner().Frames(5);
+    ExpectNear(game.Camera(), target);
+}
+
+TEST(CarSelection, BrowsingStopsAtTheEndsOfEachCategoryAndAtTheTopAndBottomFloors) {
+    struct Case {
+        int car;
+        const char* button;
+    };
+    const Case cases[] = {{19, "btn_NextCar"},      {32, "btn_NextCar"},
+                          {40, "btn_NextCar"},      {45, "btn_NextCar"},
+                          {0, "btn_PreviousCar"},   {20, "btn_PreviousCar"},
+                          {41, "btn_NextCategory"}, {0, "btn_PreviousCategory"}};
+    for (const Case& c : cases) {
+        GarageProfile p;
+        p.data.playerCars[static_cast<std::size_t>(c.car)] = true;
+        p.data.defaultCar = c.car;
+        const CarCategories::Slot slot = CarCategories::SlotOf(c.car);
+        p.data.carCategoryNumber = slot.category;
+        p.data.carSelectNumber = slot.position;
+        GarageLaunch game(p);
+        game.Open();
+        const Vec3 before = game.Camera();
+        const std::size_t logLines = game.GetScene().GetLog().Lines().size();
+        game.Click(c.button);
+        game.Runner().Seconds(0.6);
+        EXPECT_EQ(game.Camera(), before) << c.button << " from car " << c.car;
+        EXPECT_EQ(game.Menu().CurrentCar(), c.car);
+        EXPECT_EQ(game.GetScene().GetLog().Lines().size(), logLines);
+        EXPECT_FALSE(game.ButtonNamed("useButton").interactable);  // still the car in use
+    }
+}
+
+TEST(CarSelection, AClickDuringAGlideInTheSameDirectionIsIgnored) {
+    GarageLaunch game;
+    game.Open();
+    game.Click("btn_NextCar");
+    game.Runner().Seconds(0.2);
+    game.Click("btn_NextCar");
+    EXPECT_EQ(game.Menu().SelectNumber(), 1);
+    game.Runner().Seconds(0.5);
+    EXPECT_EQ(game.Camera(), CarMenuCameraController::CameraPositionOf(0, 1));
+    EXPECT_TRUE(game.Logged("current car : 1"));
+    EXPECT_FALSE(game.Logged("current car : 2"));
+
+    game.Click("btn_NextCar");
+    game.Runner().Seconds(0.5);
+    EXPECT_EQ(game.Menu().CurrentCar(), 2);
+    EXPECT_EQ(game.Camera(), CarMenuCameraController::CameraPositionOf(0, 2));
+}
+
+TEST(CarSelection, ADifferentDirectionTakesOverAndTheCameraEndsOnTheShownCar) {
+    GarageLaunch game;
+    game.Open();
+    game.Click("btn_NextCar");
+    game.Click("btn_NextCategory");  // a category step resets the position
+    game.Runner().Seconds(0.6);
+    EXPECT_EQ(game.Menu().CurrentCar(), 20);
+    EXPECT_EQ(game.Camera(), CarMenuCameraController::CameraPositionOf(1, 0));
+    game.Click("btn_NextCar");
+    game.Click("btn_PreviousCategory");
+    game.Runner().Seconds(0.6);
+    EXPECT_EQ(game.Menu().CurrentCar(), 0);
+    EXPECT_EQ(game.Camera(), CarMenuCameraController::CameraPositionOf(0, 0));
+}
+
+TEST(CarSelection, LeavingDuringAGlideDoesNotLockTheBrowseButtonsOnTheNextVisit) {
+    GarageLaunch game;
+    game.Open();
+    game.Click("btn_NextCar");
+    game.Click("btn_NextCategory");
+    game.Click("btn_Back");  // both glides still under way
+    EXPECT_TRUE(game.Active("homeView"));
+    game.Open();
+    EXPECT_EQ(game.Menu().CurrentCar(), 0);  // the garage opens on the car in use again
+    game.Click("btn_NextCar");
+    game.Click("btn_NextCategory");
+    game.Runner().Seconds(0.6);
+    EXPECT_EQ(game.Menu().CurrentCar(), 20);
+    EXPECT_EQ(game.Camera(), CarMenuCameraController::CameraPositionOf(1, 0));
+}
+
+TEST(CarSelection, TheButtonsFollowLockedInUseAndOtherCars) {
+    GarageProfile p;
+    p.data.playerCars[1] = true;  // car 0 in use, car 1 owned, car 2 locked
+    GarageLaunch game(p);
+    game.Open();
+    struct Step {
+        const char* button;
+        int car;
+        bool use, paint;
+        const char* label;
+    };
+    const Step steps[] = {{"btn_NextCar", 1, true, true, "USE"},
+                          {"btn_NextCar", 2, false, false, "LOCKED"},
+                          {"btn_PreviousCar", 1, true, true, "USE"},
+                          {"btn_PreviousCar", 0, false, true, "IN USE"},
+                          {"btn_NextCategory", 20, false, false, "LOCKED"}};
+    for (const Step& s : steps) {
+        game.Click(s.button);
+        game.Runner().Seconds(0.5);
+        EXPECT_EQ(game.Menu().CurrentCar(), s.car);
+        EXPECT_EQ(game.ButtonNamed("useButton").interactable, s.use) << "car " << s.car;
+        EXPECT_EQ(game.ButtonNamed("customizeButton").interactable, s.paint) << "car " << s.car;
+        EXPECT_EQ(game.TextOf("useButtonLabel"), s.label);
+    }
+}
+
+TEST(CarSelection, UseChoosesTheCarForTheNextMatchAndLeavingTheGarageSavesIt) {
+    GarageProfile p;
+    p.data.playerCars[1] = true;
+    GarageLaunch game(p);
+    game.Open();
+    game.Click("btn_NextCar");
+    game.Runner().Seconds(0.5);
+    game.Click("useButton");
+    EXPECT_FALSE(game.ButtonNamed("useButton").interactable);
+    EXPECT_EQ(game.TextOf("useButtonLabel"), "IN USE");
+    EXPECT_EQ(game.Data().myData.defaultCar, 1);
+    EXPECT_EQ(game.OnDisk<PlayerData>().defaultCar, 0);  // not saved until the garage is left
+    game.Click("btn_Back");
+    const PlayerData saved = game.OnDisk<PlayerData>();
+    EXPECT_EQ(saved.defaultCar, 1);
+    EXPECT_EQ(saved.carCategoryNumber, 0);
+    EXPECT_EQ(saved.carSelectNumber, 1);
+    EXPECT_TRUE(game.Active("homeView"));
+    EXPECT_TRUE(game.Active("mainBackground"));
+    EXPECT_FALSE(game.Active("allCarPanel"));
+
+    game.Click("btn_PlaySolo");
+    EXPECT_NE(game.GetScene().Find("SoloCar_01"), nullptr);
+}
+
+TEST(CarSelection, TheBackKeyLeavesPaintModeFirstAndThenTheGarage) {
+    GarageLaunch game;
+    game.Open();
+    game.Click("customizeButton");
+    EXPECT_TRUE(game.Active("colorPanel"));
+    game.Runner().PressKey(Key::Back);
+    game.Runner().Frames(1);
+    EXPECT_FALSE(game.Active("colorPanel"));
+    EXPECT_TRUE(game.Active("mainCustomizePanel"));
+    game.Runner().PressKey(Key::Back);
+    game.Runner().Frames(1);
+    EXPECT_TRUE(game.Active("homeView"));
+    EXPECT_FALSE(game.Active("customizePanel"));
+}
+
+}  // namespace
+}  // namespace korvex
