@@ -99,7 +99,14 @@ void CarMenuCameraController::OnDisable() {
 }
 
 void CarMenuCameraController::Tick() {
-    if (!GetScene().GetInput().KeyPressed(Key::Back) || IsUnlocking()) return;
+    const Input& input = GetScene().GetInput();
+    if (IsUnlocking()) return;
+    // The arrow keys browse like the arrow buttons.
+    if (input.KeyPressed(Key::Left)) OnClickPreviousNextButton(1);
+    if (input.KeyPressed(Key::Right)) OnClickPreviousNextButton(0);
+    if (input.KeyPressed(Key::Down)) OnClickPreviousNextButtonVertical(1);
+    if (input.KeyPressed(Key::Up)) OnClickPreviousNextButtonVertical(0);
+    if (!input.KeyPressed(Key::Back)) return;
     if (UnlockCars* u = unlockCars.Get()) {
         if (SceneObject* ads = u->adsPanel.Get(); ads != nullptr && ads->ActiveSelf()) {
             ads->SetActive(false);

@@ -51,7 +51,7 @@ public:
     void OnEnable() override;
     // Stops the glides and finishes an unlock at once, so the garage opens clean next time.
     void OnDisable() override;
-    // The back key: closes the ads panel, leaves paint mode, or goes home.
+    // The arrow keys browse; the back key closes the ads panel, leaves paint mode, or goes home.
     void Tick() override;
 
     // 1: previous, anything else: next.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/render/Renderer.h"
 #include "garage/CarCategories.h"
 #include "garage/GarageFixture.h"
 
@@ -199,9 +200,16 @@ TEST(CarSelection, UseChoosesTheCarForTheNextMatchAndLeavingTheGarageSavesIt) {
     EXPECT_NE(game.GetScene().Find("SoloCar_01"), nullptr);
 }
 
-TEST(CarSelection, TheBackKeyLeavesPaintModeFirstAndThenTheGarage) {
+TEST(CarSelection, TheArrowKeysBrowseAndTheBackKeyLeavesPaintModeFirstAndThenTheGarage) {
     GarageLaunch game;
     game.Open();
+    for (Key k : {Key::Right, Key::Up, Key::Right, Key::Left, Key::Down}) {
+        game.Runner().PressKey(k);
+        game.Runner().Frames(1);
+        game.Runner().Seconds(0.5);
+    }
+    EXPECT_EQ(game.Menu().CurrentCar(), 0);
+    EXPECT_TRUE(game.Logged("current car : 21"));
     game.Click("customizeButton");
     EXPECT_TRUE(game.Active("colorPanel"));
     game.Runner().PressKey(Key::Back);
@@ -212,6 +220,53 @@ TEST(CarSelection, TheBackKeyLeavesPaintModeFirstAndThenTheGarage) {
     game.Runner().Frames(1);
     EXPECT_TRUE(game.Active("homeView"));
     EXPECT_FALSE(game.Active("customizePanel"));
+}
+
+TEST(CarSelection, EveryReferenceIsTheSceneObjectNamedAfterItsField) {
+    GarageLaunch game;
+    CarMenuCameraController& m = game.Menu();
+    auto name = [](const auto& handle) {
+        return handle ? handle->Object().name : std::string("<unset>");
+    };
+    auto objectName = [](const Handle<SceneObject>& handle) {
+        return handle ? handle->name : std::string("<unset>");
+    };
+    EXPECT_EQ(m.Object().name, "customizePanel");
+    EXPECT_EQ(objectName(m.carsCamera), "carsCamera");
+    EXPECT_EQ(objectName(m.mainCustomizePanel), "mainCustomizePanel");
+    EXPECT_EQ(objectName(m.colorPanel), "colorPanel");
+    EXPECT_EQ(name(m.txt_carCategory), "txt_carCategory");
+    EXPECT_EQ(name(m.txt_CoinAmount), "txt_CoinAmount");
+    EXPECT_EQ(name(m.useButton), "useButton");
+    EXPECT_EQ(name(m.customizeButton), "customizeButton");
+    EXPECT_EQ(name(m.unlockSound), "unlockSound");
+    EXPECT_EQ(name(m.txt_PlayerName), "txt_PlayerName");
+    EXPECT_EQ(objectName(m.unlockCarParticle), "unlockCarParticle");
+    EXPECT_EQ(name(m.img_UnlockEffect), "img_UnlockEffect");
+    EXPECT_EQ(name(m.btn_UnlockCar), "btn_UnlockCar");
+    EXPECT_EQ(objectName(m.allCarPanel), "allCarPanel");
+    EXPECT_EQ(name(m.txt_CarNumber), "txt_CarNumber");
+    ASSERT_NE(m.unlockCars.Get(), nullptr);
+    UnlockCars& u = *m.unlockCars;
+    EXPECT_EQ(name(u.txt_prizeText), "txt_prizeText");
+    EXPECT_EQ(objectName(u.adsPanel), "adsPanel");
+    EXPECT_EQ(objectName(u.btn_UnlockCar), "btn_UnlockCar");
+    ASSERT_EQ(u.lockedCarIcons.size(), 46u);
+    EXPECT_EQ(objectName(u.lockedCarIcons[7]), "lockedCarIcons_07");
+    ASSERT_EQ(u.allCommonCars.size(), 20u);
+    ASSERT_EQ(u.allRareCars.size(), 13u);
+    ASSERT_EQ(u.allEpicCars.size(), 8u);
+    EXPECT_EQ(objectName(u.allRareCars[12]), "rareCars_12");
+    EXPECT_EQ(game.Paint().Object().name, "colorPanel");
+    // The cars of the showroom only show: nothing of them drives or collides.
+    game.Runner().Frames(1);
+    for (const auto& car : u.allEpicCars) {
+        ASSERT_TRUE(car);
+        std::vector<Component*> all;
+        car->GetComponentsInChildren(all, true);
+        for (Component* c : all)
+            EXPECT_NE(dynamic_cast<Renderer*>(c), nullptr) << car->name;
+    }
 }
 
 }  // namespace
