@@ -43,6 +43,7 @@ struct Screen {
     Handle<Button> btn_WatchVideo, btn_CloseAds;
     std::vector<Handle<Button>> colorPresets;
     std::vector<Handle<Button>> vinylPresets;
+    Handle<SceneObject> img_PresetSelected;
 };
 // The garage's screen under the canvas, switched off: the browse panel, the paint panel with
 // a preset per colour and per vinyl, the ads panel and the full-screen unlock flash on top.

@@ -19,8 +19,10 @@ namespace korvex {
 
 namespace {
 
-// Far from the arena, beyond every other camera's reach.
+// Far from the arena, beyond every other camera's reach, and turned so that the sun falls on
+// the sides of the cars that the garage camera sees.
 constexpr Vec3 kGaragePlace{-6000, 0, -6000};
+constexpr float kGarageYaw = 180;
 
 // Every garage button clicks like the home screen's.
 void Bind(const Handle<Button>& button, const Handle<UIManager>& ui, std::function<void()> action) {
@@ -56,6 +58,7 @@ void BuildGarage(Scene& scene, const ScreenRefs& screens) {
     // refers to the garage.
     SceneObject& garage = scene.CreateObject("customizePanel");
     garage.Xform().SetPosition(kGaragePlace);
+    garage.Xform().SetEulerAngles({0, kGarageYaw, 0});
     garage.createWhileInactive = true;  // its Instance is there before the garage first opens
     auto& menu = garage.AddComponent<CarMenuCameraController>();
     auto& unlock = garage.AddComponent<UnlockCars>();
@@ -66,6 +69,11 @@ void BuildGarage(Scene& scene, const ScreenRefs& screens) {
         GarageBuilders::BuildScreen(scene, *canvas, data->allColors, items->carVinyls);
     s.colorPanel->createWhileInactive = true;
     auto& paint = s.colorPanel->AddComponent<CustomizeCarScript>();
+    for (const auto& b : s.colorPresets)
+        paint.presets.emplace_back(b ? &b->Object() : nullptr);
+    for (const auto& b : s.vinylPresets)
+        paint.presets.emplace_back(b ? &b->Object() : nullptr);
+    paint.img_PresetSelected = s.img_PresetSelected;
 
     items->commonCars = Slice(room.cars, 0);
     items->rareCars = Slice(room.cars, 1);
@@ -99,6 +107,10 @@ void BuildGarage(Scene& scene, const ScreenRefs& screens) {
     menu.allCarPanel = s.allCarPanel;
     menu.txt_UseButton = s.txt_UseButton;
     menu.txt_CarNumber = s.txt_CarNumber;
+    menu.btn_PreviousCar = s.btn_PreviousCar;
+    menu.btn_NextCar = s.btn_NextCar;
+    menu.btn_PreviousCategory = s.btn_PreviousCategory;
+    menu.btn_NextCategory = s.btn_NextCategory;
 
     const Handle<UIManager> click(ui);
     const Handle<CarMenuCameraController> m(menu);

@@ -127,6 +127,11 @@ void BuildPaint(Scene& scene, SceneObject& paint, Screen& s, const std::vector<C
     Image& back = MakeImage(scene, paint, "paintBackdrop",
                             At({0.5f, 1}, {0, 0}, {1280, 214}, {0.5f, 1}), kPanel);
     SceneObject& panel = back.Object();
+    // Made first, so it is drawn under the preset it frames.
+    Image& frame = MakeImage(scene, panel, "img_PresetSelected",
+                             At({0, 0}, {0, 0}, {10, 10}, {0, 0}), Color::White(), false);
+    frame.cornerRadius = 11;
+    s.img_PresetSelected = Handle<SceneObject>(frame.Object());
     constexpr int kColumns = 15;
     constexpr float kSwatch = 52, kGap = 8, kRowHeight = 36;
     for (int i = 0; i < static_cast<int>(colors.size()) && i < 45; ++i) {

@@ -161,8 +161,7 @@ Showroom BuildShowroom(Scene& scene, SceneObject& garage, const std::vector<Temp
 
     static constexpr const char* kListNames[CarCategories::kCategoryCount] = {
         "commonCars", "rareCars", "epicCars", "rewardCars"};
-    auto lockBody = Surface("lockBody", {1.0f, 0.78f, 0.2f, 1}, 0.9f);
-    lockBody->SetColor(Material::kEmissionColor, {0.45f, 0.3f, 0.02f, 1});
+    auto lockBody = Surface("lockBody", {0.92f, 0.66f, 0.14f, 1}, 0.9f);
     auto lockShackle = Surface("lockShackle", {0.82f, 0.84f, 0.88f, 1}, 0.95f);
     auto keyhole = Surface("lockKeyhole", {0.08f, 0.06f, 0.04f, 1}, 0.1f);
     for (int i = 0; i < CarCategories::kCarCount; ++i) {

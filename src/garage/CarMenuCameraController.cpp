@@ -71,9 +71,9 @@ void CarMenuCameraController::OnEnable() {
     currentCar = CarCategories::IsCarIndex(data->defaultCar) ? data->defaultCar : 0;
     // The car shown first is the car in use.
     SetInteractable(useButton, false);
-    SetInteractable(customizeButton, true);
     if (Text* t = txt_UseButton.Get()) t->text = "IN USE";
     SetCarNumberAndCategoryNumber(currentCar);
+    CheckIsCarLock();
     if (Text* t = txt_CoinAmount.Get()) t->text = std::to_string(data->playerCoins);
     MoveCarMenuInStart();
     if (Text* t = txt_carCategory.Get())
@@ -190,10 +190,13 @@ void CarMenuCameraController::CheckIsCarLock() {
 }
 
 void CarMenuCameraController::UpdateCarTexts() {
-    if (Text* t = txt_CarNumber.Get()) {
-        const int cars = maxNumberOfCars[static_cast<std::size_t>(carCategoryNumber)] + 1;
-        t->text = std::to_string(carSelectNumber + 1) + " / " + std::to_string(cars);
-    }
+    const int highest = maxNumberOfCars[static_cast<std::size_t>(carCategoryNumber)];
+    if (Text* t = txt_CarNumber.Get())
+        t->text = std::to_string(carSelectNumber + 1) + " / " + std::to_string(highest + 1);
+    SetInteractable(btn_PreviousCar, carSelectNumber > 0);
+    SetInteractable(btn_NextCar, carSelectNumber < highest);
+    SetInteractable(btn_PreviousCategory, carCategoryNumber > 0);
+    SetInteractable(btn_NextCategory, carCategoryNumber < CarCategories::kSpecialCategory);
 }
 
 void CarMenuCameraController::OnClickUseButton() {
@@ -216,6 +219,7 @@ void CarMenuCameraController::OnClickCustomizeButton() {
             items != nullptr ? items->BodyMaterialOf(GetCarNumber()) : nullptr;
         // Done without a tap keeps the car's own paint, not the last car's.
         paint->defaultColor = data->defaultColors[static_cast<std::size_t>(GetCarNumber())];
+        paint->ShowSelection();
     }
     MoveCameraInCustomize(0);
     paintMode_ = true;

@@ -40,10 +40,12 @@ public:
     Handle<Image> img_UnlockEffect;  // blocks touches during an unlock, and flashes
     Handle<Button> btn_UnlockCar;
     float test = 0.5f;  // how far the camera drops in paint mode
-    // The garage's screen, the use button's label and the "position / cars" text.
+    // The garage's screen, the use button's label, the "position / cars" text and the browse
+    // buttons, dimmed where the cars or the floors end.
     Handle<SceneObject> allCarPanel;
     Handle<Text> txt_UseButton;
     Handle<Text> txt_CarNumber;
+    Handle<Button> btn_PreviousCar, btn_NextCar, btn_PreviousCategory, btn_NextCategory;
 
     void OnCreate() override;
     void OnDestroy() override;

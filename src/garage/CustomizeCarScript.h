@@ -1,7 +1,11 @@
 #pragma once
 
+#include <vector>
+
 #include "core/render/Material.h"
 #include "core/scene/Behaviour.h"
+#include "core/scene/Handle.h"
+#include "core/scene/SceneObject.h"
 
 namespace korvex {
 
@@ -14,6 +18,10 @@ public:
     // Set by the garage when paint mode begins.
     MaterialPtr currentSelectedCarMaterial;
     int defaultColor = 0;  // paint index of the last preset tapped
+    // The preset buttons in paint-index order (colours, then vinyls) and the frame that marks
+    // the one of defaultColor; it sits under the presets, in the same parent.
+    std::vector<Handle<SceneObject>> presets;
+    Handle<SceneObject> img_PresetSelected;
 
     void OnCreate() override;
     void OnDestroy() override;
@@ -22,6 +30,8 @@ public:
     void OnClickColorPreset(int index);
     // Vinyl `index` on white; paint index 45 + `index`.
     void OnClickVinylPreset(int index);
+    // Puts the frame around the preset of defaultColor (hidden when there is none).
+    void ShowSelection();
 
 private:
     void Paint(int paintIndex);

@@ -75,11 +75,13 @@ TEST(CarSelection, BrowsingStopsAtTheEndsOfEachCategoryAndAtTheTopAndBottomFloor
     struct Case {
         int car;
         const char* button;
+        bool vertical;
+        int index;  // the handler's argument: 1 previous, 0 next
     };
-    const Case cases[] = {{19, "btn_NextCar"},      {32, "btn_NextCar"},
-                          {40, "btn_NextCar"},      {45, "btn_NextCar"},
-                          {0, "btn_PreviousCar"},   {20, "btn_PreviousCar"},
-                          {41, "btn_NextCategory"}, {0, "btn_PreviousCategory"}};
+    const Case cases[] = {{19, "btn_NextCar", false, 0},     {32, "btn_NextCar", false, 0},
+                          {40, "btn_NextCar", false, 0},     {45, "btn_NextCar", false, 0},
+                          {0, "btn_PreviousCar", false, 1},  {20, "btn_PreviousCar", false, 1},
+                          {41, "btn_NextCategory", true, 0}, {0, "btn_PreviousCategory", true, 1}};
     for (const Case& c : cases) {
         GarageProfile p;
         p.data.playerCars[static_cast<std::size_t>(c.car)] = true;
@@ -91,7 +93,14 @@ TEST(CarSelection, BrowsingStopsAtTheEndsOfEachCategoryAndAtTheTopAndBottomFloor
         game.Open();
         const Vec3 before = game.Camera();
         const std::size_t logLines = game.GetScene().GetLog().Lines().size();
+        // The button is dimmed at the end, and its handler stops there too.
+        EXPECT_FALSE(game.ButtonNamed(c.button).interactable) << c.button;
         game.Click(c.button);
+        if (c.vertical) {
+            game.Menu().OnClickPreviousNextButtonVertical(c.index);
+        } else {
+            game.Menu().OnClickPreviousNextButton(c.index);
+        }
         game.Runner().Seconds(0.6);
         EXPECT_EQ(game.Camera(), before) << c.button << " from car " << c.car;
         EXPECT_EQ(game.Menu().CurrentCar(), c.car);
