@@ -34,6 +34,14 @@ void Bind(const Handle<Button>& button, const Handle<UIManager>& ui, std::functi
     }
 }
 
+// A call of one of a component's operations, skipped once the component is gone.
+template <class T, class... Params, class... Args>
+std::function<void()> Call(Handle<T> target, void (T::*operation)(Params...), Args... args) {
+    return [target, operation, args...] {
+        if (T* t = target.Get()) (t->*operation)(args...);
+    };
+}
+
 std::vector<Handle<SceneObject>> Slice(const std::vector<Handle<SceneObject>>& all, int category) {
     const int first = CarCategories::CarNumber(category, 0);
     const int count = CarCategories::maxNumberOfCars[static_cast<std::size_t>(category)] + 1;
@@ -114,42 +122,24 @@ void BuildGarage(Scene& scene, const ScreenRefs& screens) {
 
     const Handle<UIManager> click(ui);
     const Handle<CarMenuCameraController> m(menu);
-    const Handle<UnlockCars> u(unlock);
-    const Handle<CustomizeCarScript> p(paint);
-    auto onMenu = [m](void (CarMenuCameraController::*f)()) {
-        return [m, f] {
-            if (CarMenuCameraController* c = m.Get()) (c->*f)();
-        };
-    };
-    auto browse = [m](void (CarMenuCameraController::*f)(int), int index) {
-        return [m, f, index] {
-            if (CarMenuCameraController* c = m.Get()) (c->*f)(index);
-        };
-    };
+    using Menu = CarMenuCameraController;
     // The previous buttons pass 1 and the next buttons 0.
-    Bind(s.btn_PreviousCar, click, browse(&CarMenuCameraController::OnClickPreviousNextButton, 1));
-    Bind(s.btn_NextCar, click, browse(&CarMenuCameraController::OnClickPreviousNextButton, 0));
-    Bind(s.btn_PreviousCategory, click,
-         browse(&CarMenuCameraController::OnClickPreviousNextButtonVertical, 1));
-    Bind(s.btn_NextCategory, click,
-         browse(&CarMenuCameraController::OnClickPreviousNextButtonVertical, 0));
-    Bind(s.useButton, click, onMenu(&CarMenuCameraController::OnClickUseButton));
-    Bind(s.customizeButton, click, onMenu(&CarMenuCameraController::OnClickCustomizeButton));
-    Bind(s.btn_Done, click, onMenu(&CarMenuCameraController::OnClickDoneButton));
-    Bind(s.btn_Back, click, onMenu(&CarMenuCameraController::OnClickBackToHome));
-    Bind(s.btn_UnlockCar, click, [u] {
-        if (UnlockCars* x = u.Get()) x->UnlockCar();
-    });
-    for (std::size_t i = 0; i < s.colorPresets.size(); ++i) {
-        Bind(s.colorPresets[i], click, [p, i] {
-            if (CustomizeCarScript* x = p.Get()) x->OnClickColorPreset(static_cast<int>(i));
-        });
-    }
-    for (std::size_t i = 0; i < s.vinylPresets.size(); ++i) {
-        Bind(s.vinylPresets[i], click, [p, i] {
-            if (CustomizeCarScript* x = p.Get()) x->OnClickVinylPreset(static_cast<int>(i));
-        });
-    }
+    Bind(s.btn_PreviousCar, click, Call(m, &Menu::OnClickPreviousNextButton, 1));
+    Bind(s.btn_NextCar, click, Call(m, &Menu::OnClickPreviousNextButton, 0));
+    Bind(s.btn_PreviousCategory, click, Call(m, &Menu::OnClickPreviousNextButtonVertical, 1));
+    Bind(s.btn_NextCategory, click, Call(m, &Menu::OnClickPreviousNextButtonVertical, 0));
+    Bind(s.useButton, click, Call(m, &Menu::OnClickUseButton));
+    Bind(s.customizeButton, click, Call(m, &Menu::OnClickCustomizeButton));
+    Bind(s.btn_Done, click, Call(m, &Menu::OnClickDoneButton));
+    Bind(s.btn_Back, click, Call(m, &Menu::OnClickBackToHome));
+    Bind(s.btn_UnlockCar, click, Call(Handle<UnlockCars>(unlock), &UnlockCars::UnlockCar));
+    const Handle<CustomizeCarScript> p(paint);
+    for (std::size_t i = 0; i < s.colorPresets.size(); ++i)
+        Bind(s.colorPresets[i], click,
+             Call(p, &CustomizeCarScript::OnClickColorPreset, static_cast<int>(i)));
+    for (std::size_t i = 0; i < s.vinylPresets.size(); ++i)
+        Bind(s.vinylPresets[i], click,
+             Call(p, &CustomizeCarScript::OnClickVinylPreset, static_cast<int>(i)));
     // The advertising manager takes the watch button over; until then the request is logged.
     auto video = std::make_shared<LoggedRewardedVideo>(scene.GetLog());
     Bind(s.btn_WatchVideo, click, [video] { video->ShowRewardingAds(); });
@@ -161,7 +151,7 @@ void BuildGarage(Scene& scene, const ScreenRefs& screens) {
     if (SceneObject* home = screens.homeView.Get()) {
         if (Transform* b = home->Xform().Find("btn_Garage")) {
             if (auto* button = b->Object().GetComponent<Button>()) {
-                button->AddListener(onMenu(&CarMenuCameraController::OpenGarage));
+                button->AddListener(Call(m, &Menu::OpenGarage));
             }
         }
     }

@@ -1,7 +1,7 @@
-#include <cstdio>
 #include <string>
 
 #include "content/GarageBuilders.h"
+#include "content/PartBuilder.h"
 #include "content/UiBuilder.h"
 
 namespace korvex::GarageBuilders {
@@ -9,6 +9,7 @@ namespace korvex::GarageBuilders {
 namespace {
 
 using namespace UiBuilder;
+using PartBuilder::Numbered;
 
 constexpr Color kPanel{0.05f, 0.07f, 0.12f, 0.78f};
 constexpr Color kRound{0.24f, 0.30f, 0.42f, 0.92f};
@@ -17,16 +18,6 @@ constexpr Color kPaint{0.13f, 0.52f, 0.96f, 1};
 constexpr Color kUnlock{0.96f, 0.62f, 0.10f, 1};
 constexpr Color kBack{0.36f, 0.40f, 0.48f, 1};
 constexpr Color kCoin{1.0f, 0.80f, 0.16f, 1};
-
-std::string Numbered(const char* stem, int n) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%s_%02d", stem, n);
-    return buf;
-}
-
-RectSpec Inset(float left, float top, float right, float bottom) {
-    return {{0, 0}, {1, 1}, {0, 0}, {left, top}, {-(left + right), -(top + bottom)}};
-}
 
 Button& Rounded(Scene& scene, SceneObject& parent, const std::string& name,
                 const std::string& label, const RectSpec& layout, const Color& color, int fontSize,

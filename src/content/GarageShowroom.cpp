@@ -1,7 +1,7 @@
-#include <cstdio>
 #include <string>
 
 #include "content/GarageBuilders.h"
+#include "content/PartBuilder.h"
 #include "content/SoundBank.h"
 #include "core/render/Camera.h"
 #include "core/render/Mesh.h"
@@ -16,6 +16,10 @@ namespace korvex::GarageBuilders {
 namespace {
 
 using CarCategories::maxNumberOfCars;
+using PartBuilder::Glow;
+using PartBuilder::Numbered;
+using PartBuilder::Paint;
+using PartBuilder::Part;
 
 // The camera looks across each row of cars, which runs away along -x and -z.
 constexpr float kCameraYaw = 135;
@@ -30,36 +34,6 @@ const Vec3 kAlong{-0.70710678f, 0, -0.70710678f};  // down a row, toward the hig
 // Each category's floor shows in its own colour: grey, blue, violet, gold.
 constexpr Color kCategoryGlow[CarCategories::kCategoryCount] = {
     {0.55f, 0.75f, 1.0f, 1}, {0.2f, 0.55f, 1.0f, 1}, {0.7f, 0.3f, 1.0f, 1}, {1.0f, 0.75f, 0.2f, 1}};
-
-std::string Numbered(const char* stem, int n) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%s_%02d", stem, n);
-    return buf;
-}
-
-MaterialPtr Surface(const std::string& name, Color c, float gloss) {
-    auto m = std::make_shared<Material>(name, c);
-    m->glossiness = gloss;
-    return m;
-}
-
-MaterialPtr Glow(const std::string& name, Color c) {
-    auto m = std::make_shared<Material>(name, c);
-    m->unlit = true;
-    m->SetColor(Material::kEmissionColor, c);
-    return m;
-}
-
-SceneObject& Part(Scene& scene, SceneObject& parent, const std::string& name, MeshPtr mesh,
-                  const MaterialPtr& m, Vec3 position, Vec3 scale, Vec3 euler = {}) {
-    SceneObject& o = scene.CreateObject(name, &parent);
-    auto& r = o.AddComponent<Renderer>(std::move(mesh), std::vector<MaterialPtr>{m});
-    r.castShadow = false;
-    o.Xform().SetLocalPosition(position);
-    o.Xform().SetLocalScale(scale);
-    o.Xform().SetLocalEulerAngles(euler);
-    return o;
-}
 
 // Where car (category, position) stands, in the garage's space: straight ahead of its camera
 // place, on its floor.
@@ -80,17 +54,17 @@ void BuildRow(Scene& scene, SceneObject& garage, int category) {
     const float length = kRowStep * static_cast<float>(cars - 1) + 40;
     const Vec3 middle = first + kAlong * (kRowStep * static_cast<float>(cars - 1) * 0.5f);
 
-    auto floor = Surface(Numbered("garageFloor", category), {0.13f, 0.14f, 0.17f, 1}, 0.7f);
+    auto floor = Paint(Numbered("garageFloor", category), {0.13f, 0.14f, 0.17f, 1}, 0.7f);
     floor->SetColor(Material::kGridColor, glow.WithAlpha(0.18f));
     floor->detailScale = {6, length / 6};
     Part(scene, row, "floor", Mesh::Plane(), floor, {middle.x, floorY, middle.z}, {36, 1, length},
          {0, 45, 0});
-    Part(scene, row, "floorSlab", Mesh::Box(), Surface("garageSlab", {0.08f, 0.08f, 0.1f, 1}, 0.2f),
+    Part(scene, row, "floorSlab", Mesh::Box(), Paint("garageSlab", {0.08f, 0.08f, 0.1f, 1}, 0.2f),
          {middle.x, floorY - 0.26f, middle.z}, {36, 0.5f, length}, {0, 45, 0});
 
     const Vec3 wall = middle + kAcross * 9.0f;
     // Light panels behind the cars, so that their dark glass stands out against the wall.
-    auto wallLook = Surface("garageWall", {0.27f, 0.29f, 0.35f, 1}, 0.25f);
+    auto wallLook = Paint("garageWall", {0.27f, 0.29f, 0.35f, 1}, 0.25f);
     wallLook->SetColor(Material::kGridColor, {0.1f, 0.11f, 0.14f, 0.5f});
     wallLook->SetColor(Material::kEmissionColor, {0.1f, 0.11f, 0.14f, 1});
     wallLook->detailScale = {length / 4.8f, 2};
@@ -103,7 +77,7 @@ void BuildRow(Scene& scene, SceneObject& garage, int category) {
     Part(scene, row, "lightStripHigh", Mesh::Box(), light, {strip.x, floorY + 4.2f, strip.z},
          {length, 0.06f, 0.1f}, {0, 315, 0});
 
-    auto deck = Surface("garageTurntable", {0.2f, 0.21f, 0.25f, 1}, 0.85f);
+    auto deck = Paint("garageTurntable", {0.2f, 0.21f, 0.25f, 1}, 0.85f);
     auto ring = Glow(Numbered("garageRing", category),
                      Color{glow.r * 0.7f, glow.g * 0.7f, glow.b * 0.7f, 1});
     for (int p = 0; p < cars; ++p) {
@@ -161,9 +135,9 @@ Showroom BuildShowroom(Scene& scene, SceneObject& garage, const std::vector<Temp
 
     static constexpr const char* kListNames[CarCategories::kCategoryCount] = {
         "commonCars", "rareCars", "epicCars", "rewardCars"};
-    auto lockBody = Surface("lockBody", {0.92f, 0.66f, 0.14f, 1}, 0.9f);
-    auto lockShackle = Surface("lockShackle", {0.82f, 0.84f, 0.88f, 1}, 0.95f);
-    auto keyhole = Surface("lockKeyhole", {0.08f, 0.06f, 0.04f, 1}, 0.1f);
+    auto lockBody = Paint("lockBody", {0.92f, 0.66f, 0.14f, 1}, 0.9f);
+    auto lockShackle = Paint("lockShackle", {0.82f, 0.84f, 0.88f, 1}, 0.95f);
+    auto keyhole = Paint("lockKeyhole", {0.08f, 0.06f, 0.04f, 1}, 0.1f);
     for (int i = 0; i < CarCategories::kCarCount; ++i) {
         const CarCategories::Slot slot = CarCategories::SlotOf(i);
         const Vec3 spot = CarSpot(slot.category, slot.position);

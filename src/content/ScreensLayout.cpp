@@ -1,14 +1,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/GameScene.h"
+#include "content/SoundBank.h"
+#include "content/UiBuilder.h"
 #include "core/render/Camera.h"
 #include "core/scene/Scene.h"
 #include "core/services/Audio.h"
 #include "match/UIManager.h"
 #include "profile/DataManager.h"
-#include "content/GameScene.h"
-#include "content/SoundBank.h"
-#include "content/UiBuilder.h"
 
 namespace korvex {
 
@@ -25,11 +25,6 @@ constexpr Color kShare{0.10f, 0.62f, 0.66f, 1};
 constexpr Color kAbout{0.36f, 0.40f, 0.48f, 1};
 constexpr Color kRound{0.24f, 0.30f, 0.42f, 1};
 constexpr Color kCoin{1.0f, 0.80f, 0.16f, 1};
-
-// A rectangle that follows the parent's edges, inset by the given amounts.
-RectSpec Inset(float left, float top, float right, float bottom) {
-    return {{0, 0}, {1, 1}, {0, 0}, {left, top}, {-(left + right), -(top + bottom)}};
-}
 
 // The connection indicator: three quarters of a ring, so that its turning shows.
 TexturePtr SpinnerSprite() {

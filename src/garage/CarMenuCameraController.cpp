@@ -28,6 +28,25 @@ void SetActive(const Handle<SceneObject>& h, bool active) {
 void SetInteractable(const Handle<Button>& h, bool interactable) {
     if (Button* b = h.Get()) b->interactable = interactable;
 }
+// One step back (index 1) or on (any other index) within 0..highest. At either end the value
+// stays there and nothing moves: false.
+bool StepWithin(int& value, int highest, int index) {
+    if (index == 1) {
+        if (value <= 0) {
+            value = 0;
+            return false;
+        }
+        --value;
+        return true;
+    }
+    if (value >= highest) {
+        value = highest;
+        return false;
+    }
+    ++value;
+    return true;
+}
+
 PlayerData* Profile() {
     DataManager* dm = DataManager::Instance;
     return dm != nullptr ? &dm->myData : nullptr;
@@ -122,20 +141,9 @@ void CarMenuCameraController::Tick() {
 
 void CarMenuCameraController::OnClickPreviousNextButton(int index) {
     if (IsMoving(horizontalMove_) || IsUnlocking() || paintMode_) return;
-    const int highest = maxNumberOfCars[static_cast<std::size_t>(carCategoryNumber)];
-    if (index == 1) {
-        if (carSelectNumber <= 0) {
-            carSelectNumber = 0;
-            return;
-        }
-        --carSelectNumber;
-    } else {
-        if (carSelectNumber >= highest) {
-            carSelectNumber = highest;
-            return;
-        }
-        ++carSelectNumber;
-    }
+    if (!StepWithin(carSelectNumber, maxNumberOfCars[static_cast<std::size_t>(carCategoryNumber)],
+                    index))
+        return;
     MoveCarMenuHorizontal();
     currentCar = GetCarNumber();
     GetScene().GetLog().Info("current car : " + std::to_string(currentCar));
@@ -146,19 +154,7 @@ void CarMenuCameraController::OnClickPreviousNextButton(int index) {
 
 void CarMenuCameraController::OnClickPreviousNextButtonVertical(int index) {
     if (IsMoving(verticalMove_) || IsUnlocking() || paintMode_) return;
-    if (index == 1) {
-        if (carCategoryNumber <= 0) {
-            carCategoryNumber = 0;
-            return;
-        }
-        --carCategoryNumber;
-    } else {
-        if (carCategoryNumber > 2) {
-            carCategoryNumber = CarCategories::kSpecialCategory;
-            return;
-        }
-        ++carCategoryNumber;
-    }
+    if (!StepWithin(carCategoryNumber, CarCategories::kSpecialCategory, index)) return;
     // Each category opens on its first car.
     carSelectNumber = 0;
     MoveCarMenuVertical();

@@ -10,26 +10,27 @@
 namespace korvex::Catalogs {
 
 namespace {
-// Reads the number after "key": at or after `from`.
-float NumberAfter(std::string_view text, std::string_view key, std::size_t from) {
-    std::string quoted = "\"" + std::string(key) + "\"";
-    auto at = text.find(quoted, from);
-    if (at == std::string_view::npos) return 0;
-    auto colon = text.find(':', at);
-    if (colon == std::string_view::npos) return 0;
-    return std::strtof(std::string(text.substr(colon + 1, 16)).c_str(), nullptr);
+// The text after the colon that follows "key", or nothing when the key is absent.
+std::string_view ValueOf(std::string_view text, std::string_view key) {
+    const std::string quoted = "\"" + std::string(key) + "\"";
+    const auto at = text.find(quoted);
+    if (at == std::string_view::npos) return {};
+    const auto colon = text.find(':', at + quoted.size());
+    return colon == std::string_view::npos ? std::string_view{} : text.substr(colon + 1);
 }
 
-// The whole numbers of the array after "key": at or after `from`, at most `out.size()` of them.
+float NumberAfter(std::string_view text, std::string_view key) {
+    return std::strtof(std::string(ValueOf(text, key).substr(0, 16)).c_str(), nullptr);
+}
+
+// The whole numbers of the array after "key", at most `out.size()` of them.
 template <std::size_t N>
 void IntsAfter(std::string_view text, std::string_view key, std::array<std::int32_t, N>& out) {
-    std::string quoted = "\"" + std::string(key) + "\"";
-    auto at = text.find(quoted);
-    if (at == std::string_view::npos) return;
-    auto open = text.find('[', at);
-    auto close = text.find(']', at);
+    const std::string_view value = ValueOf(text, key);
+    const auto open = value.find('[');
+    const auto close = value.find(']');
     if (open == std::string_view::npos || close == std::string_view::npos || close < open) return;
-    std::string list(text.substr(open + 1, close - open - 1));
+    const std::string list(value.substr(open + 1, close - open - 1));
     const char* p = list.c_str();
     for (std::size_t i = 0; i < N; ++i) {
         char* end = nullptr;
@@ -43,31 +44,36 @@ void IntsAfter(std::string_view text, std::string_view key, std::array<std::int3
 }
 
 std::string StringAfter(std::string_view text, std::string_view key) {
-    std::string quoted = "\"" + std::string(key) + "\"";
-    auto at = text.find(quoted);
-    if (at == std::string_view::npos) return {};
-    auto open = text.find('"', text.find(':', at));
+    const std::string_view value = ValueOf(text, key);
+    const auto open = value.find('"');
     if (open == std::string_view::npos) return {};
-    auto close = text.find('"', open + 1);
+    const auto close = value.find('"', open + 1);
     if (close == std::string_view::npos) return {};
-    return std::string(text.substr(open + 1, close - open - 1));
+    return std::string(value.substr(open + 1, close - open - 1));
+}
+
+// Calls `each` with every flat object of an embedded JSON array.
+template <class Each>
+void ForEachObject(std::string_view asset, Each each) {
+    auto text = FindEmbeddedAsset(asset);
+    if (!text) return;
+    std::size_t pos = 0;
+    while ((pos = text->find('{', pos)) != std::string_view::npos) {
+        const auto end = text->find('}', pos);
+        if (end == std::string_view::npos) break;
+        each(text->substr(pos, end - pos));
+        pos = end;
+    }
 }
 }  // namespace
 
 std::vector<Color> LoadColors() {
     std::vector<Color> colors;
-    auto text = FindEmbeddedAsset("colors.json");
-    if (!text) return colors;
-    // The file is an array of flat objects with "r", "g", "b", "a".
-    std::size_t pos = 0;
-    while ((pos = text->find('{', pos)) != std::string_view::npos) {
-        auto end = text->find('}', pos);
-        if (end == std::string_view::npos) break;
-        std::string_view obj = text->substr(pos, end - pos);
-        colors.push_back({NumberAfter(obj, "r", 0), NumberAfter(obj, "g", 0),
-                          NumberAfter(obj, "b", 0), NumberAfter(obj, "a", 0)});
-        pos = end;
-    }
+    // Flat objects with "r", "g", "b", "a".
+    ForEachObject("colors.json", [&](std::string_view obj) {
+        colors.push_back({NumberAfter(obj, "r"), NumberAfter(obj, "g"), NumberAfter(obj, "b"),
+                          NumberAfter(obj, "a")});
+    });
     return colors;
 }
 
@@ -87,21 +93,14 @@ std::vector<std::string> LoadBotNames() {
 
 std::vector<Achievements> LoadAchievements() {
     std::vector<Achievements> list;
-    auto text = FindEmbeddedAsset("achievements.json");
-    if (!text) return list;
-    // An array of flat objects with "name", "targets" and "rewards" (five numbers each).
-    std::size_t pos = 0;
-    while ((pos = text->find('{', pos)) != std::string_view::npos) {
-        auto end = text->find('}', pos);
-        if (end == std::string_view::npos) break;
-        std::string_view obj = text->substr(pos, end - pos);
+    // Flat objects with "name", "targets" and "rewards" (five numbers each).
+    ForEachObject("achievements.json", [&](std::string_view obj) {
         Achievements a;
         a.AchievementName = StringAfter(obj, "name");
         IntsAfter(obj, "targets", a.achievementTargetValue);
         IntsAfter(obj, "rewards", a.achievementRewards);
         list.push_back(std::move(a));
-        pos = end;
-    }
+    });
     return list;
 }
 
