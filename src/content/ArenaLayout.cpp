@@ -3,11 +3,11 @@
 
 #include "arena/Block.h"
 #include "arena/Pickup.h"
-#include "content/MatchBuilders.h"
 #include "core/physics/BoxCollider.h"
 #include "core/render/Mesh.h"
 #include "core/render/Renderer.h"
 #include "core/services/Random.h"
+#include "content/MatchBuilders.h"
 
 namespace korvex::MatchBuilders {
 

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <string>
 
-#include "content/MatchBuilders.h"
 #include "core/physics/BoxCollider.h"
 #include "core/render/Camera.h"
 #include "core/render/Mesh.h"
 #include "core/render/Renderer.h"
 #include "driving/SinglePlayerController.h"
+#include "content/MatchBuilders.h"
 
 namespace korvex::MatchBuilders {
 

@@ -2,12 +2,12 @@
 #include <string>
 
 #include "arena/FuelExplode.h"
-#include "content/ExplosionEffect.h"
-#include "content/MatchBuilders.h"
-#include "content/SoundBank.h"
 #include "core/render/Mesh.h"
 #include "core/render/Renderer.h"
 #include "core/services/Audio.h"
+#include "content/ExplosionEffect.h"
+#include "content/MatchBuilders.h"
+#include "content/SoundBank.h"
 
 namespace korvex::MatchBuilders {
 

@@ -1,8 +1,8 @@
 #include <string>
 
+#include "core/render/Camera.h"
 #include "content/MatchBuilders.h"
 #include "content/UiBuilder.h"
-#include "core/render/Camera.h"
 
 namespace korvex::MatchBuilders {
 

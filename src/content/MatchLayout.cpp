@@ -1,12 +1,12 @@
 #include "arena/GridManager.h"
-#include "content/GameScene.h"
-#include "content/MatchBuilders.h"
-#include "content/SoundBank.h"
 #include "core/scene/Scene.h"
 #include "core/services/Audio.h"
 #include "match/GameManager.h"
 #include "profile/DataManager.h"
 #include "profile/StaticItems.h"
+#include "content/GameScene.h"
+#include "content/MatchBuilders.h"
+#include "content/SoundBank.h"
 
 namespace korvex {
 
@@ -60,8 +60,8 @@ void BuildMatch(Scene& scene, const ScreenRefs& screens) {
     }
     MatchBuilders::BuildEffectPools(scene);
 
-    MatchBuilders::CarCatalog catalog = MatchBuilders::BuildSoloCars(
-        MatchBuilders::ExplosionTemplate(), GarageBodyMaterials(scene));
+    MatchBuilders::CarCatalog catalog =
+        MatchBuilders::BuildSoloCars(MatchBuilders::ExplosionTemplate(), GarageBodyMaterials(scene));
     gm.singlePlayerCars = catalog.cars;
 
     if (SceneObject* home = screens.homeView.Get()) {

@@ -1,9 +1,9 @@
-#include "content/CarCatalog.h"
-#include "content/GameScene.h"
 #include "core/scene/Scene.h"
 #include "profile/Catalogs.h"
 #include "profile/DataManager.h"
 #include "profile/StaticItems.h"
+#include "content/CarCatalog.h"
+#include "content/GameScene.h"
 
 namespace korvex {
 

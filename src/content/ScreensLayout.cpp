@@ -1,14 +1,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/GameScene.h"
-#include "content/SoundBank.h"
-#include "content/UiBuilder.h"
 #include "core/render/Camera.h"
 #include "core/scene/Scene.h"
 #include "core/services/Audio.h"
 #include "match/UIManager.h"
 #include "profile/DataManager.h"
+#include "content/GameScene.h"
+#include "content/SoundBank.h"
+#include "content/UiBuilder.h"
 
 namespace korvex {
 
