@@ -89,7 +89,7 @@ void Scene::AttachComponent(SceneObject& object, std::unique_ptr<Component> comp
         buildBatch_.emplace_back(&c);
         return;
     }
-    if (object.ActiveInHierarchy() && !object.destroyRequested_) {
+    if ((object.ActiveInHierarchy() || object.createWhileInactive) && !object.destroyRequested_) {
         RunningSceneScope running(*this);
         c.created_ = true;
         c.OnCreate();
@@ -109,7 +109,9 @@ void Scene::EndBuild() {
     for (auto& h : batch) {
         Component* c = h.Get();
         if (c == nullptr || c->created_ || c->destroyRequested_) continue;
-        if (!c->object_->ActiveInHierarchy() || c->object_->destroyRequested_) continue;
+        if (!(c->object_->ActiveInHierarchy() || c->object_->createWhileInactive) ||
+            c->object_->destroyRequested_)
+            continue;
         c->created_ = true;
         c->OnCreate();
     }
