@@ -28,7 +28,7 @@ void BM_GarageFrame(benchmark::State& state) {
     HeadlessRunner runner{scene};
     BuildGameScene(scene);
     runner.Frames(1);
-    if (SceneObject* end = scene.Find("button_endTutorial")) runner.Click(*end);
+    if (SceneObject* end = scene.Find("button_endTutorial")) (void)runner.Click(*end);
     DataManager::Instance->myData.playerCoins = 1 << 30;
     CarMenuCameraController::Instance->OpenGarage();
     int frame = 0;

@@ -60,8 +60,8 @@ public:
     template <ProfileRecord Record>
     Record OnDisk() {
         auto read = ProfileFiles::Read<Record>(Files());
-        EXPECT_TRUE(read.ok()) << read.reason;
-        return read.value;
+        EXPECT_TRUE(read.ok()) << read.error();
+        return read.ok() ? read->record : Record{};
     }
 };
 

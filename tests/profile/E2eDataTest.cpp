@@ -19,13 +19,13 @@ namespace fs = std::filesystem;
 template <ProfileRecord Record>
 void ExpectMatches(const fs::path& dat) {
     const auto decoded = Decode<Record>(test::ReadFile(dat));
-    ASSERT_TRUE(decoded.ok()) << dat << ": " << decoded.error;
+    ASSERT_TRUE(decoded.ok()) << dat << ": " << decoded.error();
     fs::path json = dat;
     json.replace_extension(".json");
     std::ifstream in(json);
     std::string line;
     ASSERT_TRUE(std::getline(in, line)) << json << " is missing";
-    EXPECT_EQ(ToJsonLine(decoded.value), line) << dat;
+    EXPECT_EQ(ToJsonLine(decoded->record), line) << dat;
 }
 
 TEST(E2eData, EveryProfileFileReadsAsItsJsonSays) {
