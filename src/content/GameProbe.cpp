@@ -1,8 +1,11 @@
 #include "content/GameProbe.h"
 
+#include "achievements/AchievementManager.h"
+#include "achievements/AchievementView.h"
 #include "core/scene/Scene.h"
 #include "core/services/Json.h"
 #include "driving/SinglePlayerController.h"
+#include "garage/CarMenuCameraController.h"
 #include "match/UIManager.h"
 #include "tutorial/TutorialController.h"
 
@@ -42,6 +45,19 @@ std::string PlayerJson(Scene& scene) {
     if (const auto* car = scene.FindComponent<TutorialController>()) return CarJson(*car, 0);
     return "null";
 }
+
+// What the garage shows, or null when the scene has none.
+std::string GarageJson() {
+    const CarMenuCameraController* g = CarMenuCameraController::Instance;
+    if (g == nullptr) return "null";
+    std::string s = "{\"open\":" + Json::Bool(g->Object().ActiveInHierarchy());
+    s += ",\"category\":" + std::to_string(g->CategoryNumber());
+    s += ",\"position\":" + std::to_string(g->SelectNumber());
+    s += ",\"car\":" + std::to_string(g->CurrentCar());
+    s += ",\"unlocking\":" + Json::Bool(g->IsUnlocking());
+    s += ",\"paintMode\":" + Json::Bool(g->InPaintMode());
+    return s + "}";
+}
 }  // namespace
 
 std::string DescribeGameState(Scene& scene) {
@@ -55,7 +71,15 @@ std::string DescribeGameState(Scene& scene) {
         s += ScreenEntry("connectingPanel", ui->connectingPanel);
         s += ScreenEntry("tutorialScreen", ui->tutorialScreen);
     }
+    if (const AchievementManager* a = AchievementManager::Instance) {
+        const AchievementView* view = a->achievementView.Get();
+        s += ScreenEntry(
+            "achievementView",
+            view != nullptr ? Handle<SceneObject>(view->Object()) : Handle<SceneObject>(),
+            UIManager::Instance == nullptr);
+    }
     s += "},\"player\":" + PlayerJson(scene);
+    s += ",\"garage\":" + GarageJson();
     return s;
 }
 

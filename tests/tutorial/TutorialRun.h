@@ -52,8 +52,8 @@ public:
 
     // A tap on a panel like a finger; the time of the frame that takes it.
     double Tap(const Handle<Button>& button) {
-        std::string error;
-        EXPECT_TRUE(runner.Click(button->Object(), &error)) << error;
+        const auto clicked = runner.Click(button->Object());
+        EXPECT_TRUE(clicked) << (clicked ? "" : clicked.error());
         return Now();
     }
     // Taps a panel as soon as it takes taps.

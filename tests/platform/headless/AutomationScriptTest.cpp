@@ -92,6 +92,8 @@ TEST_F(ScriptFixture, FailuresGiveTheLineTheReasonAndTheExitCode) {
         {"key jump\n", 2, "t.kvx:1: unknown key \"jump\""},
         {"frames -2\n", 2, "t.kvx:1: frames needs a whole number"},
         {"type txt-Count x\n", 2, "t.kvx:1: txt-Count is not an input field"},
+        {"scroll txt-Count down\n", 2, "t.kvx:1: scroll needs a widget and a number"},
+        {"scroll hidden 2\n", 1, "t.kvx:1: cannot scroll: hidden is not shown on an active canvas"},
     };
     for (const Case& c : cases) {
         err.str("");
@@ -109,15 +111,15 @@ TEST_F(ScriptFixture, SecondsRunsWholeFramesOfScaledTime) {
 TEST(CommandLineTest, ParsesTheDocumentedOptions) {
     auto c = CommandLine::Parse(
         {"--headless", "--data-dir", "/tmp/k", "--seed", "7", "--dt", "0.02", "--script", "-"});
-    EXPECT_TRUE(c.error.empty()) << c.error;
-    EXPECT_EQ(c.mode, CommandLine::Mode::Headless);
-    EXPECT_EQ(c.dataDir, "/tmp/k");
-    EXPECT_EQ(c.seed, 7u);
-    EXPECT_DOUBLE_EQ(*c.dt, 0.02);
-    EXPECT_EQ(c.script, "-");
-    EXPECT_EQ(CommandLine::Parse({"profile", "show", "--data-dir", "d"}).mode,
+    ASSERT_TRUE(c) << c.error();
+    EXPECT_EQ(c->mode, CommandLine::Mode::Headless);
+    EXPECT_EQ(c->dataDir, "/tmp/k");
+    EXPECT_EQ(c->seed, 7u);
+    EXPECT_DOUBLE_EQ(*c->dt, 0.02);
+    EXPECT_EQ(c->script, "-");
+    EXPECT_EQ(CommandLine::Parse({"profile", "show", "--data-dir", "d"})->mode,
               CommandLine::Mode::ProfileShow);
-    EXPECT_EQ(CommandLine::Parse({"--screenshot", "a.png", "--after", "2"}).screenshot, "a.png");
+    EXPECT_EQ(CommandLine::Parse({"--screenshot", "a.png", "--after", "2"})->screenshot, "a.png");
     for (std::vector<std::string> bad :
          std::vector<std::vector<std::string>>{{"--seed"},
                                                {"--seed", "x"},
@@ -125,7 +127,9 @@ TEST(CommandLineTest, ParsesTheDocumentedOptions) {
                                                {"--bogus"},
                                                {"profile", "erase"},
                                                {"--headless", "--screenshot", "a.png"}}) {
-        EXPECT_FALSE(CommandLine::Parse(bad).error.empty()) << bad[0];
+        const auto parsed = CommandLine::Parse(bad);
+        EXPECT_FALSE(parsed) << bad[0];
+        EXPECT_FALSE(parsed.error().empty()) << bad[0];
     }
 }
 
