@@ -32,11 +32,6 @@ constexpr Color kClear{0, 0, 0, 0};
 // The tutorial drives car 0 of the garage, the one a new player owns.
 constexpr int kTutorialCarIndex = 0;
 
-// A rectangle between two anchors of the parent, inset by the given amounts.
-RectSpec Span(Vec2 anchorMin, Vec2 anchorMax, float left, float top, float right, float bottom) {
-    return {anchorMin, anchorMax, {0, 0}, {left, top}, {-(left + right), -(top + bottom)}};
-}
-
 // The panels' widgets that fade in start transparent.
 template <class W>
 W& Unseen(W& widget) {
