@@ -12,7 +12,7 @@
 #include "profile/nrbf/NrbfError.h"
 #include "profile/nrbf/NrbfReader.h"
 #include "profile/nrbf/NrbfWriter.h"
-#include "profile/nrbf/Utf8.h"
+#include "core/services/Utf8.h"
 
 namespace korvex {
 
@@ -108,7 +108,7 @@ public:
 
     void operator()(std::string_view, const std::optional<std::string>& text) {
         if (text) {
-            out_.WriteObjectString(nextId_++, nrbf::ReplaceInvalidUtf8(*text));
+            out_.WriteObjectString(nextId_++, ReplaceInvalidUtf8(*text));
         } else {
             out_.WriteObjectNull();
         }
@@ -153,7 +153,7 @@ std::vector<std::uint8_t> EncodeRecord(const Record& record, std::string_view li
 
     nrbf::NrbfWriter out;
     out.WriteHeader(kRootId);
-    out.WriteLibrary(kLibraryId, nrbf::ReplaceInvalidUtf8(libraryName));
+    out.WriteLibrary(kLibraryId, ReplaceInvalidUtf8(libraryName));
     out.WriteClassWithMembersAndTypes(kRootId, kClassName<Record>, members, kLibraryId);
     ValueWriter values(out, kLibraryId + 1);
     VisitFields(record, values);

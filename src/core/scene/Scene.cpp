@@ -214,6 +214,24 @@ void Scene::DeliverPosted() {
         e();
 }
 
+void Scene::AddFrameService(FrameService& service) {
+    if (std::find(frameServices_.begin(), frameServices_.end(), &service) == frameServices_.end())
+        frameServices_.push_back(&service);
+}
+
+void Scene::RemoveFrameService(FrameService& service) {
+    std::erase(frameServices_, &service);
+}
+
+void Scene::ServiceFrameServices() {
+    // Over a copy: a service may add or remove services (itself included) while it runs.
+    const std::vector<FrameService*> services = frameServices_;
+    for (FrameService* s : services) {
+        if (std::find(frameServices_.begin(), frameServices_.end(), s) != frameServices_.end())
+            s->ServiceFrame();
+    }
+}
+
 void Scene::RunFirstFrames() {
     auto batch = std::move(firstFrameQueue_);
     firstFrameQueue_.clear();
@@ -314,6 +332,7 @@ void Scene::ProcessDestroyQueue() {
 
 void Scene::RunFrame(double realDeltaTime, const FrameHooks* hooks) {
     DeliverPosted();
+    ServiceFrameServices();
     phase_ = 1;
     time_.Advance(realDeltaTime);
     audio_.SetClock(time_.unscaledTime);

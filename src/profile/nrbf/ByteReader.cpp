@@ -1,7 +1,7 @@
 #include "profile/nrbf/ByteReader.h"
 
 #include "profile/nrbf/NrbfError.h"
-#include "profile/nrbf/Utf8.h"
+#include "core/services/Utf8.h"
 
 namespace korvex::nrbf {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvex::nrbf {
+namespace korvex {
 
 // Offset of the first byte that does not start a well-formed UTF-8 sequence (overlong
 // forms, surrogates and code points above U+10FFFF count as malformed), or nullopt.
@@ -15,4 +15,12 @@ std::optional<std::size_t> FindInvalidUtf8(std::string_view text);
 // be read back.
 std::string ReplaceInvalidUtf8(std::string_view text);
 
-}  // namespace korvex::nrbf
+// Control characters are C0 (below U+0020), DEL and C1 (U+0080..U+009F). Both take
+// well-formed UTF-8.
+bool HasControlCharacters(std::string_view text);
+std::string RemoveControlCharacters(std::string_view text);
+
+// The first `maxCodePoints` code points of well-formed UTF-8.
+std::string TruncateCodePoints(std::string_view text, std::size_t maxCodePoints);
+
+}  // namespace korvex
