@@ -584,6 +584,7 @@ ServerStats RoomServer::Stats() const {
     ServerStats stats = counters_;
     stats.connections = activeSessions_;
     stats.rooms = rooms_.size();
+    stats.listedRooms = directory_->RoomCount();
     for (const auto& [name, room] : rooms_) {
         stats.players += room->Members().size();
         stats.objects += room->ObjectCount();
