@@ -127,13 +127,16 @@ void RoomConnection::Service(ConnectionHandler& handler) {
                     HandlePacket({event.packet->data, event.packet->dataLength}, handler);
                 enet_packet_destroy(event.packet);
                 break;
-            case ENET_EVENT_TYPE_DISCONNECT:
+            case ENET_EVENT_TYPE_DISCONNECT: {
                 if (event.peer != peer_) break;
-                HandleClosed(handler, linked_ ? (closing_ ? "disconnected"
-                                                          : "lost the connection to the server")
-                                              : "could not reach the server at " +
-                                                    address_.ToString());
+                const char* coded = DescribeError(static_cast<ErrorCode>(event.data));
+                HandleClosed(handler, coded != nullptr ? std::string(coded)
+                                      : !linked_       ? "could not reach the server at " +
+                                                       address_.ToString()
+                                      : closing_ ? "disconnected"
+                                                 : "lost the connection to the server");
                 break;
+            }
             case ENET_EVENT_TYPE_NONE: break;
         }
     }

@@ -62,6 +62,19 @@ constexpr bool IsFatal(ErrorCode code) {
            code != ErrorCode::None;
 }
 
+// What a disconnection with this code means, for when its message could not arrive.
+constexpr const char* DescribeError(ErrorCode code) {
+    switch (code) {
+        case ErrorCode::ProtocolViolation: return "the server refused a broken message";
+        case ErrorCode::UnsupportedProtocol: return "the server speaks another protocol version";
+        case ErrorCode::RateLimited: return "too many messages";
+        case ErrorCode::NotOwner: return "a message through another player's object";
+        case ErrorCode::ServerShutdown: return "the server is shutting down";
+        case ErrorCode::HelloTimeout: return "no greeting in time";
+        default: return nullptr;
+    }
+}
+
 // Limits. Sizes are bytes on the wire unless they say characters.
 inline constexpr std::size_t kMaxClientPacketBytes = 4096;
 inline constexpr std::size_t kMaxGameVersionBytes = 32;

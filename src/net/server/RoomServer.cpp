@@ -138,14 +138,27 @@ void RoomServer::Wait(int maxMs) {
 void RoomServer::Shutdown() {
     if (host_ == nullptr) return;
     for (Session& s : sessions_) {
-        if (s.phase == Session::Phase::Free) continue;
-        if (s.phase != Session::Phase::Closing) {
-            Queue(s, ServerError{ErrorCode::ServerShutdown, 0, "the server is shutting down"});
-            FlushSession(s);
-        }
-        enet_peer_disconnect(s.peer, static_cast<enet_uint32>(ErrorCode::ServerShutdown));
+        if (s.phase == Session::Phase::Free || s.phase == Session::Phase::Closing) continue;
+        if (s.phase == Session::Phase::InRoom) Leave(s);
+        Queue(s, ServerError{ErrorCode::ServerShutdown, 0, "the server is shutting down"});
+        FlushSession(s);
+        s.phase = Session::Phase::Closing;
+        enet_peer_disconnect_later(s.peer, static_cast<enet_uint32>(ErrorCode::ServerShutdown));
     }
-    enet_host_flush(host_);
+    queued_.clear();
+    // A short while for the reasons to arrive and the disconnections to be acknowledged.
+    const std::int64_t deadline = NowUs() + 200'000;
+    ENetEvent event;
+    while (activeSessions_ > 0 && NowUs() < deadline) {
+        if (enet_host_service(host_, &event, 5) <= 0) continue;
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT) OnDisconnect(*event.peer);
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    }
+    // Whoever has not answered by now is told once more, without waiting.
+    for (Session& s : sessions_) {
+        if (s.phase != Session::Phase::Free)
+            enet_peer_disconnect_now(s.peer, static_cast<enet_uint32>(ErrorCode::ServerShutdown));
+    }
     enet_host_destroy(host_);
     host_ = nullptr;
     rooms_.clear();
