@@ -7,6 +7,7 @@
 
 #include "core/scene/Scene.h"
 #include "core/services/FileStore.h"
+#include "net/client/RoomClient.h"
 #include "platform/headless/AutomationScript.h"
 #include "platform/headless/CommandLine.h"
 #include "platform/headless/HeadlessRunner.h"
@@ -21,10 +22,19 @@ using namespace korvex;
 
 namespace {
 
+// The room service of the game's scene: the dedicated server when one is given, otherwise the
+// server on this machine's loopback port (started by the first Korvex that goes online).
+net::RoomClientSettings RoomSettings(const CommandLine& cl) {
+    net::RoomClientSettings settings;
+    settings.server = cl.server;
+    return settings;
+}
+
 int RunHeadless(const CommandLine& cl, const std::string& dataDir) {
     SceneConfig config{dataDir, cl.seed.value_or(1)};
     Scene scene(config);
     scene.GetLog().SetSink([](const std::string& line) { std::cerr << "log: " << line << "\n"; });
+    net::RoomClient room(scene, RoomSettings(cl));
     BuildGameScene(scene);
     HeadlessRunner runner(scene, cl.dt.value_or(1.0 / 60.0));
     if (cl.script.empty()) return RunHeadlessDemo(runner, std::cout);
@@ -45,6 +55,7 @@ int RunWindow(const CommandLine& cl, const std::string& dataDir) {
     SceneConfig config{dataDir, cl.seed ? *cl.seed : std::random_device{}()};
     Scene scene(config);
     scene.GetLog().SetSink([](const std::string& line) { std::cerr << "log: " << line << "\n"; });
+    net::RoomClient room(scene, RoomSettings(cl));
     BuildGameScene(scene);
     DesktopOptions options;
     options.width = cl.width;

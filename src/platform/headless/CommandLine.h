@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/network/ServerAddress.h"
+
 namespace korvex {
 
 // What `korvex` was asked to do.
@@ -20,6 +22,7 @@ struct CommandLine {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    std::optional<ServerAddress> server;  // the room server; none: one on this machine
     std::string error;  // set when the arguments are wrong
 
     static CommandLine Parse(const std::vector<std::string>& args);
