@@ -3,19 +3,20 @@
 
 #include <benchmark/benchmark.h>
 
+#include "app/korvex/Demo.h"
+#include "content/GameScene.h"
 #include "core/scene/Scene.h"
 #include "driving/SinglePlayerController.h"
 #include "match/UIManager.h"
 #include "platform/headless/HeadlessRunner.h"
-#include "content/Demo.h"
-#include "content/GameScene.h"
 
 namespace korvex {
 namespace {
 
 class SoloMatch {
 public:
-    Scene scene{SceneConfig{"", 1}};
+    Scene scene{SceneConfig{nullptr, 1}};
+    RunningSceneScope running{scene};
     HeadlessRunner runner{scene};
     DemoPilot pilot{scene};
     Handle<SinglePlayerController> car;

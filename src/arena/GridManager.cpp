@@ -4,14 +4,12 @@
 
 namespace korvex {
 
-GridManager* GridManager::Instance = nullptr;
-
 void GridManager::OnCreate() {
-    Instance = this;
+    PublishInstance(this);
 }
 
 void GridManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    RetractInstance(this);
 }
 
 void GridManager::Tick() {

@@ -11,7 +11,7 @@ namespace korvex {
 // Keeps only the 3 x 3 window of arena cells around the player's car switched on.
 class GridManager : public Behaviour {
 public:
-    static GridManager* Instance;
+    static constexpr InstanceSlot<GridManager> Instance{};
 
     Handle<SceneObject> player;
     std::vector<Handle<SceneObject>> cells;  // row by row: column + gridLength * row

@@ -3,14 +3,12 @@
 #include "arena/ArenaGeometry.h"
 #include "core/physics/BoxCollider.h"
 #include "core/scene/Scene.h"
+#include "driving/CarLayers.h"
 #include "match/GameManager.h"
 
 namespace korvex {
 
 namespace {
-constexpr float kMinPlace = 100;
-constexpr float kMaxPlace = 1000;
-constexpr float kHeight = 0.5f;
 constexpr float kSpinRate = 90;
 }  // namespace
 
@@ -24,8 +22,7 @@ void Pickup::Tick() {
 }
 
 void Pickup::OnTriggerContact(BoxCollider& other) {
-    const int layer = other.Object().layer;
-    if (layer != kBotBodyLayer && layer != kCarBodyLayer) return;
+    if (!CarLayers::IsCarBody(other.Object().layer)) return;
     // The jump waits for this frame's tick: the car's own handler may come after ours in the
     // same trigger pass and still has to see where it was collected.
     jumpPending_ = true;

@@ -1,5 +1,7 @@
 #include "content/GameProbe.h"
 
+#include "achievements/AchievementManager.h"
+#include "achievements/AchievementView.h"
 #include "core/scene/Scene.h"
 #include "core/services/Json.h"
 #include "driving/SinglePlayerController.h"
@@ -38,6 +40,7 @@ std::string PlayerJson(Scene& scene) {
 }  // namespace
 
 std::string DescribeGameState(Scene& scene) {
+    RunningSceneScope running(scene);  // called by the script between frames
     std::string s = "\"screens\":{";
     if (const UIManager* ui = UIManager::Instance) {
         s += ScreenEntry("homeView", ui->homeView, true);
@@ -46,6 +49,13 @@ std::string DescribeGameState(Scene& scene) {
         s += ScreenEntry("inGameCamera", ui->inGameCamera);
         s += ScreenEntry("connectingPanel", ui->connectingPanel);
         s += ScreenEntry("tutorialScreen", ui->tutorialScreen);
+    }
+    if (const AchievementManager* a = AchievementManager::Instance) {
+        const AchievementView* view = a->achievementView.Get();
+        s += ScreenEntry(
+            "achievementView",
+            view != nullptr ? Handle<SceneObject>(view->Object()) : Handle<SceneObject>(),
+            UIManager::Instance == nullptr);
     }
     s += "},\"player\":" + PlayerJson(scene);
     return s;

@@ -10,6 +10,7 @@ void BuildGameScene(Scene& scene) {
     ScreenRefs screens = BuildScreens(scene);
     BuildProfile(scene, screens);
     BuildMatch(scene, screens);
+    BuildAchievements(scene, screens);
     scene.EndBuild();
 }
 

@@ -30,5 +30,7 @@ void BuildGameScene(Scene& scene);
 ScreenRefs BuildScreens(Scene& scene);
 void BuildProfile(Scene& scene, const ScreenRefs& screens);
 void BuildMatch(Scene& scene, const ScreenRefs& screens);
+// The achievements screen, reached from the home screen, and the achievement rules.
+void BuildAchievements(Scene& scene, const ScreenRefs& screens);
 
 }  // namespace korvex

@@ -19,7 +19,6 @@ namespace korvex::MatchBuilders {
 inline constexpr int kCellsPerRow = ArenaGeometry::kCellsPerRow;
 inline constexpr float kCellSize = ArenaGeometry::kCellSize;
 inline constexpr int kSpawnPoints = 200;
-inline constexpr int kCarCount = 46;
 
 struct Arena {
     std::vector<Handle<SceneObject>> cells;  // row by row

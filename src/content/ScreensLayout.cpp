@@ -1,14 +1,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arena/ArenaGeometry.h"
+#include "content/GameScene.h"
+#include "content/SoundBank.h"
+#include "content/UiBuilder.h"
 #include "core/render/Camera.h"
 #include "core/scene/Scene.h"
 #include "core/services/Audio.h"
 #include "match/UIManager.h"
 #include "profile/DataManager.h"
-#include "content/GameScene.h"
-#include "content/SoundBank.h"
-#include "content/UiBuilder.h"
 
 namespace korvex {
 
@@ -25,11 +26,6 @@ constexpr Color kShare{0.10f, 0.62f, 0.66f, 1};
 constexpr Color kAbout{0.36f, 0.40f, 0.48f, 1};
 constexpr Color kRound{0.24f, 0.30f, 0.42f, 1};
 constexpr Color kCoin{1.0f, 0.80f, 0.16f, 1};
-
-// A rectangle that follows the parent's edges, inset by the given amounts.
-RectSpec Inset(float left, float top, float right, float bottom) {
-    return {{0, 0}, {1, 1}, {0, 0}, {left, top}, {-(left + right), -(top + bottom)}};
-}
 
 // The connection indicator: three quarters of a ring, so that its turning shows.
 TexturePtr SpinnerSprite() {
@@ -51,9 +47,10 @@ TexturePtr SpinnerSprite() {
     return tex;
 }
 
-// Adds the click sound to a button; every button of the screens plays it.
+// Adds the click sound to a button; every button of the screens plays it. The screens and their
+// manager live as long as the scene, so their wiring keeps no tokens.
 Button& WithClick(Button& button, UIManager& ui) {
-    button.AddListener([&ui] { ui.PlaySound(); });
+    button.AddListener([&ui] { ui.PlaySound(); }).Detach();
     return button;
 }
 
@@ -91,10 +88,12 @@ void BuildHome(Scene& scene, SceneObject& home, UIManager& ui, ScreenRefs& refs)
 
     Button& music =
         RoundButton(scene, home, "btn_Music", "\u266A", At({1, 0}, {-250, 18}, {56, 56}, {1, 0}));
-    music.AddListener([&ui] {
-        ui.OnClickMusicButton();
-        ui.PlaySound();
-    });
+    music
+        .AddListener([&ui] {
+            ui.OnClickMusicButton();
+            ui.PlaySound();
+        })
+        .Detach();
     Image& slash =
         MakeImage(scene, music.Object(), "img_redSlash", At({0.5f, 0.5f}, {0, 0}, {7, 58}),
                   Color{0.92f, 0.16f, 0.16f, 1}, false);
@@ -156,10 +155,12 @@ void BuildHome(Scene& scene, SceneObject& home, UIManager& ui, ScreenRefs& refs)
     noticePanel.cornerRadius = 16;
     SceneObject& noticeObject = noticePanel.Object();
     auto& notice = noticeObject.AddComponent<Button>();
-    notice.AddListener([&ui, &noticeObject] {
-        ui.PlaySound();
-        noticeObject.SetActive(false);
-    });
+    notice
+        .AddListener([&ui, &noticeObject] {
+            ui.PlaySound();
+            noticeObject.SetActive(false);
+        })
+        .Detach();
     Text& noticeText =
         MakeText(scene, noticeObject, "txt_ProfileNotice", "", Inset(20, 12, 20, 40), 22);
     MakeText(scene, noticeObject, "txt_ProfileNoticeHint", "tap to close", Inset(20, 100, 20, 8),
@@ -219,9 +220,10 @@ void BuildTutorial(Scene& scene, SceneObject& tutorial, UIManager& ui) {
                              At({0.5f, 1}, {0, -64}, {340, 84}), kSolo, 34);
     end.Object().GetComponent<Image>()->cornerRadius = 20;
     end.AddListener([&ui] {
-        ui.PlaySound();
-        if (DataManager::Instance != nullptr) DataManager::Instance->EndTutorial();
-    });
+           ui.PlaySound();
+           if (DataManager::Instance != nullptr) DataManager::Instance->EndTutorial();
+       })
+        .Detach();
 }
 
 }  // namespace
@@ -242,12 +244,12 @@ ScreenRefs BuildScreens(Scene& scene) {
     SceneObject& background = scene.CreateObject("mainBackground");
     SceneObject& menuCamera = scene.CreateObject("menuCamera", &background);
     menuCamera.AddComponent<Camera>();
-    menuCamera.Xform().SetPosition({562, 40, 300});
+    menuCamera.Xform().SetPosition({ArenaGeometry::kCentre, 40, 300});
     menuCamera.Xform().SetEulerAngles({10, 0, 0});
 
     SceneObject& inGameCamera = scene.CreateObject("inGameCamera");
     inGameCamera.AddComponent<Camera>();
-    inGameCamera.Xform().SetPosition({562, 30, 260});
+    inGameCamera.Xform().SetPosition({ArenaGeometry::kCentre, 30, 260});
     inGameCamera.Xform().SetEulerAngles({25, 0, 0});
     inGameCamera.SetActive(false);
 

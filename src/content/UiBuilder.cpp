@@ -47,9 +47,9 @@ InputField& MakeInputField(Scene& scene, SceneObject& parent, const std::string&
     img.cornerRadius = 8;
     auto& field = img.Object().AddComponent<InputField>();
     field.characterLimit = characterLimit;
-    Text& shown = MakeText(scene, img.Object(), name + "Text", "", Fill(10), 28, Text::Align::Left,
-                           Color{0.1f, 0.1f, 0.12f, 1});
-    Text& hint = MakeText(scene, img.Object(), name + "Placeholder", placeholder, Fill(10), 28,
+    Text& shown = MakeText(scene, img.Object(), name + "_textComponent", "", Fill(10), 28,
+                           Text::Align::Left, Color{0.1f, 0.1f, 0.12f, 1});
+    Text& hint = MakeText(scene, img.Object(), name + "_placeholder", placeholder, Fill(10), 28,
                           Text::Align::Left, Color{0.45f, 0.45f, 0.5f, 1});
     field.textComponent = Handle<Text>(shown);
     field.placeholder = Handle<Text>(hint);

@@ -35,5 +35,9 @@ inline RectSpec At(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot = {0.5f, 0.
 inline RectSpec Fill(float margin = 0) {
     return RectSpec::Fill(margin);
 }
+// A rectangle that follows the parent's edges, inset by the given amounts.
+inline RectSpec Inset(float left, float top, float right, float bottom) {
+    return {{0, 0}, {1, 1}, {0, 0}, {left, top}, {-(left + right), -(top + bottom)}};
+}
 
 }  // namespace korvex::UiBuilder

@@ -13,7 +13,6 @@
 
 namespace korvex {
 
-GameManager* GameManager::Instance = nullptr;
 
 namespace {
 void SetActive(const Handle<SceneObject>& h, bool active) {
@@ -45,11 +44,11 @@ private:
 }  // namespace
 
 void GameManager::OnCreate() {
-    Instance = this;
+    PublishInstance(this);
 }
 
 void GameManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    RetractInstance(this);
 }
 
 void GameManager::OnFirstFrame() {

@@ -25,7 +25,7 @@ class SpeedControllers;
 // runs, and ends every match with the fade back to the home screen.
 class GameManager : public Behaviour {
 public:
-    static GameManager* Instance;
+    static constexpr InstanceSlot<GameManager> Instance{};
 
     std::vector<Template> singlePlayerCars;  // by car index
     Handle<AudioSource> gameMusic;

@@ -5,14 +5,13 @@
 
 namespace korvex {
 
-UIManager* UIManager::Instance = nullptr;
 
 void UIManager::OnCreate() {
-    Instance = this;
+    PublishInstance(this);
 }
 
 void UIManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    RetractInstance(this);
 }
 
 void UIManager::OnFirstFrame() {

@@ -14,7 +14,7 @@ namespace korvex {
 // indicator and the button click sound.
 class UIManager : public Behaviour {
 public:
-    static UIManager* Instance;
+    static constexpr InstanceSlot<UIManager> Instance{};
 
     Handle<SceneObject> mainBackground;
     Handle<SceneObject> homeView;

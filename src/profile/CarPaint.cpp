@@ -9,7 +9,7 @@ namespace korvex::CarPaint {
 
 void Apply(Material& material, int paintIndex) {
     if (paintIndex < 45) {
-        const auto* dm = DataManager::Instance;
+        const DataManager* dm = DataManager::Instance;
         if (dm != nullptr && paintIndex >= 0 &&
             static_cast<std::size_t>(paintIndex) < dm->allColors.size()) {
             material.SetColor(Material::kColor,
@@ -19,11 +19,11 @@ void Apply(Material& material, int paintIndex) {
         return;
     }
     material.SetColor(Material::kColor, Color::White());
-    const auto* items = StaticItems::Instance;
+    const StaticItems* items = StaticItems::Instance;
     auto vinyl = static_cast<std::size_t>(paintIndex - 45);
-    if (items != nullptr && vinyl < items->carVinyls.size()) {
-        material.SetTexture(Material::kDetailAlbedoMap, items->carVinyls[vinyl]);
-    }
+    // Past the vinyl list the car is plain white: it must not keep the vinyl it wore before.
+    const bool known = items != nullptr && vinyl < items->carVinyls.size();
+    material.SetTexture(Material::kDetailAlbedoMap, known ? items->carVinyls[vinyl] : nullptr);
 }
 
 Material* BodyMaterial(SceneObject& car) {

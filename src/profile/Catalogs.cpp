@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/services/EmbeddedAssets.h"
+#include "content/EmbeddedAssets.h"
 
 namespace korvex::Catalogs {
 

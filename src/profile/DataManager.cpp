@@ -8,8 +8,6 @@
 
 namespace korvex {
 
-DataManager* DataManager::Instance = nullptr;
-
 namespace {
 
 // How the player hears about a record: "Your statistics were reset", "Your profile was reset".
@@ -29,14 +27,10 @@ constexpr RecordWords WordsOf() {
     }
 }
 
-std::string OrUnknown(const std::string& error) {
-    return error.empty() ? "the write was interrupted" : error;
-}
-
 }  // namespace
 
 void DataManager::OnCreate() {
-    if (Instance == nullptr) Instance = this;
+    PublishInstance(this);
     if (!HasDataDirectory())
         GetScene().GetLog().Info("no data directory: the profile is kept in memory only");
     if (GetScene().Files().Exists(ProfileFiles::kDataFile)) {
@@ -50,20 +44,16 @@ void DataManager::OnCreate() {
 }
 
 void DataManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    RetractInstance(this);
 }
 
 void DataManager::OnFirstFrame() {
     botNames = Catalogs::LoadBotNames();
     StaticItems* items = StaticItems::Instance;
     if (items == nullptr) return;
-    std::size_t k = 0;
-    for (auto* list :
-         {&items->mCommonCars, &items->mRareCars, &items->mEpicCars, &items->mRewardCars}) {
-        for (const MaterialPtr& m : *list) {
-            if (m && k < myData.defaultColors.size()) CarPaint::Apply(*m, myData.defaultColors[k]);
-            ++k;
-        }
+    const std::vector<MaterialPtr> materials = items->AllBodyMaterials();
+    for (std::size_t k = 0; k < materials.size() && k < myData.defaultColors.size(); ++k) {
+        if (materials[k]) CarPaint::Apply(*materials[k], myData.defaultColors[k]);
     }
 }
 
@@ -144,9 +134,9 @@ void DataManager::SaveFirstTimeData() {
     myData.carCategoryNumber = 0;
     // The last car's entries stay as they are.
     myData.playerCars[0] = true;
-    for (std::size_t i = 1; i < 45; ++i)
+    for (std::size_t i = 1; i < PlayerData::kCarCount - 1; ++i)
         myData.playerCars[i] = false;
-    for (std::size_t i = 0; i < 45; ++i)
+    for (std::size_t i = 0; i < PlayerData::kCarCount - 1; ++i)
         myData.defaultColors[i] = 0;
 
     GetScene().Prefs().SetInt(key_music, 1);  // written with the next flush
@@ -207,9 +197,9 @@ bool DataManager::SaveRecord(const Record& record, RecordFile& file) {
                                  ": the unreadable file there is kept as it is");
         return false;
     }
-    std::string error;
-    if (!GetScene().Files().WriteAtomic(file.name, Encode(record, file.libraryName), &error)) {
-        GetScene().GetLog().Info("saving " + name + " failed (" + OrUnknown(error) +
+    if (auto saved = GetScene().Files().WriteAtomic(file.name, Encode(record, file.libraryName));
+        !saved) {
+        GetScene().GetLog().Info("saving " + name + " failed (" + saved.error() +
                                  "); the file on disk keeps its previous contents");
         return false;
     }
@@ -223,11 +213,9 @@ void DataManager::SetIntData(const std::string& key, int value) {
         return;
     }
     if (!HasDataDirectory()) return;
-    std::string error;
-    if (!prefs.Save(&error)) {
+    if (auto saved = prefs.Save(); !saved) {
         GetScene().GetLog().Info(std::string("saving ") + Preferences::kFileName + " failed (" +
-                                 OrUnknown(error) +
-                                 "); the file on disk keeps its previous contents");
+                                 saved.error() + "); the file on disk keeps its previous contents");
     }
 }
 
@@ -258,7 +246,7 @@ void DataManager::EndTutorial() {
 }
 
 bool DataManager::HasDataDirectory() const {
-    return !GetScene().Files().Directory().empty();
+    return GetScene().Files().HasDirectory();
 }
 
 void DataManager::ShowNotices() {

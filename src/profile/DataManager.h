@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "achievements/Achievements.h"
 #include "core/math/Color.h"
 #include "core/scene/Behaviour.h"
 #include "core/scene/Handle.h"
@@ -21,7 +22,7 @@ namespace korvex {
 // first launch) and saves each record on request.
 class DataManager : public Behaviour {
 public:
-    static DataManager* Instance;
+    static constexpr InstanceSlot<DataManager> Instance{};
 
     PlayerData myData;
     PlayerStats myStats;
@@ -38,6 +39,7 @@ public:
 
     std::vector<Color> allColors;
     std::vector<std::string> botNames;
+    std::vector<Achievements> allAchievements;  // the sixteen definitions, in achievement order
 
     void OnCreate() override;
     void OnDestroy() override;

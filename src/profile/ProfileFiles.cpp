@@ -25,11 +25,10 @@ ReadOutcome<Record> Read(const FileStore& files) {
         outcome.reason = "no such file";
         return outcome;
     }
-    std::string error;
-    const auto bytes = files.Read(name, &error);
+    const auto bytes = files.Read(name);
     if (!bytes) {
         outcome.problem = Problem::Unreadable;
-        outcome.reason = error.empty() ? "cannot read the file" : error;
+        outcome.reason = bytes.error();
         return outcome;
     }
     DecodeResult<Record> decoded = Decode<Record>(*bytes);

@@ -11,7 +11,7 @@ template <ProfileRecord Record>
 bool Report(const FileStore& files, std::ostream& out, std::ostream& err) {
     const auto outcome = ProfileFiles::Read<Record>(files);
     if (!outcome.ok()) {
-        err << "korvex: " << files.PathOf(ProfileFiles::FileOf<Record>()) << ": "
+        err << "korvex: " << files.Describe(ProfileFiles::FileOf<Record>()) << ": "
             << ProfileFiles::Describe(outcome.problem) << " (" << outcome.reason << ")\n";
         return false;
     }

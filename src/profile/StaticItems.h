@@ -13,7 +13,7 @@ namespace korvex {
 // The garage's car catalogs, their shared body materials and the vinyl images.
 class StaticItems : public Behaviour {
 public:
-    static StaticItems* Instance;
+    static constexpr InstanceSlot<StaticItems> Instance{};
 
     std::vector<TexturePtr> carVinyls;
     std::vector<Handle<SceneObject>> commonCars, rareCars, epicCars, rewardCars;
@@ -22,6 +22,8 @@ public:
     void OnCreate() override;
     void OnDestroy() override;
 
+    // The four material lists one after the other: the body materials in car-index order.
+    std::vector<MaterialPtr> AllBodyMaterials() const;
     // The shared body material of a car index (0..45) across the four lists, or null.
     MaterialPtr BodyMaterialOf(int carIndex) const;
 };

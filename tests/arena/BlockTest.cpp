@@ -20,7 +20,8 @@ bool Near(const Vec3& a, const Vec3& b, float eps = 1e-3f) {
 // Blocks at scattered scene places, with the match manager that slides them.
 class BlockScene {
 public:
-    Scene scene{SceneConfig{"", 7}};
+    Scene scene{SceneConfig{nullptr, 7}};
+    RunningSceneScope running{scene};
     HeadlessRunner runner{scene};
     GameManager* manager = nullptr;
     std::vector<Block*> blocks;

@@ -15,6 +15,7 @@ using Cells = std::set<int>;
 class GridScene {
 public:
     Scene scene;
+    RunningSceneScope running{scene};
     HeadlessRunner runner{scene};
     GridManager* grid = nullptr;
     SceneObject* car = nullptr;

@@ -18,7 +18,8 @@ namespace {
 // kind in the middle of cell 112.
 class PickupScene {
 public:
-    Scene scene{SceneConfig{"", 11}};
+    Scene scene{SceneConfig{nullptr, 11}};
+    RunningSceneScope running{scene};
     HeadlessRunner runner{scene};
     GameManager* manager = nullptr;
     FuelController* fuel = nullptr;

@@ -86,6 +86,44 @@ TEST(FrameOrder, ObjectsCreatedDuringATickStartNextFrameBeforeTheirFirstTick) {
     EXPECT_EQ(Take(log), (Log{"late:first", "late:tick", "late:late"}));
 }
 
+// Switches its target on at the start of each contact, as a car plays a pooled effect.
+class Switcher : public Behaviour {
+public:
+    explicit Switcher(SceneObject& target) : target_(target) {}
+    void OnTriggerContact(BoxCollider&) override {
+        if (SceneObject* t = target_.Get()) t->SetActive(true);
+    }
+
+private:
+    Handle<SceneObject> target_;
+};
+
+// Something a contact switches on ticks in the frame it is switched on, whether it is its first
+// time on (its first frame runs right after the trigger pass) or a later one.
+TEST(FrameOrder, WhatAContactSwitchesOnTicksInThatFrameTheFirstTimeAsLater) {
+    Log log;  // outlives the scene, whose teardown still logs
+    Scene scene;
+    SceneObject& effect = scene.CreateObject("effect");
+    effect.SetActive(false);
+    effect.AddComponent<Recorder>(log, "fx");
+    test::BoxAt(scene, "car", {0, 0, 0}).AddComponent<Switcher>(effect);
+    SceneObject& pickup = test::BoxAt(scene, "pickup", {5, 0, 0});
+    scene.RunFrame(1.0 / 60);
+    ASSERT_TRUE(Take(log).empty());
+
+    pickup.Xform().SetPosition({0.5f, 0, 0});
+    scene.RunFrame(1.0 / 60);
+    EXPECT_EQ(Take(log), (Log{"fx:create", "fx:enable", "fx:first", "fx:tick", "fx:late"}));
+
+    effect.SetActive(false);
+    pickup.Xform().SetPosition({5, 0, 0});
+    scene.RunFrame(1.0 / 60);
+    Take(log);
+    pickup.Xform().SetPosition({0.5f, 0, 0});
+    scene.RunFrame(1.0 / 60);
+    EXPECT_EQ(Take(log), (Log{"fx:enable", "fx:tick", "fx:late"}));
+}
+
 TEST(FrameOrder, InstantiateRunsCreateAtOnceAndFirstFrameNextFrame) {
     Log log;  // outlives the scene, whose teardown still logs
     Scene scene;

@@ -6,26 +6,12 @@
 
 #include "core/render/Renderer.h"
 #include "core/scene/Scene.h"
-#include "core/services/FileStore.h"
 #include "core/services/Format.h"
 #include "core/services/Json.h"
-#include "core/services/Preferences.h"
 #include "core/services/Random.h"
 
 namespace korvex {
 namespace {
-
-std::string TempDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("korvex-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
-
-std::vector<std::uint8_t> Bytes(const std::string& s) {
-    return {s.begin(), s.end()};
-}
 
 TEST(RandomTest, IntegerDrawsExcludeTheUpperBoundAndSeedsRepeat) {
     Random r(42);
@@ -62,89 +48,6 @@ TEST(RandomTest, FloatDrawsStayWithinBothBounds) {
     }
     EXPECT_LT(lo, 101.0f);
     EXPECT_GT(hi, 999.0f);
-}
-
-TEST(FileStoreTest, NamesCannotLeaveTheDataDirectory) {
-    for (const char* bad : {"", ".", "..", "../x", "a/b", "/etc/passwd", "a\\b"}) {
-        EXPECT_FALSE(FileStore::IsValidName(bad)) << bad;
-    }
-    EXPECT_TRUE(FileStore::IsValidName("myData.dat"));
-    FileStore store(TempDir("names"));
-    std::string error;
-    EXPECT_FALSE(store.WriteAtomic("../escape", Bytes("x"), &error));
-    EXPECT_FALSE(
-        std::filesystem::exists(std::filesystem::path(store.Directory()).parent_path() / "escape"));
-}
-
-TEST(FileStoreTest, WithoutADirectoryNothingIsReadOrWritten) {
-    FileStore store;
-    std::string error;
-    EXPECT_FALSE(store.WriteAtomic("korvex-nowhere.dat", Bytes("x"), &error));
-    EXPECT_EQ(error, "no data directory");
-    EXPECT_FALSE(std::filesystem::exists("/korvex-nowhere.dat"));
-    EXPECT_FALSE(store.Exists("tmp"));
-    EXPECT_FALSE(store.Read("etc", &error));
-    EXPECT_FALSE(store.KeepAside("tmp", "bad"));
-}
-
-TEST(FileStoreTest, AnInterruptedWriteLeavesTheOldFileOrTheNewOne) {
-    const std::string oldText(5000, 'o'), newText(7000, 'n');
-    // Stop the write at every step it takes, one run per step.
-    for (int stopAt = 0; stopAt < 20; ++stopAt) {
-        FileStore store(TempDir("crash"));
-        ASSERT_TRUE(store.WriteAtomic("myData.dat", Bytes(oldText)));
-        int step = 0;
-        bool stopped = false;
-        store.SetFaultHook([&](FileStore::WriteStep) {
-            if (step++ == stopAt) stopped = true;
-            return !stopped;
-        });
-        store.WriteAtomic("myData.dat", Bytes(newText));
-        store.SetFaultHook({});
-        auto read = store.Read("myData.dat");
-        ASSERT_TRUE(read);
-        std::string text(read->begin(), read->end());
-        EXPECT_TRUE(text == oldText || text == newText)
-            << "stopped at step " << stopAt << ": " << text.size() << " bytes";
-        if (!stopped) {
-            EXPECT_EQ(text, newText);
-            break;
-        }
-    }
-}
-
-TEST(FileStoreTest, KeepAsideNeverOverwritesAnEarlierCopy) {
-    FileStore store(TempDir("aside"));
-    ASSERT_TRUE(store.WriteAtomic("myStats.dat", Bytes("first")));
-    auto a = store.KeepAside("myStats.dat", "unreadable");
-    ASSERT_TRUE(a);
-    ASSERT_TRUE(store.WriteAtomic("myStats.dat", Bytes("second")));
-    auto b = store.KeepAside("myStats.dat", "unreadable");
-    ASSERT_TRUE(b);
-    EXPECT_NE(*a, *b);
-    EXPECT_FALSE(store.Exists("myStats.dat"));
-    EXPECT_EQ(*store.Read(*a), Bytes("first"));
-    EXPECT_EQ(*store.Read(*b), Bytes("second"));
-}
-
-TEST(PreferencesTest, ValuesSurviveASaveAndDamagedLinesAreSkipped) {
-    FileStore store(TempDir("prefs"));
-    Preferences prefs(store);
-    EXPECT_EQ(prefs.GetInt("music"), 0);
-    EXPECT_TRUE(prefs.SetInt("music", 1));
-    EXPECT_FALSE(prefs.SetInt("bad key\n", 3));
-    ASSERT_TRUE(prefs.Save());
-    Preferences again(store);
-    again.Load();
-    EXPECT_TRUE(again.HasKey("music"));
-    EXPECT_EQ(again.GetInt("music"), 1);
-
-    std::ofstream(store.PathOf(Preferences::kFileName))
-        << "music=0\ngarbage\nvolume=12x\n=4\nspeed=-7\n";
-    again.Load();
-    EXPECT_EQ(again.GetInt("music", 5), 0);
-    EXPECT_FALSE(again.HasKey("volume"));
-    EXPECT_EQ(again.GetInt("speed"), -7);
 }
 
 TEST(FormatTest, FixedAndGeneralNumbers) {

@@ -1,6 +1,15 @@
 # Runs one automation script in a fresh data directory; a first line "#! args ..." adds options.
+# A folder tests/e2e/<script name>.data/ next to the script gives the directory its starting
+# profile files (*.dat) and preferences.txt. Lines "#profile TEXT" name texts that
+# `korvex profile show` must print once the script has ended.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+get_filename_component(dir ${SCRIPT} DIRECTORY)
+get_filename_component(stem ${SCRIPT} NAME_WE)
+if(IS_DIRECTORY ${dir}/${stem}.data)
+  file(GLOB seed ${dir}/${stem}.data/*.dat ${dir}/${stem}.data/preferences.txt)
+  file(COPY ${seed} DESTINATION ${WORK})
+endif()
 file(STRINGS ${SCRIPT} first LIMIT_COUNT 1)
 set(extra)
 if(first MATCHES "^#! (.*)$")
@@ -11,4 +20,19 @@ execute_process(COMMAND ${KORVEX} --headless --data-dir ${WORK} --script ${SCRIP
 message("${out}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "script ${SCRIPT} failed with exit code ${rc}\n${err}")
+endif()
+file(STRINGS ${SCRIPT} wanted REGEX "^#profile ")
+if(wanted)
+  execute_process(COMMAND ${KORVEX} profile show --data-dir ${WORK}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE shown ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "profile show failed with exit code ${rc}\n${err}")
+  endif()
+  foreach(line IN LISTS wanted)
+    string(REGEX REPLACE "^#profile " "" text "${line}")
+    string(FIND "${shown}" "${text}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "profile show does not print ${text}:\n${shown}")
+    endif()
+  endforeach()
 endif()

@@ -96,3 +96,23 @@ TEST(EmbeddedServer, AnUnreachableServerReportsAConnectionFailure) {
 
 }  // namespace
 }  // namespace korvex
+
+namespace korvex {
+namespace {
+
+TEST(RoomClientSettings, TheCommandLineWinsOverTheConfigFileAndABadValueIsNamed) {
+    Settings config;
+    EXPECT_FALSE(net::RoomClientSettings::FromConfig(config, std::nullopt)->server);
+    config.Set("online.server", std::string("rooms.example:47801"));
+    EXPECT_EQ(net::RoomClientSettings::FromConfig(config, std::nullopt)->server,
+              (ServerAddress{"rooms.example", 47801}));
+    EXPECT_EQ(net::RoomClientSettings::FromConfig(config, ServerAddress{"other", 5})->server,
+              (ServerAddress{"other", 5}));
+    config.Set("online.server", std::string("rooms.example"));
+    Result<net::RoomClientSettings> bad = net::RoomClientSettings::FromConfig(config, std::nullopt);
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error(), "online.server: \"rooms.example\" is not HOST:PORT");
+}
+
+}  // namespace
+}  // namespace korvex

@@ -418,12 +418,12 @@ TEST(DataManagerCrashTest, ASaveStoppedAtAnyStepLeavesTheOldFileOrTheNew) {
                 GameLaunch game(dir);
                 c.change(game.Data());
                 int step = 0;
-                game.GetScene().Files().SetFaultHook([&](FileStore::WriteStep) {
+                game.Files().SetFaultHook([&](PosixFileStore::WriteStep) {
                     if (step++ == stopAt) stopped = true;
                     return !stopped;
                 });
                 const bool saved = c.save(game.Data());
-                game.GetScene().Files().SetFaultHook({});
+                game.Files().SetFaultHook({});
                 const std::string failure =
                     game.LogLineWith({"saving " + std::string(c.file) + " failed"});
                 EXPECT_EQ(failure.empty(), saved) << failure;

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/services/FileStore.h"
+#include "platform/posix/PosixFileStore.h"
 #include "profile/ProfileReport.h"
 #include "profile/ProfileTestSamples.h"
 #include "support/GameLaunch.h"
@@ -63,7 +63,7 @@ BinaryRun RunKorvex(const std::string& args, const std::string& workDir) {
 }
 
 TEST(ProfileReportTest, PrintsTheFixturesExactlyAsTheirJson) {
-    const FileStore files(DirWithFixtures());
+    const PosixFileStore files(DirWithFixtures());
     std::ostringstream out, err;
     EXPECT_EQ(ProfileReport(files, out, err), 0);
     EXPECT_EQ(out.str(), ExpectedLines("nrbf"));
@@ -91,7 +91,7 @@ TEST(ProfileReportTest, NamesEachFileItCannotShowAndFails) {
         }
         const auto before = test::FilesIn(dir);
         std::ostringstream out, err;
-        EXPECT_EQ(ProfileReport(FileStore(dir), out, err), 1) << c.file;
+        EXPECT_EQ(ProfileReport(PosixFileStore(dir), out, err), 1) << c.file;
         EXPECT_NE(err.str().find((fs::path(dir) / c.message).string()), std::string::npos)
             << err.str();
         const std::string printed = out.str();
@@ -104,7 +104,7 @@ TEST(ProfileReportTest, NamesEachFileItCannotShowAndFails) {
     fs::copy_file(fs::path(dir) / "myStats.dat", fs::path(dir) / "myData.dat",
                   fs::copy_options::overwrite_existing);
     std::ostringstream out, err;
-    EXPECT_EQ(ProfileReport(FileStore(dir), out, err), 1);
+    EXPECT_EQ(ProfileReport(PosixFileStore(dir), out, err), 1);
     EXPECT_NE(
         err.str().find(
             "myData.dat: holds another class (expected class PlayerData, found 'PlayerStats'"),

@@ -16,12 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "content/GameScene.h"
 #include "core/scene/Scene.h"
 #include "match/UIManager.h"
 #include "platform/headless/HeadlessRunner.h"
+#include "platform/posix/PosixFileStore.h"
 #include "profile/DataManager.h"
 #include "profile/StaticItems.h"
-#include "content/GameScene.h"
 
 namespace korvex::test {
 
@@ -41,9 +42,10 @@ struct TestDirCleanup {
 };
 
 // An empty directory of its own for the running test (the same one on every call in a test).
-inline std::string FreshDataDir() {
+// A new empty directory for this test; `suffix` tells several of one test apart.
+inline std::string FreshDataDir(const std::string& suffix = {}) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name() + suffix;
     for (char& c : name) {
         if (c == '/') c = '_';
     }
@@ -80,12 +82,15 @@ class GameLaunch {
 public:
     // Builds the game scene and runs `frames` frames.
     explicit GameLaunch(const std::string& dataDir, int frames = 1)
-        : scene_(SceneConfig{dataDir, 1}), runner_(scene_, 1.0 / 60.0) {
+        : files_(std::make_shared<PosixFileStore>(dataDir)),
+          scene_(SceneConfig{files_, 1}),
+          runner_(scene_, 1.0 / 60.0) {
         BuildGameScene(scene_);
         runner_.Frames(frames);
     }
 
     Scene& GetScene() { return scene_; }
+    PosixFileStore& Files() { return *files_; }
     HeadlessRunner& Runner() { return runner_; }
     DataManager& Data() { return *DataManager::Instance; }
     UIManager& Ui() { return *UIManager::Instance; }
@@ -116,7 +121,9 @@ public:
     }
 
 private:
+    std::shared_ptr<PosixFileStore> files_;
     Scene scene_;
+    RunningSceneScope running_{scene_};
     HeadlessRunner runner_;
 };
 

@@ -4,22 +4,27 @@
 
 #include <string>
 
+#include "content/GameScene.h"
 #include "core/scene/Scene.h"
 #include "driving/SinglePlayerController.h"
 #include "match/GameManager.h"
 #include "match/UIManager.h"
 #include "platform/headless/HeadlessRunner.h"
-#include "content/GameScene.h"
+#include "platform/posix/PosixFileStore.h"
+#include "profile/DataManager.h"
 
 namespace korvex::testing {
 
 class GameSceneFixture {
 public:
     Scene scene;
+    // Calls from the test run in this scene (with two fixtures, the later one's until it goes).
+    RunningSceneScope running{scene};
     HeadlessRunner runner;
 
     explicit GameSceneFixture(std::uint64_t seed = 1, std::string dataDirectory = {})
-        : scene(SceneConfig{std::move(dataDirectory), seed}), runner(scene) {
+        : scene(SceneConfig{std::make_shared<PosixFileStore>(std::move(dataDirectory)), seed}),
+          runner(scene) {
         BuildGameScene(scene);
         runner.Frames(1);
         // A fresh data directory is a first launch: leave the tutorial for the home screen.
@@ -29,8 +34,19 @@ public:
         }
     }
 
-    GameManager& Manager() { return *GameManager::Instance; }
-    UIManager& Ui() { return *UIManager::Instance; }
+    // This game's managers, also while another game's scope is the running one.
+    GameManager& Manager() {
+        RunningSceneScope here(scene);
+        return *GameManager::Instance;
+    }
+    UIManager& Ui() {
+        RunningSceneScope here(scene);
+        return *UIManager::Instance;
+    }
+    DataManager& Data() {
+        RunningSceneScope here(scene);
+        return *DataManager::Instance;
+    }
     SceneObject& Named(const char* name) {
         if (SceneObject* o = scene.Find(name)) return *o;
         return *scene.FindIncludingInactive(name);

@@ -1,19 +1,20 @@
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "app/korvex/Demo.h"
+#include "content/EmbeddedAssets.h"
+#include "content/GameProbe.h"
+#include "content/GameScene.h"
 #include "core/scene/Scene.h"
-#include "core/services/FileStore.h"
 #include "net/client/RoomClient.h"
 #include "platform/headless/AutomationScript.h"
 #include "platform/headless/CommandLine.h"
 #include "platform/headless/HeadlessRunner.h"
-#include "content/Demo.h"
-#include "content/GameProbe.h"
-#include "content/GameScene.h"
+#include "platform/posix/ConfigFile.h"
+#include "platform/posix/PosixFileStore.h"
 #ifdef KORVEX_HAS_DESKTOP
 #include "platform/desktop/DesktopApp.h"
 #endif
@@ -22,40 +23,59 @@ using namespace korvex;
 
 namespace {
 
-// The room service of the game's scene: the dedicated server when one is given, otherwise the
-// server on this machine's loopback port (started by the first Korvex that goes online).
-net::RoomClientSettings RoomSettings(const CommandLine& cl) {
-    net::RoomClientSettings settings;
-    settings.server = cl.server;
+void LogLine(const std::string& line) {
+    std::cerr << "log: " << line << "\n";
+}
+
+// The build's defaults with the user's config file over them. A config file that cannot be read
+// is reported and leaves the defaults.
+std::shared_ptr<const Settings> LoadSettings() {
+    auto settings = std::make_shared<Settings>();
+    if (auto text = FindEmbeddedAsset("settings.toml")) {
+        if (auto built = ParseConfig(*text, "settings.toml")) settings->Merge(*built);
+    }
+    const std::string path = DefaultConfigPath();
+    if (auto user = LoadConfigFile(path)) {
+        settings->Merge(*user);
+    } else {
+        LogLine(user.error() + "; using the default settings");
+    }
     return settings;
 }
 
+SceneConfig MakeConfig(const std::string& dataDir, std::uint64_t seed) {
+    return SceneConfig{std::make_shared<PosixFileStore>(dataDir), seed, LoadSettings()};
+}
+
+// The room service of the game's scene: --server, else [online] server of the config file,
+// else the server on this machine's loopback port (started by the first Korvex that goes
+// online).
+net::RoomClientSettings RoomSettings(const CommandLine& cl, const Scene& scene) {
+    Result<net::RoomClientSettings> settings =
+        net::RoomClientSettings::FromConfig(scene.GetSettings(), cl.server);
+    if (settings) return *settings;
+    LogLine(settings.error() + "; using the server on this machine");
+    return {};
+}
+
 int RunHeadless(const CommandLine& cl, const std::string& dataDir) {
-    SceneConfig config{dataDir, cl.seed.value_or(1)};
-    Scene scene(config);
-    scene.GetLog().SetSink([](const std::string& line) { std::cerr << "log: " << line << "\n"; });
-    net::RoomClient room(scene, RoomSettings(cl));
+    Scene scene(MakeConfig(dataDir, cl.seed.value_or(1)));
+    scene.GetLog().SetSink(LogLine);
+    net::RoomClient room(scene, RoomSettings(cl, scene));
     BuildGameScene(scene);
     HeadlessRunner runner(scene, cl.dt.value_or(1.0 / 60.0));
     if (cl.script.empty()) return RunHeadlessDemo(runner, std::cout);
 
     AutomationScript script(runner, std::cout, std::cerr,
                             [&scene] { return DescribeGameState(scene); });
-    if (cl.script == "-") return script.Run(std::cin, "<stdin>");
-    std::ifstream in(cl.script);
-    if (!in) {
-        std::cerr << "korvex: cannot open script " << cl.script << "\n";
-        return 2;
-    }
-    return script.Run(in, cl.script);
+    return script.RunFile(cl.script);
 }
 
 int RunWindow(const CommandLine& cl, const std::string& dataDir) {
 #ifdef KORVEX_HAS_DESKTOP
-    SceneConfig config{dataDir, cl.seed ? *cl.seed : std::random_device{}()};
-    Scene scene(config);
-    scene.GetLog().SetSink([](const std::string& line) { std::cerr << "log: " << line << "\n"; });
-    net::RoomClient room(scene, RoomSettings(cl));
+    Scene scene(MakeConfig(dataDir, cl.seed ? *cl.seed : std::random_device{}()));
+    scene.GetLog().SetSink(LogLine);
+    net::RoomClient room(scene, RoomSettings(cl, scene));
     BuildGameScene(scene);
     DesktopOptions options;
     options.width = cl.width;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/scene/Handle.h"
+#include "core/scene/Instance.h"
 
 namespace korvex {
 
@@ -25,6 +26,9 @@ public:
     void SetEnabled(bool enabled);
     // Enabled, and its object is active in the hierarchy.
     bool IsActiveAndEnabled() const;
+    // May be called back by the engine (trigger contacts): switched on (OnEnable has run and
+    // OnDisable has not since) and not being destroyed. False throughout a scene's teardown.
+    bool ReceivesCallbacks() const { return enabledState_ && !destroyRequested_; }
 
     virtual void OnCreate() {}
     virtual void OnEnable() {}
@@ -34,7 +38,22 @@ public:
     // Creation order within the scene; stable and unique.
     std::uint64_t Order() const { return order_; }
 
+protected:
+    // A manager makes itself its scene's `T::Instance` (in OnCreate) and gives the slot up (in
+    // OnDestroy). A later manager of the same class in the same scene takes the slot over.
+    template <class T>
+    void PublishInstance(T* self) {
+        PublishAt(InstanceSlotId<T>(), self);
+    }
+    template <class T>
+    void RetractInstance(T* self) {
+        RetractAt(InstanceSlotId<T>(), self);
+    }
+
 private:
+    void PublishAt(std::size_t slot, void* self);
+    void RetractAt(std::size_t slot, const void* self);
+
     friend class SceneObject;
     friend class Scene;
 

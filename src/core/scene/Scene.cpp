@@ -23,13 +23,24 @@ void CollectFollowers(SceneObject& root, std::vector<Handle<SceneObject>>& out) 
 }  // namespace
 
 Scene::Scene(const SceneConfig& config)
-    : files_(config.dataDirectory), prefs_(files_), random_(config.seed) {
-    if (!config.dataDirectory.empty()) prefs_.Load();
+    : files_(config.files ? config.files : std::make_shared<NoFileStore>()),
+      settings_(config.settings ? config.settings : std::make_shared<const Settings>()),
+      prefs_(*files_),
+      random_(config.seed) {
+    if (files_->HasDirectory()) prefs_.Load();
 }
 
 Scene::~Scene() {
+    RunningSceneScope running(*this);
     tearingDown_ = true;
     routines_.Clear();
+    // Everything is dying from here on: the colliders' destruction below must not reach back
+    // into behaviours that have already been switched off.
+    for (auto& o : objects_) {
+        o->destroyRequested_ = true;
+        for (auto& c : o->components_)
+            c->destroyRequested_ = true;
+    }
     for (auto& o : objects_) {
         for (auto& c : o->components_) {
             if (c->enabledState_) {
@@ -81,6 +92,7 @@ void Scene::AttachComponent(SceneObject& object, std::unique_ptr<Component> comp
         return;
     }
     if (object.ActiveInHierarchy() && !object.destroyRequested_) {
+        RunningSceneScope running(*this);
         c.created_ = true;
         c.OnCreate();
         if (c.enabled_ && object.ActiveInHierarchy()) EnableComponent(c);
@@ -89,6 +101,7 @@ void Scene::AttachComponent(SceneObject& object, std::unique_ptr<Component> comp
 
 void Scene::EndBuild() {
     if (buildDepth_ == 0 || --buildDepth_ > 0) return;
+    RunningSceneScope running(*this);
     auto batch = std::move(buildBatch_);
     buildBatch_.clear();
     for (auto& h : batch) {
@@ -134,6 +147,7 @@ void Scene::QueueFirstFrame(Behaviour& b) {
 
 void Scene::ApplyActiveChange(SceneObject& root, bool nowActive) {
     if (tearingDown_) return;
+    RunningSceneScope running(*this);
     std::vector<Handle<SceneObject>> affected;
     CollectFollowers(root, affected);
     if (nowActive) {
@@ -330,7 +344,17 @@ void Scene::ProcessDestroyQueue() {
     }
 }
 
+void Scene::PublishInstance(std::size_t slot, void* instance) {
+    if (slot >= instances_.size()) instances_.resize(slot + 1, nullptr);
+    instances_[slot] = instance;
+}
+
+void Scene::RetractInstance(std::size_t slot, const void* instance) {
+    if (slot < instances_.size() && instances_[slot] == instance) instances_[slot] = nullptr;
+}
+
 void Scene::RunFrame(double realDeltaTime, const FrameHooks* hooks) {
+    RunningSceneScope running(*this);
     DeliverPosted();
     ServiceFrameServices();
     phase_ = 1;
@@ -342,6 +366,8 @@ void Scene::RunFrame(double realDeltaTime, const FrameHooks* hooks) {
     RunFirstFrames();
     phase_ = 3;
     triggers_.Pass();
+    // What a contact switched on ticks in this frame, whether it is its first time on or not.
+    RunFirstFrames();
     phase_ = 4;
     RunTicks(false);
     phase_ = 5;

@@ -16,6 +16,7 @@
 #include "core/scene/Behaviour.h"
 #include "core/scene/FrameService.h"
 #include "core/scene/Handle.h"
+#include "core/scene/Instance.h"
 #include "core/scene/SceneObject.h"
 #include "core/scene/Template.h"
 #include "core/services/Application.h"
@@ -25,6 +26,7 @@
 #include "core/services/Preferences.h"
 #include "core/services/Random.h"
 #include "core/services/ScreenCapture.h"
+#include "core/services/Settings.h"
 #include "core/time/Routine.h"
 #include "core/time/Time.h"
 #include "core/ui/UiSystem.h"
@@ -34,8 +36,9 @@ namespace korvex {
 class Behaviour;
 
 struct SceneConfig {
-    std::string dataDirectory;  // empty: no files are read or written
+    std::shared_ptr<FileStore> files;  // null: no files are read or written
     std::uint64_t seed = 1;
+    std::shared_ptr<const Settings> settings;  // null: every default
 };
 
 // Owns every scene object and the engine services, and runs frames in a fixed order:
@@ -118,7 +121,8 @@ public:
     UiSystem& Ui() { return ui_; }
     const UiSystem& Ui() const { return ui_; }
     AudioSystem& Audio() { return audio_; }
-    FileStore& Files() { return files_; }
+    FileStore& Files() { return *files_; }
+    const Settings& GetSettings() const { return *settings_; }
     Preferences& Prefs() { return prefs_; }
     Log& GetLog() { return log_; }
     Random& Rng() { return random_; }
@@ -126,6 +130,14 @@ public:
     RenderSettings& Rendering() { return rendering_; }
     ScreenCapture& Capture() { return capture_; }
     RoutineScheduler& Routines() { return routines_; }
+
+    // The managers of this scene, one slot per manager class (see InstanceSlot).
+    void* InstanceAt(std::size_t slot) const {
+        return slot < instances_.size() ? instances_[slot] : nullptr;
+    }
+    void PublishInstance(std::size_t slot, void* instance);
+    // Empties the slot if it still holds `instance`.
+    void RetractInstance(std::size_t slot, const void* instance);
 
 private:
     friend class SceneObject;
@@ -145,7 +157,8 @@ private:
     Time time_;
     Input input_;
     Screen screen_;
-    FileStore files_;
+    std::shared_ptr<FileStore> files_;
+    std::shared_ptr<const Settings> settings_;
     Preferences prefs_;
     Log log_;
     Random random_;
@@ -157,6 +170,7 @@ private:
     UiSystem ui_;
     RoutineScheduler routines_;
 
+    std::vector<void*> instances_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Behaviour*> behaviours_;  // creation order
     std::vector<Handle<Behaviour>> firstFrameQueue_;

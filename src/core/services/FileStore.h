@@ -1,55 +1,60 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/Result.h"
+
 namespace korvex {
 
-// Files of the persistent data directory. Names are plain file names: anything with a path
-// separator, "." or ".." is refused, so outside input can never reach another directory.
-// Without a directory nothing is read or written (paths would otherwise land in "/").
+// Files of the game's persistent data directory, by plain file name. The engine only sees this
+// interface; the platform decides where the directory is and how files are written.
+// Names with a path separator, "." or ".." are refused, so outside input can never reach
+// another directory.
 class FileStore {
 public:
-    // The steps of an atomic write, in order; a fault hook can stop a write at any of them.
-    enum class WriteStep { Open, Write, Flush, Close, Rename, SyncDirectory };
-    using FaultHook = std::function<bool(WriteStep)>;  // false: the write dies at this step
-
-    explicit FileStore(std::string directory = {});
-
-    const std::string& Directory() const { return directory_; }
-    void SetDirectory(std::string directory) { directory_ = std::move(directory); }
-    // Creates the directory (and its parents) when missing.
-    bool EnsureDirectory(std::string* error = nullptr) const;
+    virtual ~FileStore() = default;
 
     static bool IsValidName(std::string_view name);
-    std::string PathOf(std::string_view name) const;
 
-    bool Exists(std::string_view name) const;
-    std::optional<std::vector<std::uint8_t>> Read(std::string_view name,
-                                                  std::string* error = nullptr) const;
-    // Writes a temporary file in the same directory, flushes it to disk and renames it over
-    // the old one: readers see the old file or the new one, never a part.
-    bool WriteAtomic(std::string_view name, const std::vector<std::uint8_t>& bytes,
-                     std::string* error = nullptr) const;
-    bool Remove(std::string_view name) const;
-    // Renames `name` to a new name that does not exist yet ("<name>.bad-1", "-2", ...) and
+    // Whether there is a place to keep files at all (false: every read and write fails).
+    virtual bool HasDirectory() const = 0;
+    // Where the files live, for messages ("" without a directory).
+    virtual std::string Location() const = 0;
+    // A file's full name, for messages.
+    std::string Describe(std::string_view name) const {
+        return Location() + "/" + std::string(name);
+    }
+
+    virtual bool Exists(std::string_view name) const = 0;
+    virtual Result<std::vector<std::uint8_t>> Read(std::string_view name) const = 0;
+    // Readers see the old file or the new one, never a part.
+    virtual Result<void> WriteAtomic(std::string_view name,
+                                     const std::vector<std::uint8_t>& bytes) = 0;
+    virtual bool Remove(std::string_view name) = 0;
+    // Moves `name` to a new name that does not exist yet ("<name>.<label>-1", "-2", ...) and
     // returns that name; the original file is never overwritten or lost.
-    std::optional<std::string> KeepAside(std::string_view name, std::string_view label) const;
-
-    void SetFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
-
-private:
-    bool Step(WriteStep step) const { return !faultHook_ || faultHook_(step); }
-
-    std::string directory_;
-    FaultHook faultHook_;
+    virtual Result<std::string> KeepAside(std::string_view name, std::string_view label) = 0;
 };
 
-// The platform's data directory: $XDG_DATA_HOME/korvex, else ~/.local/share/korvex.
-std::string DefaultDataDirectory();
+// No directory: nothing is read or written.
+class NoFileStore final : public FileStore {
+public:
+    bool HasDirectory() const override { return false; }
+    std::string Location() const override { return {}; }
+    bool Exists(std::string_view) const override { return false; }
+    Result<std::vector<std::uint8_t>> Read(std::string_view) const override {
+        return Fail("no data directory");
+    }
+    Result<void> WriteAtomic(std::string_view, const std::vector<std::uint8_t>&) override {
+        return Fail("no data directory");
+    }
+    bool Remove(std::string_view) override { return false; }
+    Result<std::string> KeepAside(std::string_view, std::string_view) override {
+        return Fail("no data directory");
+    }
+};
 
 }  // namespace korvex

@@ -36,12 +36,11 @@ void Preferences::Load() {
     }
 }
 
-bool Preferences::Save(std::string* error) const {
+Result<void> Preferences::Save() const {
     std::string text;
     for (const auto& [k, v] : values_)
         text += k + "=" + std::to_string(v) + "\n";
-    return files_->WriteAtomic(kFileName, std::vector<std::uint8_t>(text.begin(), text.end()),
-                               error);
+    return files_->WriteAtomic(kFileName, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
 bool Preferences::HasKey(std::string_view key) const {

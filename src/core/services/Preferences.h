@@ -13,12 +13,12 @@ class Preferences {
 public:
     static constexpr const char* kFileName = "preferences.txt";
 
-    explicit Preferences(const FileStore& files) : files_(&files) {}
+    explicit Preferences(FileStore& files) : files_(&files) {}
 
     // Reads the stored values; a missing or damaged file gives an empty store.
     void Load();
-    // Writes atomically; false (with the reason) when the disk refused.
-    bool Save(std::string* error = nullptr) const;
+    // Writes atomically.
+    Result<void> Save() const;
 
     bool HasKey(std::string_view key) const;
     int GetInt(std::string_view key, int fallback = 0) const;
@@ -30,7 +30,7 @@ public:
     static bool IsValidKey(std::string_view key);
 
 private:
-    const FileStore* files_;
+    FileStore* files_;
     std::map<std::string, int, std::less<>> values_;
 };
 

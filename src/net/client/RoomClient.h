@@ -14,8 +14,8 @@
 #include "core/network/ServerAddress.h"
 #include "core/scene/FrameService.h"
 #include "core/scene/Handle.h"
+#include "net/client/RoomClientSettings.h"
 #include "net/client/RoomConnection.h"
-#include "net/server/ServerSettings.h"
 
 namespace korvex {
 class Scene;
@@ -24,17 +24,6 @@ class Scene;
 namespace korvex::net {
 
 class RoomServer;
-
-struct RoomClientSettings {
-    // The dedicated server (--server HOST:PORT, or the config file). Without one the game uses
-    // the server on the loopback address at `localPort`: it starts one inside itself, or
-    // joins the one another Korvex on this machine already started.
-    std::optional<ServerAddress> server;
-    std::uint16_t localPort = kDefaultPort;
-    ConnectionSettings connection;
-    // The settings of a server this game starts (address and port are set from the above).
-    ServerSettings embedded;
-};
 
 // The room service for a scene, over ENet. It is a frame service of its scene: each frame,
 // before input, it services a server it hosts, takes in what the server sent (and calls the

@@ -4,7 +4,6 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 
 #include "core/scene/Scene.h"
@@ -206,16 +205,7 @@ int DesktopApp::Run(const std::function<std::string()>& describeState) {
         bool fixed = m.options.fixedDt > 0;
         runner.SetFrameFunction([this, fixed](Scene&, double dt) { Frame(false, fixed ? dt : 0); });
         AutomationScript script(runner, std::cout, std::cerr, describeState);
-        if (m.options.scriptPath == "-") {
-            code = script.Run(std::cin, "<stdin>");
-        } else {
-            std::ifstream in(m.options.scriptPath);
-            if (!in) {
-                std::cerr << "korvex: cannot open script " << m.options.scriptPath << "\n";
-                return 2;
-            }
-            code = script.Run(in, m.options.scriptPath);
-        }
+        code = script.RunFile(m.options.scriptPath);
         // A picture asked for later than the script's end: keep the game running until then.
         while (code == 0 && !m.options.screenshotPath.empty() && !m.screenshotTaken &&
                !QuitRequested()) {

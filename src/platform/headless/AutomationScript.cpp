@@ -1,6 +1,8 @@
 #include "platform/headless/AutomationScript.h"
 
 #include <charconv>
+#include <fstream>
+#include <iostream>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -136,6 +138,16 @@ int AutomationScript::Run(std::istream& script, const std::string& sourceName) {
     return 0;
 }
 
+int AutomationScript::RunFile(const std::string& path) {
+    if (path == "-") return Run(std::cin, "<stdin>");
+    std::ifstream in(path);
+    if (!in) {
+        err_ << "korvex: cannot open script " << path << "\n";
+        return 2;
+    }
+    return Run(in, path);
+}
+
 int AutomationScript::RunLine(const std::string& raw, int n) {
     std::string line = Trim(raw);
     if (line.empty() || line[0] == '#') return -1;
@@ -171,6 +183,17 @@ int AutomationScript::RunLine(const std::string& raw, int n) {
         if (o == nullptr) return Fail(2, n, "unknown object \"" + rest + "\"");
         std::string why;
         if (!runner_.Click(*o, &why)) return Fail(1, n, "cannot click: " + why);
+    } else if (cmd == "scroll") {
+        auto [name, amount] = Split(rest);
+        SceneObject* o = FindObject(name);
+        if (o == nullptr) return Fail(2, n, "unknown object \"" + name + "\"");
+        double notches;
+        if (!ParseDouble(amount, notches) || notches < -1000 || notches > 1000)
+            return Fail(2, n, "scroll needs a widget and a number of wheel notches");
+        std::string why;
+        // The wheel turns up the page for positive notches; the command counts down the page.
+        if (!runner_.Wheel(*o, static_cast<float>(-notches), &why))
+            return Fail(1, n, "cannot scroll: " + why);
     } else if (cmd == "key") {
         Key k;
         if (!ParseKey(rest, k)) return Fail(2, n, "unknown key \"" + rest + "\"");

@@ -21,6 +21,9 @@ public:
                      StateDescriber describe = {});
 
     int Run(std::istream& script, const std::string& sourceName);
+    // Runs the script file at `path`, or standard input for "-"; a file that cannot be opened
+    // is reported and gives exit code 2.
+    int RunFile(const std::string& path);
     // Runs one line; returns the exit code it stops with, or -1 to go on.
     int RunLine(const std::string& line, int lineNumber);
 

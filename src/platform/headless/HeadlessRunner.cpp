@@ -20,6 +20,10 @@ void HeadlessRunner::RunOne() {
         pendingText_.clear();
     }
     in.SetPointer(held_, position_);
+    if (pendingWheel_ != 0) {
+        in.AddScrollWheel(pendingWheel_);
+        pendingWheel_ = 0;
+    }
     if (frame_) {
         frame_(*scene_, dt_);
     } else {
@@ -55,13 +59,29 @@ void HeadlessRunner::Release() {
     held_ = false;
 }
 
-bool HeadlessRunner::Click(SceneObject& widget, std::string* error) {
+bool HeadlessRunner::CentreOf(SceneObject& widget, Vec2& centre, std::string* error) const {
     Rect r;
     if (!scene_->Ui().ScreenRectOf(widget, scene_->GetScreen(), r)) {
         if (error != nullptr) *error = widget.name + " is not shown on an active canvas";
         return false;
     }
-    Hold(r.Centre());
+    centre = r.Centre();
+    return true;
+}
+
+bool HeadlessRunner::Wheel(SceneObject& widget, float notches, std::string* error) {
+    Vec2 centre;
+    if (!CentreOf(widget, centre, error)) return false;
+    position_ = centre;
+    pendingWheel_ = notches;
+    RunOne();
+    return true;
+}
+
+bool HeadlessRunner::Click(SceneObject& widget, std::string* error) {
+    Vec2 centre;
+    if (!CentreOf(widget, centre, error)) return false;
+    Hold(centre);
     RunOne();
     Release();
     RunOne();

@@ -42,9 +42,13 @@ public:
     // A press and a release over the centre of a widget, each in a frame of its own and routed
     // like a finger. False (with the reason) when the widget is not on an active canvas.
     bool Click(SceneObject& widget, std::string* error = nullptr);
+    // Turns the mouse wheel by `notches` (positive away from the user, up the page) with the
+    // pointer over the centre of a widget, in one frame. False (with the reason) as Click.
+    bool Wheel(SceneObject& widget, float notches, std::string* error = nullptr);
 
 private:
     void RunOne();
+    bool CentreOf(SceneObject& widget, Vec2& centre, std::string* error) const;
 
     Scene* scene_;
     double dt_;
@@ -54,6 +58,7 @@ private:
     std::vector<Key> pendingKeys_;
     std::vector<Key> downKeys_;
     std::string pendingText_;
+    float pendingWheel_ = 0;
 };
 
 }  // namespace korvex

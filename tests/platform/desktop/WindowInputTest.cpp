@@ -38,7 +38,7 @@ protected:
         SceneObject& b = scene->CreateObject("Button", &canvas);
         b.AddComponent<RectLayout>(RectSpec::At({0, 0}, {100, 100}, {200, 100}, {0, 0}));
         b.AddComponent<Image>();
-        b.AddComponent<Button>().AddListener([this] { ++clicks; });
+        b.AddComponent<Button>().AddListener([this] { ++clicks; }).Detach();
         SceneObject& f = scene->CreateObject("Field", &canvas);
         f.AddComponent<RectLayout>(RectSpec::At({0, 0}, {100, 400}, {400, 100}, {0, 0}));
         f.AddComponent<Image>();

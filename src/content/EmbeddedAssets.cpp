@@ -1,4 +1,4 @@
-#include "core/services/EmbeddedAssets.h"
+#include "content/EmbeddedAssets.h"
 
 namespace korvex {
 

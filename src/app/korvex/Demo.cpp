@@ -1,4 +1,4 @@
-#include "content/Demo.h"
+#include "app/korvex/Demo.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "arena/ArenaGeometry.h"
 #include "arena/Block.h"
 #include "arena/Pickup.h"
 #include "core/math/Mathf.h"
@@ -23,8 +24,10 @@ constexpr float kHorizon = 1.8f;  // seconds looked ahead
 constexpr float kStep = 0.05f;
 constexpr float kCarRadius = 2.6f;
 // Inner faces of the walls, with room for the car's half length.
-constexpr float kWallLow = 79.0f + 3.5f;
-constexpr float kWallHigh = 1046.0f - 3.5f;
+constexpr float kCarHalfLength = 3.5f;
+constexpr float kWallLow = ArenaGeometry::kWallInnerLow + kCarHalfLength;
+constexpr float kWallHigh = ArenaGeometry::kWallInnerHigh - kCarHalfLength;
+constexpr float kCentre = ArenaGeometry::kCentre;
 
 struct Plan {
     float direction;  // held for `turnTime`, then straight
@@ -121,7 +124,7 @@ float DemoPilot::Steer(const SinglePlayerController& car) const {
             if (nearestGoal < std::numeric_limits<float>::max()) {
                 score -= nearestGoal;
             } else {
-                score -= 0.2f * std::hypot(562.0f - x, 562.0f - z);
+                score -= 0.2f * std::hypot(kCentre - x, kCentre - z);
             }
             // Prefer calm plans when they are as good.
             score -= plan.turnTime * 0.5f;
@@ -160,6 +163,7 @@ int RunHeadlessDemo(HeadlessRunner& runner, std::ostream& out) {
         return 1;
     }
 
+    RunningSceneScope running(scene);  // the pilot reads the match manager between frames
     DemoPilot pilot(scene);
     float survived = 0;
     int score = 0;
