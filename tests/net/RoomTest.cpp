@@ -63,6 +63,22 @@ TEST(Rooms, RequestsOutOfTurnAreRefusedAtOnce) {
     EXPECT_FALSE(a.Room().Instantiate("no such template", {}, Quat::Identity()));
 }
 
+TEST(Rooms, AGameMayGoOnlineAgainRightAfterDisconnecting) {
+    Network net;
+    Game& a = net.AddGame();
+    Game& b = net.AddGame();
+    ASSERT_TRUE(net.JoinAll());
+    a.Room().Disconnect();
+    a.notices.lines.clear();
+    ASSERT_TRUE(a.Room().Connect("1.0", "Ann"));
+    ASSERT_TRUE(net.PumpUntil([&] { return a.notices.Has("connected"); }));
+    ASSERT_TRUE(a.Room().JoinRandomRoom());
+    ASSERT_TRUE(net.PumpUntil([&] { return a.Room().InRoom() && b.notices.Has("left 1"); }));
+    EXPECT_EQ(a.Room().LocalPlayerNumber(), 3);
+    EXPECT_EQ(b.Room().MasterClientNumber(), 2);
+    EXPECT_EQ(a.notices.lines, (std::vector<std::string>{"connected", "joined"}));
+}
+
 // A raw client that connects and waits for its greeting.
 RawClient& Greeted(Network& net, const std::string& version = "1.0", const std::string& name = "raw") {
     RawClient& c = net.AddRaw(version, name);

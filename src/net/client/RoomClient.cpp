@@ -48,7 +48,9 @@ void RoomClient::RegisterTemplate(const std::string& name, Template objectTempla
 // --- connection -----------------------------------------------------------------------------
 
 Result<void> RoomClient::Connect(const std::string& gameVersion, const std::string& playerName) {
-    if (state_ != RoomServiceState::Disconnected) return Fail("already connected");
+    // A connection still closing may go on doing so beside the new one.
+    if (state_ != RoomServiceState::Disconnected && state_ != RoomServiceState::Disconnecting)
+        return Fail("already connected");
     if (!IsValidName(gameVersion, kMaxGameVersionBytes))
         return Fail("the game version must be 1 to 32 printable characters");
     if (!settings_.server && !hosted_) {
@@ -65,9 +67,8 @@ Result<void> RoomClient::Connect(const std::string& gameVersion, const std::stri
             Note("hosting a room server on " + Address().ToString());
         }
     }
-    Result<void> connecting = connection_.Connect(
-        Address(), gameVersion,
-        std::string(playerName.substr(0, std::min(playerName.size(), kMaxRawPlayerNameBytes))));
+    Result<void> connecting =
+        connection_.Connect(Address(), gameVersion, CleanText(playerName, kMaxRawPlayerNameBytes));
     if (!connecting) return connecting;
     if (hosted_) connection_.SetExactClockOffset(-hosted_->ClockStartUs());
     state_ = RoomServiceState::Connecting;

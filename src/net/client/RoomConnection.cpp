@@ -28,7 +28,8 @@ RoomConnection::~RoomConnection() {
 
 Result<void> RoomConnection::Connect(const ServerAddress& address, std::string gameVersion,
                                      std::string playerName) {
-    if (peer_ != nullptr) return Fail("already connected or connecting");
+    // A connection that is closing winds down on its own; its end is no longer reported.
+    if (peer_ != nullptr && !closing_) return Fail("already connected or connecting");
     Result<ENetAddress> target = ResolveAddress(address);
     if (!target) return target.failure();
     if (host_ == nullptr) {

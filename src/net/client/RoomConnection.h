@@ -43,7 +43,8 @@ public:
     RoomConnection(const RoomConnection&) = delete;
     RoomConnection& operator=(const RoomConnection&) = delete;
 
-    // Starts connecting; the greeting (Hello) goes as soon as the link is up.
+    // Starts connecting; the greeting (Hello) goes as soon as the link is up. A connection
+    // still closing from Disconnect finishes beside the new one, unreported.
     Result<void> Connect(const ServerAddress& address, std::string gameVersion,
                          std::string playerName);
     // Closes after what is queued has gone out; OnConnectionClosed follows.
