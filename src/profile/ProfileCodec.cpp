@@ -8,11 +8,11 @@
 #include <variant>
 
 #include "core/services/Json.h"
+#include "core/services/Utf8.h"
 #include "profile/nrbf/NrbfDocument.h"
 #include "profile/nrbf/NrbfError.h"
 #include "profile/nrbf/NrbfReader.h"
 #include "profile/nrbf/NrbfWriter.h"
-#include "core/services/Utf8.h"
 
 namespace korvex {
 

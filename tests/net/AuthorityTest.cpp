@@ -76,17 +76,15 @@ TEST(Authority, StateOrMessagesThroughAnotherPlayersObjectCloseTheConnection) {
     thief.connection.Send(net::StateUpdate{static_cast<std::uint32_t>(v.carA), 0, {items}});
     thief.connection.Flush();
     ASSERT_TRUE(v.net.PumpUntil([&] { return thief.log.closed; }));
-    EXPECT_EQ(thief.log.closeReason, "state for view " + std::to_string(v.carA) +
-                                         ", which belongs to player 1");
+    EXPECT_EQ(thief.log.closeReason,
+              "state for view " + std::to_string(v.carA) + ", which belongs to player 1");
 
     RawClient& forger = v.JoinRaw();
-    forger.connection.Send(
-        net::RoomMessageRequest{static_cast<std::uint32_t>(v.carA), "RPC_PlayerDeath", false, 0,
-                                {Items({0.f, 0.f})}});
+    forger.connection.Send(net::RoomMessageRequest{
+        static_cast<std::uint32_t>(v.carA), "RPC_PlayerDeath", false, 0, {Items({0.f, 0.f})}});
     forger.connection.Flush();
     ASSERT_TRUE(v.net.PumpUntil([&] { return forger.log.closed; }));
-    EXPECT_EQ(forger.log.closeReason,
-              "view " + std::to_string(v.carA) + " belongs to player 1");
+    EXPECT_EQ(forger.log.closeReason, "view " + std::to_string(v.carA) + " belongs to player 1");
     EXPECT_TRUE(v.a.ProbeOf(v.carA)->messages.empty());
     v.ExpectServed();
     // The thief's state never replaced the owner's.
@@ -108,8 +106,8 @@ TEST(Authority, TheServerStampsTheSenderAndRefusesMessagesOnlyItSends) {
     EXPECT_NE(raw.log.closeReason.find("is not one a client sends"), std::string::npos);
 
     RawClient& other = v.JoinRaw();
-    other.connection.Send(net::RoomMessageRequest{1, "RPC_AddGameData", false, 0,
-                                                  {Items({std::int32_t{v.carA}, 0})}});
+    other.connection.Send(net::RoomMessageRequest{
+        1, "RPC_AddGameData", false, 0, {Items({std::int32_t{v.carA}, 0})}});
     other.connection.Flush();
     ASSERT_TRUE(v.net.PumpUntil([&] { return v.b.manager->messages.size() == 1; }));
     EXPECT_EQ(v.b.manager->messages[0].info.sender, other.log.joined[0].localNumber);
@@ -141,11 +139,9 @@ std::vector<BadPacket> BadPackets() {
     garbage[1] = 0x06;
     std::vector<std::uint8_t> oversized(5000, 0);
     oversized[0] = net::kProtocolVersion;
-    std::vector<std::uint8_t> bigState =
-        Packet(net::StateUpdate{1000, 0, {Items({std::string(250, 'a'), std::string(250, 'b'),
-                                                 std::string(250, 'c')})}});
-    std::vector<std::uint8_t> nan =
-        Packet(net::StateUpdate{1000, 0, {Items({std::int32_t{1}})}});
+    std::vector<std::uint8_t> bigState = Packet(net::StateUpdate{
+        1000, 0, {Items({std::string(250, 'a'), std::string(250, 'b'), std::string(250, 'c')})}});
+    std::vector<std::uint8_t> nan = Packet(net::StateUpdate{1000, 0, {Items({std::int32_t{1}})}});
     // Turn the int item into a float holding NaN bits.
     nan[nan.size() - 5] = 2;
     for (int i = 1; i <= 4; ++i)
@@ -277,8 +273,8 @@ TEST(Authority, ObjectAndBufferCapsHoldPerPlayer) {
     EXPECT_EQ(v.net.server.Stats().buffered, 2u * net::kBufferedPerPlayer);
 
     const std::uint32_t first = hoarder.log.joined[0].firstViewId;
-    hoarder.connection.Send(net::InstantiateRequest{first + net::kObjectsPerPlayer, "probe", {},
-                                                    Quat::Identity(), 0, 0});
+    hoarder.connection.Send(
+        net::InstantiateRequest{first + net::kObjectsPerPlayer, {"probe", {}, Quat::Identity()}});
     hoarder.connection.Flush();
     ASSERT_TRUE(v.net.PumpUntil([&] { return hoarder.log.closed; }));
     EXPECT_NE(hoarder.log.closeReason.find("is not in this player's block"), std::string::npos);

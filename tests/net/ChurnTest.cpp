@@ -65,8 +65,8 @@ private:
         } else if (std::holds_alternative<net::JoinFailed>(m)) {
             connection_.Send(net::CreateRoom{40, true, true});
         } else if (const auto* joined = std::get_if<net::Joined>(&m)) {
-            connection_.Send(net::InstantiateRequest{joined->firstViewId, "probe", {},
-                                                     Quat::Identity(), 0, 0});
+            connection_.Send(
+                net::InstantiateRequest{joined->firstViewId, {"probe", {}, Quat::Identity()}});
             connection_.Send(
                 net::RoomMessageRequest{joined->firstViewId, "RPC_Kept", true, 0, {items_}});
             connection_.Send(net::LeaveRoom{});
@@ -108,14 +108,16 @@ TEST(Churn, TenThousandJoinAndLeaveCyclesLeaveMemoryFlatAndNoRoomBehind) {
             c->limit = perClient;
             c->Resume();
         }
-        return net.PumpUntil([&] {
-            bool done = true;
-            for (auto& c : cyclers) {
-                c->Service();
-                done = done && c->Idle();
-            }
-            return done;
-        }, 120);
+        return net.PumpUntil(
+            [&] {
+                bool done = true;
+                for (auto& c : cyclers) {
+                    c->Service();
+                    done = done && c->Idle();
+                }
+                return done;
+            },
+            120);
     };
     // Warm up: every cache, pool and table has grown to its working size.
     ASSERT_TRUE(runTo(25));

@@ -16,6 +16,7 @@ namespace korvex {
 namespace {
 
 using test::Game;
+using test::PumpGames;
 
 std::uint16_t FreeUdpPort() {
     const int s = socket(AF_INET, SOCK_DGRAM, 0);
@@ -29,22 +30,11 @@ std::uint16_t FreeUdpPort() {
     return ntohs(a.sin_port);
 }
 
-bool Pump(const std::vector<Game*>& games, const std::function<bool()>& done, double seconds = 5) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        for (Game* g : games)
-            g->scene.RunFrame(1.0 / 60);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
-
 bool ConnectAndJoin(const std::vector<Game*>& all, Game& g, bool create) {
     if (!g.Room().Connect("1.0", "local")) return false;
-    if (!Pump(all, [&] { return g.notices.Has("connected"); })) return false;
+    if (!PumpGames(all, [&] { return g.notices.Has("connected"); })) return false;
     if (create ? !g.Room().CreateRoom() : !g.Room().JoinRandomRoom()) return false;
-    return Pump(all, [&] { return g.Room().InRoom(); });
+    return PumpGames(all, [&] { return g.Room().InRoom(); });
 }
 
 TEST(EmbeddedServer, TheFirstLocalGameHostsAndTheNextJoinsItsRoom) {
@@ -65,7 +55,8 @@ TEST(EmbeddedServer, TheFirstLocalGameHostsAndTheNextJoinsItsRoom) {
     const int car = (*host->Room().Instantiate("probe", {}, Quat::Identity()))
                         ->GetComponent<NetworkView>()
                         ->ViewId();
-    ASSERT_TRUE(Pump(all, [&] { return guest.ProbeOf(car) && guest.ProbeOf(car)->statesRead > 5; }));
+    ASSERT_TRUE(
+        PumpGames(all, [&] { return guest.ProbeOf(car) && guest.ProbeOf(car)->statesRead > 5; }));
     EXPECT_NEAR(host->Room().RoomTime(),
                 static_cast<double>(host->Room().HostedServer()->NowUs()) / 1e6, 0.001);
     EXPECT_NEAR(guest.Room().RoomTime(), host->Room().RoomTime(), 0.02);
@@ -73,7 +64,8 @@ TEST(EmbeddedServer, TheFirstLocalGameHostsAndTheNextJoinsItsRoom) {
     // The host's game ends: its server goes with it and says so.
     all = {&guest};
     host.reset();
-    ASSERT_TRUE(Pump(all, [&] { return guest.Room().State() == RoomServiceState::Disconnected; }));
+    ASSERT_TRUE(
+        PumpGames(all, [&] { return guest.Room().State() == RoomServiceState::Disconnected; }));
     EXPECT_EQ(guest.notices.lines.back(), "disconnected: the server is shutting down");
     // Going online again, the remaining game hosts in its turn.
     guest.notices.lines.clear();
@@ -87,10 +79,10 @@ TEST(EmbeddedServer, AnUnreachableServerReportsAConnectionFailure) {
     settings.connection.timeoutMs = 500;
     Game g(settings);
     ASSERT_TRUE(g.Room().Connect("1.0", "lonely"));
-    ASSERT_TRUE(Pump({&g}, [&] { return g.Room().State() == RoomServiceState::Disconnected; }));
-    EXPECT_EQ(g.notices.lines,
-              (std::vector<std::string>{"failed: could not reach the server at " +
-                                        settings.server->ToString()}));
+    ASSERT_TRUE(
+        PumpGames({&g}, [&] { return g.Room().State() == RoomServiceState::Disconnected; }));
+    EXPECT_EQ(g.notices.lines, (std::vector<std::string>{"failed: could not reach the server at " +
+                                                         settings.server->ToString()}));
     EXPECT_EQ(g.Room().HostedServer(), nullptr);
 }
 

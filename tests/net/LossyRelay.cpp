@@ -67,7 +67,7 @@ void LossyRelay::Run(std::uint16_t serverPort, double loss, int delayMs, int jit
     std::uniform_int_distribution<int> delay(delayMs - jitterMs, delayMs + jitterMs);
     const sockaddr_in server = Loopback(serverPort);
     std::map<std::uint64_t, int> upstream;  // client address -> its socket to the server
-    std::map<int, sockaddr_in> clientOf;     // that socket -> the client
+    std::map<int, sockaddr_in> clientOf;    // that socket -> the client
     std::priority_queue<Held, std::vector<Held>, std::greater<>> held;
     std::vector<std::uint8_t> buffer(65536);
 

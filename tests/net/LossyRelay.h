@@ -12,8 +12,7 @@ namespace korvex::test {
 // Every client address gets its own socket towards the server, as behind a NAT.
 class LossyRelay {
 public:
-    LossyRelay(std::uint16_t serverPort, double loss, int delayMs, int jitterMs,
-               unsigned seed = 1);
+    LossyRelay(std::uint16_t serverPort, double loss, int delayMs, int jitterMs, unsigned seed = 1);
     ~LossyRelay();
     LossyRelay(const LossyRelay&) = delete;
     LossyRelay& operator=(const LossyRelay&) = delete;

@@ -39,8 +39,9 @@ TEST(LossyLink, ReliableMessagesArriveAllInOrderAndTheStreamKeepsFlowing) {
     Game& near = *net.games[0];
     Game& far = *net.games[1];
     ASSERT_TRUE(net.JoinAll());
-    const int nearCar =
-        (*near.Room().Instantiate("probe", {}, Quat::Identity()))->GetComponent<NetworkView>()->ViewId();
+    const int nearCar = (*near.Room().Instantiate("probe", {}, Quat::Identity()))
+                            ->GetComponent<NetworkView>()
+                            ->ViewId();
     SceneObject* farObject = *far.Room().Instantiate("probe", {}, Quat::Identity());
     const int farCar = farObject->GetComponent<NetworkView>()->ViewId();
     ASSERT_TRUE(net.PumpUntil(
@@ -63,14 +64,22 @@ TEST(LossyLink, ReliableMessagesArriveAllInOrderAndTheStreamKeepsFlowing) {
     const int count = 50;
     for (int i = 0; i < count; ++i) {
         ASSERT_TRUE(farView.Send("RPC_Numbered", MessageTarget::All, i));
-        if (i % 10 == 9) net.PumpUntil([&] { watch(); return false; }, 0.3);
+        if (i % 10 == 9)
+            net.PumpUntil(
+                [&] {
+                    watch();
+                    return false;
+                },
+                0.3);
     }
     const double start = Now();
-    ASSERT_TRUE(net.PumpUntil([&] {
-        watch();
-        return near.ProbeOf(farCar)->messages.size() == count &&
-               far.ProbeOf(farCar)->messages.size() == count && Now() - start > 2;
-    }, 10));
+    ASSERT_TRUE(net.PumpUntil(
+        [&] {
+            watch();
+            return near.ProbeOf(farCar)->messages.size() == count &&
+                   far.ProbeOf(farCar)->messages.size() == count && Now() - start > 2;
+        },
+        10));
     for (Game* g : {&near, &far}) {
         const std::vector<RoomMessage>& got = g->ProbeOf(farCar)->messages;
         for (int i = 0; i < count; ++i)

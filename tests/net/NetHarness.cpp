@@ -63,6 +63,17 @@ int Game::ProbeCount() const {
     return n;
 }
 
+bool PumpGames(const std::vector<Game*>& games, const std::function<bool()>& done, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        for (Game* g : games)
+            g->scene.RunFrame(1.0 / 60);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
 void MessageLog::OnServerMessage(const net::ServerMessage& message) {
     std::visit(
         [&](const auto& m) {
@@ -113,8 +124,7 @@ RawClient& Network::AddRaw(const std::string& version, const std::string& name) 
 }
 
 bool Network::PumpUntil(const std::function<bool()>& done, double seconds) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (true) {
         server.Service();
         for (auto& g : games)

@@ -76,6 +76,10 @@ struct Game {
     int ProbeCount() const;
 };
 
+// Runs a frame of each game until `done` holds; false after `seconds`.
+bool PumpGames(const std::vector<Game*>& games, const std::function<bool()>& done,
+               double seconds = 5);
+
 // Records what a raw connection receives.
 class MessageLog : public net::ConnectionHandler {
 public:

@@ -87,9 +87,8 @@ TEST(Messages, ReachEveryGameWithTheirTypedArgumentsSenderAndSendTime) {
     EXPECT_FALSE(notMine);
     // A scene view takes anyone's message; the receiver sees who sent it.
     ASSERT_TRUE(b.managerView->Send("RPC_AddGameData", MessageTarget::All, std::int32_t{id}, 3));
-    ASSERT_TRUE(net.PumpUntil([&] {
-        return a.manager->messages.size() == 1 && b.manager->messages.size() == 1;
-    }));
+    ASSERT_TRUE(net.PumpUntil(
+        [&] { return a.manager->messages.size() == 1 && b.manager->messages.size() == 1; }));
     const RoomMessage& m = a.manager->messages[0];
     EXPECT_EQ(m.info.sender, 2);
     // What a handler needs to refuse a registration for a car that is not the sender's.
@@ -107,8 +106,8 @@ TEST(Messages, BufferedOnesReachALateJoinerAfterTheObjectsTheyNameInSendOrder) {
     ASSERT_TRUE(net.PumpUntil([&] { return b.ProbeOf(carA) != nullptr; }));
     const int carB = ViewIdOf(*b.Room().Instantiate("probe", {}, Quat::Identity()));
     ASSERT_TRUE(b.managerView->Send("RPC_AddGameData", MessageTarget::AllBuffered, carB, 2));
-    ASSERT_TRUE(a.Room().FindView(carA)->Send("RPC_PlayerDeath", MessageTarget::AllBuffered, 4.f,
-                                              5.f));
+    ASSERT_TRUE(
+        a.Room().FindView(carA)->Send("RPC_PlayerDeath", MessageTarget::AllBuffered, 4.f, 5.f));
     net.PumpFor(0.1);
 
     Game& c = net.AddGame();
@@ -123,7 +122,8 @@ TEST(Messages, BufferedOnesReachALateJoinerAfterTheObjectsTheyNameInSendOrder) {
     ASSERT_TRUE(net.PumpUntil([&] { return c.notices.Has("connected"); }));
     ASSERT_TRUE(c.Room().JoinRandomRoom());
     ASSERT_TRUE(net.PumpUntil([&] { return c.ProbeCount() == 2 && seen.size() == 2; }));
-    EXPECT_EQ(seen, (std::vector<std::string>{"RPC_AddGameData 1 found", "RPC_AddGameData 2 found"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"RPC_AddGameData 1 found", "RPC_AddGameData 2 found"}));
     ASSERT_TRUE(net.PumpUntil([&] { return c.ProbeOf(carA)->messages.size() == 1; }));
     EXPECT_EQ(c.ProbeOf(carA)->messages[0].name, "RPC_PlayerDeath");
     EXPECT_EQ(c.ProbeOf(carA)->messages[0].info.sender, 1);
@@ -135,7 +135,8 @@ TEST(Messages, BufferedOnesReachALateJoinerAfterTheObjectsTheyNameInSendOrder) {
     ASSERT_TRUE(d.Room().Connect("1.0", "Dan"));
     ASSERT_TRUE(net.PumpUntil([&] { return d.notices.Has("connected"); }));
     ASSERT_TRUE(d.Room().JoinRandomRoom());
-    ASSERT_TRUE(net.PumpUntil([&] { return d.ProbeCount() == 1 && d.manager->messages.size() == 1; }));
+    ASSERT_TRUE(
+        net.PumpUntil([&] { return d.ProbeCount() == 1 && d.manager->messages.size() == 1; }));
     net.PumpFor(0.1);
     EXPECT_EQ(d.manager->messages.size(), 1u);
     EXPECT_EQ(d.manager->messages[0].info.sender, 1);
@@ -160,8 +161,12 @@ TEST_P(PlayerGoing, RemovesItsObjectsOnEveryGameWithAPlayerLeftNotice) {
 
     std::unique_ptr<Game> frozen;
     switch (GetParam()) {
-        case Going::Leaves: b.Room().LeaveRoom(); break;
-        case Going::Disconnects: b.Room().Disconnect(); break;
+        case Going::Leaves:
+            b.Room().LeaveRoom();
+            break;
+        case Going::Disconnects:
+            b.Room().Disconnect();
+            break;
         case Going::Vanishes:
             // Its game stops answering (no longer serviced): the server notices by the timeout.
             frozen = std::move(net.games[1]);
@@ -192,7 +197,12 @@ TEST_P(PlayerGoing, RemovesItsObjectsOnEveryGameWithAPlayerLeftNotice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, PlayerGoing,
-                         ::testing::Values(Going::Leaves, Going::Disconnects, Going::Vanishes));
+                         ::testing::Values(Going::Leaves, Going::Disconnects, Going::Vanishes),
+                         [](const auto& info) {
+                             return std::string(info.param == Going::Leaves        ? "Leaves"
+                                                : info.param == Going::Disconnects ? "Disconnects"
+                                                                                   : "Vanishes");
+                         });
 
 TEST(Rooms, WhenTheMasterLeavesTheLowestNumberTakesOver) {
     Network net;
@@ -203,7 +213,8 @@ TEST(Rooms, WhenTheMasterLeavesTheLowestNumberTakesOver) {
     EXPECT_TRUE(a.managerView->IsMine());
     EXPECT_FALSE(b.managerView->IsMine());
     a.Room().LeaveRoom();
-    ASSERT_TRUE(net.PumpUntil([&] { return b.notices.Has("master 2") && c.notices.Has("master 2"); }));
+    ASSERT_TRUE(
+        net.PumpUntil([&] { return b.notices.Has("master 2") && c.notices.Has("master 2"); }));
     EXPECT_TRUE(b.Room().IsMasterClient());
     EXPECT_TRUE(b.managerView->IsMine());
     EXPECT_EQ(c.Room().MasterClientNumber(), 2);

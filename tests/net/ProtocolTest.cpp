@@ -30,15 +30,14 @@ std::vector<std::uint8_t> Encode(const std::vector<Message>& messages) {
 }
 
 TEST(Protocol, EveryMessageComesBackAsItWasSent) {
-    const std::vector<std::uint8_t> args =
-        Items({std::int32_t{-5}, 2.5f, false, true, std::string("ü"), Vec3{1, 2, 3},
-               Quat{0, 0, 0, 1}});
+    const std::vector<std::uint8_t> args = Items(
+        {std::int32_t{-5}, 2.5f, false, true, std::string("ü"), Vec3{1, 2, 3}, Quat{0, 0, 0, 1}});
     const std::vector<ClientMessage> client{
         Hello{"1.0", "Ann"},
         JoinRandom{},
         CreateRoom{12, false, true},
         LeaveRoom{},
-        InstantiateRequest{1016, "45", {1, 0, -3}, {0, 0.7f, 0, 0.7f}, 3, 123456},
+        InstantiateRequest{1016, {"45", {1, 0, -3}, {0, 0.7f, 0, 0.7f}, 3, 123456}},
         RoomMessageRequest{1, "RPC_AddGameData", true, 99, {args}},
         StateUpdate{1017, 0xFFFFFFF0u, {args}},
         Ping{1234567890123ull},
@@ -65,7 +64,7 @@ TEST(Protocol, EveryMessageComesBackAsItWasSent) {
         PlayerJoined{{3, "Cat"}},
         PlayerLeft{1},
         MasterChanged{2},
-        Instantiated{1016, 2, "7", {1, 2, 3}, {0, 0, 0, 1}, 0, 5},
+        Instantiated{1016, 2, {"7", {1, 2, 3}, {0, 0, 0, 1}, 0, 5}},
         RoomMessageRelay{1, 2, "RPC_PlayerDeath", 6, {args}},
         StateBundle{1000, {{1016, 999, {args}}, {1032, 998, {args}}}},
         Pong{1, 2, 3},
@@ -126,8 +125,7 @@ TEST(Protocol, PacketsThatBreakARuleAreRefusedWithWhere) {
         {"string of broken UTF-8",
          packet({1, 0x07, 12, 0, 0xE8, 3, 0, 0, 0, 0, 0, 0, 1, 5, 1, 0xC3}), "not clean UTF-8"},
         {"infinite float",
-         packet({1, 0x07, 14, 0, 0xE8, 3, 0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0x80, 0x7F}),
-         "not finite"},
+         packet({1, 0x07, 14, 0, 0xE8, 3, 0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0x80, 0x7F}), "not finite"},
     };
     for (const Case& c : cases) {
         Result<std::vector<ClientMessage>> r = DecodeClientPacket(c.bytes);
@@ -153,8 +151,10 @@ TEST(Protocol, ABundleEntryMustHoldExactlyItsItems) {
 TEST(Protocol, EncodingCleansTextsAndRefusesWhatCannotTravel) {
     using Values = std::vector<NetValue>;
     std::vector<std::uint8_t> out;
-    ASSERT_TRUE(EncodeItems(Values{std::string("a\x01" "b\xC3"), std::string(300, 'x') + "é"}, 16,
-                            1024, out));
+    ASSERT_TRUE(EncodeItems(Values{std::string("a\x01"
+                                               "b\xC3"),
+                                   std::string(300, 'x') + "é"},
+                            16, 1024, out));
     std::vector<NetValue> back;
     DecodeItems(ItemBlock{out}, back);
     EXPECT_EQ(std::get<std::string>(back[0]), "ab\xEF\xBF\xBD");
@@ -173,7 +173,7 @@ TEST(Protocol, PlayerNamesAreCleanedToWhatOthersMaySee) {
         {"Ann", "Ann"},
         {"  Ann  ", "Ann"},
         {"A\tn\nn\x7f", "Ann"},
-        {"\xC2\x85Zoë", "Zoë"},                                 // C1 control removed
+        {"\xC2\x85Zoë", "Zoë"},                                      // C1 control removed
         {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwx"},  // 24 characters
         {"ééééééééééééééééééééééééé", "éééééééééééééééééééééééé"},
         {"\xFF\xFE", "\xEF\xBF\xBD\xEF\xBF\xBD"},

@@ -80,7 +80,8 @@ TEST(Rooms, AGameMayGoOnlineAgainRightAfterDisconnecting) {
 }
 
 // A raw client that connects and waits for its greeting.
-RawClient& Greeted(Network& net, const std::string& version = "1.0", const std::string& name = "raw") {
+RawClient& Greeted(Network& net, const std::string& version = "1.0",
+                   const std::string& name = "raw") {
     RawClient& c = net.AddRaw(version, name);
     EXPECT_TRUE(net.PumpUntil([&] { return c.Greeted(); }));
     return c;
@@ -126,29 +127,33 @@ TEST(Rooms, TwoHundredPlayersJoiningAtTheSameInstantNeverOverfillARoom) {
     std::vector<RawClient*> crowd;
     for (int i = 0; i < 200; ++i)
         crowd.push_back(&net.AddRaw());
-    ASSERT_TRUE(net.PumpUntil([&] {
-        for (RawClient* c : crowd) {
-            if (!c->Greeted()) return false;
-        }
-        return net.server.Stats().players == 5;
-    }, 10));
+    ASSERT_TRUE(net.PumpUntil(
+        [&] {
+            for (RawClient* c : crowd) {
+                if (!c->Greeted()) return false;
+            }
+            return net.server.Stats().players == 5;
+        },
+        10));
     for (RawClient* c : crowd)
         c->connection.Send(net::JoinRandom{});
     for (RawClient* c : crowd)
         c->connection.Flush();
     std::map<RawClient*, bool> created;
-    ASSERT_TRUE(net.PumpUntil([&] {
-        int inRoom = 0;
-        for (RawClient* c : crowd) {
-            if (c->InRoom()) {
-                ++inRoom;
-            } else if (c->log.Count<net::JoinFailed>() > 0 && !created[c]) {
-                created[c] = true;
-                Send(*c, net::CreateRoom{40, true, true});
+    ASSERT_TRUE(net.PumpUntil(
+        [&] {
+            int inRoom = 0;
+            for (RawClient* c : crowd) {
+                if (c->InRoom()) {
+                    ++inRoom;
+                } else if (c->log.Count<net::JoinFailed>() > 0 && !created[c]) {
+                    created[c] = true;
+                    Send(*c, net::CreateRoom{40, true, true});
+                }
             }
-        }
-        return inRoom == 200;
-    }, 10));
+            return inRoom == 200;
+        },
+        10));
     const net::ServerStats stats = net.server.Stats();
     EXPECT_EQ(stats.players, 205u);
     EXPECT_LE(stats.largestRoom, 40u);
@@ -205,8 +210,7 @@ TEST(Rooms, WhenTheServerHoldsNoMoreRoomsCreatingOneFailsTheConnection) {
     ASSERT_TRUE(b.Room().JoinRandomRoom());
     ASSERT_TRUE(net.PumpUntil([&] { return b.notices.Has("join failed"); }));
     ASSERT_TRUE(b.Room().CreateRoom());
-    ASSERT_TRUE(net.PumpUntil(
-        [&] { return b.Room().State() == RoomServiceState::Disconnected; }));
+    ASSERT_TRUE(net.PumpUntil([&] { return b.Room().State() == RoomServiceState::Disconnected; }));
     EXPECT_EQ(b.notices.lines.back(), "failed: the server holds no more rooms");
     EXPECT_EQ(std::count(b.notices.lines.begin(), b.notices.lines.end(),
                          "failed: the server holds no more rooms"),

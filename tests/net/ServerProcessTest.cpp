@@ -19,6 +19,7 @@ namespace korvex {
 namespace {
 
 using test::Game;
+using test::PumpGames;
 
 // korvex-server started with these arguments, its standard output read through a pipe.
 class ServerProcess {
@@ -51,8 +52,10 @@ public:
     // Standard output until it has a full line, or what came within the time.
     std::string ReadLine(double seconds) {
         std::string line;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (line.find('\n') == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline) {
             pollfd p{stdout_, POLLIN, 0};
             if (poll(&p, 1, 50) <= 0) continue;
             char c[256];
@@ -65,7 +68,8 @@ public:
     // Exit code after SIGTERM, -1 if it does not end in time.
     int Stop(double seconds) {
         kill(pid_, SIGTERM);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < deadline) {
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -89,58 +93,48 @@ private:
     int stdout_ = -1;
 };
 
-bool Pump(const std::vector<Game*>& games, const std::function<bool()>& done, double seconds = 5) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        for (Game* g : games)
-            g->scene.RunFrame(1.0 / 60);
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    return true;
-}
-
 TEST(ServerProcess, TwoGamesPlayThroughAServerOfItsOwnUntilItStops) {
-    ServerProcess server({"--port", "0", "--bind", "127.0.0.1", "--max-rooms", "1", "--log-level",
-                          "warn"});
+    ServerProcess server(
+        {"--port", "0", "--bind", "127.0.0.1", "--max-rooms", "1", "--log-level", "warn"});
     const std::string line = server.ReadLine(10);
     const std::string prefix = "korvex-server: listening on 127.0.0.1:";
     ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
     net::RoomClientSettings settings;
-    settings.server = ServerAddress{"127.0.0.1",
-                                    static_cast<std::uint16_t>(std::stoi(line.substr(prefix.size())))};
+    settings.server = ServerAddress{
+        "127.0.0.1", static_cast<std::uint16_t>(std::stoi(line.substr(prefix.size())))};
     Game a(settings);
     Game b(settings);
     Game c(settings);
     const std::vector<Game*> all{&a, &b, &c};
     for (Game* g : all) {
         ASSERT_TRUE(g->Room().Connect("1.0", "p"));
-        ASSERT_TRUE(Pump(all, [&] { return g->notices.Has("connected"); }));
+        ASSERT_TRUE(PumpGames(all, [&] { return g->notices.Has("connected"); }));
     }
     ASSERT_TRUE(a.Room().CreateRoom(RoomOptions{2}));
-    ASSERT_TRUE(Pump(all, [&] { return a.Room().InRoom(); }));
+    ASSERT_TRUE(PumpGames(all, [&] { return a.Room().InRoom(); }));
     ASSERT_TRUE(b.Room().JoinRandomRoom());
-    ASSERT_TRUE(Pump(all, [&] { return b.Room().InRoom(); }));
+    ASSERT_TRUE(PumpGames(all, [&] { return b.Room().InRoom(); }));
     // The room is full and the server holds one room only.
     ASSERT_TRUE(c.Room().JoinRandomRoom());
-    ASSERT_TRUE(Pump(all, [&] { return c.notices.Has("join failed"); }));
+    ASSERT_TRUE(PumpGames(all, [&] { return c.notices.Has("join failed"); }));
     ASSERT_TRUE(c.Room().CreateRoom());
-    ASSERT_TRUE(Pump(all, [&] { return c.notices.Has("failed: the server holds no more rooms"); }));
+    ASSERT_TRUE(
+        PumpGames(all, [&] { return c.notices.Has("failed: the server holds no more rooms"); }));
 
     const int car = (*a.Room().Instantiate("probe", {}, Quat::Identity()))
                         ->GetComponent<NetworkView>()
                         ->ViewId();
     ASSERT_TRUE(a.managerView->Send("RPC_AddGameData", MessageTarget::AllBuffered, car, 7));
-    ASSERT_TRUE(Pump(all, [&] {
+    ASSERT_TRUE(PumpGames(all, [&] {
         return b.ProbeOf(car) != nullptr && b.ProbeOf(car)->statesRead >= 3 &&
                b.manager->messages.size() == 1;
     }));
     EXPECT_NEAR(a.Room().RoomTime(), b.Room().RoomTime(), 0.005);
     b.Room().LeaveRoom();
-    ASSERT_TRUE(Pump(all, [&] { return a.notices.Has("left 2"); }));
+    ASSERT_TRUE(PumpGames(all, [&] { return a.notices.Has("left 2"); }));
 
     EXPECT_EQ(server.Stop(5), 0);
-    ASSERT_TRUE(Pump(all, [&] { return a.Room().State() == RoomServiceState::Disconnected; }));
+    ASSERT_TRUE(PumpGames(all, [&] { return a.Room().State() == RoomServiceState::Disconnected; }));
     EXPECT_EQ(a.notices.lines.back(), "disconnected: the server is shutting down");
     EXPECT_EQ(a.ProbeCount(), 0);
 }
@@ -149,9 +143,11 @@ TEST(ServerProcess, AnswersHelpAndRefusesBadOptions) {
     ServerProcess help({"--help"});
     EXPECT_NE(help.ReadLine(5).find("korvex-server"), std::string::npos);
     EXPECT_EQ(help.Wait(), 0);
-    for (const std::vector<std::string>& bad :
-         {std::vector<std::string>{"--port", "70000"}, {"--max-rooms", "0"}, {"--log-level", "loud"},
-          {"--bind"}, {"--frobnicate"}}) {
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--port", "70000"},
+                                                {"--max-rooms", "0"},
+                                                {"--log-level", "loud"},
+                                                {"--bind"},
+                                                {"--frobnicate"}}) {
         ServerProcess refused(bad);
         EXPECT_EQ(refused.Wait(), 2) << bad[0];
     }

@@ -13,8 +13,8 @@ LatencyHistogram::LatencyHistogram() : buckets_(kBuckets, 0) {}
 
 void LatencyHistogram::Add(std::int64_t micros) {
     micros = std::max<std::int64_t>(micros, 0);
-    const auto bucket = std::min<std::size_t>(static_cast<std::size_t>(micros / kBucketUs),
-                                              kBuckets - 1);
+    const auto bucket =
+        std::min<std::size_t>(static_cast<std::size_t>(micros / kBucketUs), kBuckets - 1);
     ++buckets_[bucket];
     ++count_;
     maxUs_ = std::max(maxUs_, micros);

@@ -28,17 +28,21 @@ std::uint32_t GetU32(std::span<const std::uint8_t> b, std::size_t at) {
 }  // namespace
 
 LoadClient::LoadClient(int index, const LoadPlan& plan, LoadShared& shared, LoadTally& tally)
-    : index_(index), plan_(plan), shared_(shared), tally_(tally),
+    : index_(index),
+      plan_(plan),
+      shared_(shared),
+      tally_(tally),
       connection_(net::ConnectionSettings{10000}) {
     const std::size_t filler =
-        static_cast<std::size_t>(std::max<int>(plan.bytes, kMinimumStateBytes)) - kMinimumStateBytes;
+        static_cast<std::size_t>(std::max<int>(plan.bytes, kMinimumStateBytes)) -
+        kMinimumStateBytes;
     std::vector<NetValue> values{std::int32_t{0}, std::int32_t{0}, std::string(filler, 'x')};
     (void)net::EncodeItems(values, net::kMaxStateItems, net::kMaxStateBytes, items_);
 }
 
 void LoadClient::Connect() {
-    Result<void> r = connection_.Connect(plan_.server, plan_.gameVersion,
-                                         "load " + std::to_string(index_));
+    Result<void> r =
+        connection_.Connect(plan_.server, plan_.gameVersion, "load " + std::to_string(index_));
     if (!r) {
         std::fprintf(stderr, "korvex-loadgen: client %d: %s\n", index_, r.error().c_str());
         state_ = State::Closed;
@@ -50,7 +54,8 @@ void LoadClient::Step(std::int64_t nowUs) {
     const int phase = shared_.phase.load(std::memory_order_relaxed);
     if (state_ == State::Greeted && nowUs >= retryUs_) {
         if (phase >= LoadShared::Creating && IsCreator()) {
-            connection_.Send(net::CreateRoom{static_cast<std::uint8_t>(plan_.roomSize), true, true});
+            connection_.Send(
+                net::CreateRoom{static_cast<std::uint8_t>(plan_.roomSize), true, true});
             state_ = State::Asked;
         } else if (phase >= LoadShared::Joining && !IsCreator()) {
             connection_.Send(net::JoinRandom{});
@@ -93,8 +98,8 @@ void LoadClient::OnServerMessage(const net::ServerMessage& message) {
     } else if (const auto* joined = std::get_if<net::Joined>(&message)) {
         state_ = State::InRoom;
         viewId_ = joined->firstViewId;
-        connection_.Send(net::InstantiateRequest{viewId_, "0", {}, Quat::Identity(), 0,
-                                                 connection_.SendTimeMs()});
+        connection_.Send(net::InstantiateRequest{
+            viewId_, {"0", {}, Quat::Identity(), 0, connection_.SendTimeMs()}});
         // Senders spread over the period, as players' games are.
         static thread_local std::mt19937 random(std::random_device{}());
         nextSendUs_ = net::SteadyMicros() +

@@ -15,8 +15,8 @@ struct LoadPlan {
     ServerAddress server;
     int clients = 40;
     int roomSize = 40;
-    int rate = 20;    // state messages per second and client
-    int bytes = 60;   // encoded size of one state
+    int rate = 20;   // state messages per second and client
+    int bytes = 60;  // encoded size of one state
     double warmupSeconds = 5;
     double seconds = 10;
     std::string gameVersion = "loadgen";

@@ -3,11 +3,9 @@
 
 #include <sched.h>
 #include <sys/epoll.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -20,10 +18,12 @@
 
 #include "LoadClient.h"
 #include "ProcessStats.h"
+#include "core/services/ParseNumber.h"
 #include "net/transport/Enet.h"
 
 using namespace korvex;
 using namespace korvex::loadgen;
+using net::SleepMicros;
 
 namespace {
 
@@ -40,21 +40,6 @@ const char* kUsage =
     "expected and delivered states per second, the delivered fraction, relay latency p50, p99\n"
     "and max in ms, and the server's CPU (% of one core) and resident memory (MB). The server\n"
     "process is found by its port on this machine, or given with --server-pid.\n";
-
-bool ParseNumber(const std::string& text, double low, double high, double& out) {
-    double v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || v < low ||
-        v > high)
-        return false;
-    out = v;
-    return true;
-}
-
-void SleepMicros(std::int64_t us) {
-    timespec ts{static_cast<time_t>(us / 1'000'000), static_cast<long>((us % 1'000'000) * 1000)};
-    nanosleep(&ts, nullptr);
-}
 
 int UsableCores() {
     cpu_set_t set;
@@ -127,11 +112,11 @@ int main(int argc, char** argv) {
             return 0;
         }
         const std::string value = i + 1 < args.size() ? args[i + 1] : std::string();
-        double v = 0;
         std::string error;
         auto number = [&](double low, double high, const char* what) {
-            if (!ParseNumber(value, low, high, v)) error = a + " needs " + what;
-            return v;
+            Result<double> v = ParseNumber(value, low, high);
+            if (!v) error = a + " needs " + what;
+            return v.value_or(0);
         };
         if (a == "--server") {
             Result<ServerAddress> address = ServerAddress::Parse(value);
@@ -181,8 +166,8 @@ int main(int argc, char** argv) {
         expected += static_cast<double>(members) * (members - 1) * plan.rate;
     }
 
-    const int threads = threadsWanted > 0 ? static_cast<int>(threadsWanted)
-                                          : std::min(UsableCores(), plan.clients);
+    const int threads =
+        threadsWanted > 0 ? static_cast<int>(threadsWanted) : std::min(UsableCores(), plan.clients);
     LoadShared shared;
     shared.windowStartUs = INT64_MAX;
     shared.windowEndUs = INT64_MAX;

@@ -1,13 +1,14 @@
 // korvex-server: the room server as a program of its own.
 
-#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "core/services/ParseNumber.h"
 #include "net/server/RoomServer.h"
 
 using namespace korvex;
@@ -39,16 +40,6 @@ const char* kUsage =
     "\n"
     "It prints \"listening on ADDR:PORT\" once it is ready and stops on SIGINT or SIGTERM.\n";
 
-bool ParseInt(const std::string& text, int low, int high, int& out) {
-    int v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || v < low ||
-        v > high)
-        return false;
-    out = v;
-    return true;
-}
-
 void PrintLog(LogLevel level, const std::string& line) {
     std::time_t now = std::time(nullptr);
     char stamp[32];
@@ -75,37 +66,30 @@ int main(int argc, char** argv) {
         }
         const bool hasValue = i + 1 < args.size();
         const std::string value = hasValue ? args[i + 1] : std::string();
-        int n = 0;
         std::string error;
-        if (a == "--port") {
-            if (ParseInt(value, 0, 65535, n)) {
-                settings.port = static_cast<std::uint16_t>(n);
+        // An integer option from low to high.
+        auto number = [&](int low, int high, auto& target) {
+            Result<int> n = ParseNumber(value, low, high);
+            if (n) {
+                target = static_cast<std::remove_reference_t<decltype(target)>>(*n);
             } else {
-                error = "--port needs a port (0 to 65535)";
+                error = a + " needs " + std::to_string(low) + " to " + std::to_string(high);
             }
+        };
+        if (a == "--port") {
+            number(0, 65535, settings.port);
+        } else if (a == "--max-rooms") {
+            number(1, 100000, settings.maxRooms);
+        } else if (a == "--send-rate") {
+            number(1, 60, settings.sendRate);
+        } else if (a == "--stream-delay") {
+            number(0, 1000, settings.streamDelayMs);
         } else if (a == "--bind") {
             if (!hasValue || value.empty()) error = "--bind needs an IPv4 address";
             settings.bindAddress = value;
-        } else if (a == "--max-rooms") {
-            if (ParseInt(value, 1, 100000, n)) {
-                settings.maxRooms = n;
-            } else {
-                error = "--max-rooms needs a number (1 to 100000)";
-            }
-        } else if (a == "--send-rate") {
-            if (ParseInt(value, 1, 60, n)) {
-                settings.sendRate = n;
-            } else {
-                error = "--send-rate needs messages per second (1 to 60)";
-            }
-        } else if (a == "--stream-delay") {
-            if (ParseInt(value, 0, 1000, n)) {
-                settings.streamDelayMs = n;
-            } else {
-                error = "--stream-delay needs milliseconds (0 to 1000)";
-            }
         } else if (a == "--log-level") {
-            if (!ParseLogLevel(value, level)) error = "--log-level needs error, warn, info or debug";
+            if (!ParseLogLevel(value, level))
+                error = "--log-level needs error, warn, info or debug";
         } else {
             error = "unknown option \"" + a + "\"";
         }

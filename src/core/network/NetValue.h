@@ -16,9 +16,9 @@ namespace korvex {
 using NetValue = std::variant<std::int32_t, float, bool, std::string, Vec3, Quat>;
 
 template <class T>
-concept NetType = std::is_same_v<T, std::int32_t> || std::is_same_v<T, float> ||
-                  std::is_same_v<T, bool> || std::is_same_v<T, std::string> ||
-                  std::is_same_v<T, Vec3> || std::is_same_v<T, Quat>;
+concept NetType =
+    std::is_same_v<T, std::int32_t> || std::is_same_v<T, float> || std::is_same_v<T, bool> ||
+    std::is_same_v<T, std::string> || std::is_same_v<T, Vec3> || std::is_same_v<T, Quat>;
 
 // "int", "float", "bool", "string", "Vec3" or "Quat".
 template <NetType T>

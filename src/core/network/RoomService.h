@@ -33,8 +33,7 @@ public:
 
     // Connects with a game version string (games of different versions never meet) and the
     // player's name. Answered by OnConnectedToMaster or OnConnectionFailed.
-    virtual Result<void> Connect(const std::string& gameVersion,
-                                 const std::string& playerName) = 0;
+    virtual Result<void> Connect(const std::string& gameVersion, const std::string& playerName) = 0;
     // Joins a random visible, open room with a free place: OnJoinedRoom or OnJoinRandomFailed.
     virtual Result<void> JoinRandomRoom() = 0;
     // Creates a room named by the server and joins it: OnJoinedRoom, or OnConnectionFailed when

@@ -26,11 +26,11 @@ enum class MessageTarget { All, AllBuffered };
 
 enum class RoomServiceState {
     Disconnected,
-    Connecting,          // reaching the server
-    ConnectedToMaster,   // connected, not in a room
-    Joining,             // join-random or create sent
+    Connecting,         // reaching the server
+    ConnectedToMaster,  // connected, not in a room
+    Joining,            // join-random or create sent
     InRoom,
-    Leaving,             // leave sent, not yet confirmed
+    Leaving,  // leave sent, not yet confirmed
     Disconnecting,
 };
 

@@ -40,8 +40,12 @@ private:
     std::int64_t Slack(const Bound& b, std::int64_t localUs) const {
         return !exact_ && localUs > b.at ? (localUs - b.at) / 5000 : 0;
     }
-    std::int64_t Lower(std::int64_t localUs) const { return lower_.offset - Slack(lower_, localUs); }
-    std::int64_t Upper(std::int64_t localUs) const { return upper_.offset + Slack(upper_, localUs); }
+    std::int64_t Lower(std::int64_t localUs) const {
+        return lower_.offset - Slack(lower_, localUs);
+    }
+    std::int64_t Upper(std::int64_t localUs) const {
+        return upper_.offset + Slack(upper_, localUs);
+    }
 
     Bound lower_;
     Bound upper_;

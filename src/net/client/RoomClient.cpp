@@ -80,7 +80,8 @@ Result<void> RoomClient::Connect(const std::string& gameVersion, const std::stri
 void RoomClient::Disconnect() {
     switch (state_) {
         case RoomServiceState::Disconnected:
-        case RoomServiceState::Disconnecting: return;
+        case RoomServiceState::Disconnecting:
+            return;
         case RoomServiceState::Connecting:
             if (!connection_.IsLinked()) {
                 // Nothing to tell a server that never answered.
@@ -93,8 +94,11 @@ void RoomClient::Disconnect() {
             }
             break;
         case RoomServiceState::InRoom:
-        case RoomServiceState::Joining: connection_.Send(net::LeaveRoom{}); break;
-        default: break;
+        case RoomServiceState::Joining:
+            connection_.Send(net::LeaveRoom{});
+            break;
+        default:
+            break;
     }
     ClearRoom();
     connection_.Disconnect();
@@ -133,8 +137,8 @@ Result<void> RoomClient::CreateRoom(const RoomOptions& options) {
         return Fail("not connected");
     if (options.maxPlayers < 1 || options.maxPlayers > kMaxPlayersPerRoom)
         return Fail("a room holds 1 to " + std::to_string(kMaxPlayersPerRoom) + " players");
-    connection_.Send(net::CreateRoom{static_cast<std::uint8_t>(options.maxPlayers),
-                                     options.visible, options.open});
+    connection_.Send(net::CreateRoom{static_cast<std::uint8_t>(options.maxPlayers), options.visible,
+                                     options.open});
     ++roomRequests_;
     state_ = RoomServiceState::Joining;
     return Ok();
@@ -211,24 +215,26 @@ SceneObject* RoomClient::MakeObject(const std::string& templateName, const Templ
     return &root;
 }
 
-Result<SceneObject*> RoomClient::Instantiate(const std::string& templateName,
-                                             const Vec3& position, const Quat& rotation,
-                                             int group) {
+Result<SceneObject*> RoomClient::Instantiate(const std::string& templateName, const Vec3& position,
+                                             const Quat& rotation, int group) {
     if (state_ != RoomServiceState::InRoom) return Fail("not in a room");
     auto it = templates_.find(templateName);
-    if (it == templates_.end()) return Fail("no template is registered as \"" + templateName + "\"");
+    if (it == templates_.end())
+        return Fail("no template is registered as \"" + templateName + "\"");
     if (!IsValidName(templateName, kMaxNameBytes))
         return Fail("a template name is 1 to 32 printable characters");
     if (group < 0 || group > 255) return Fail("interest groups are 0 to 255");
-    if (!Finite(position) || !Finite(rotation)) return Fail("the position or rotation is not finite");
+    if (!Finite(position) || !Finite(rotation))
+        return Fail("the position or rotation is not finite");
     if (viewsUsed_ >= viewCount_)
         return Fail("at most " + std::to_string(viewCount_) + " networked objects per player");
     const int viewId = static_cast<int>(firstViewId_) + viewsUsed_++;
     SceneObject* object =
         MakeObject(templateName, it->second, position, rotation, viewId, localNumber_, true, group);
-    connection_.Send(InstantiateRequest{static_cast<std::uint32_t>(viewId), templateName,
-                                        position, rotation, static_cast<std::uint8_t>(group),
-                                        connection_.SendTimeMs()});
+    connection_.Send(
+        InstantiateRequest{static_cast<std::uint32_t>(viewId),
+                           {templateName, position, rotation, static_cast<std::uint8_t>(group),
+                            connection_.SendTimeMs()}});
     return object;
 }
 
@@ -316,7 +322,8 @@ void RoomClient::OnServerMessage(const ServerMessage& message) {
         void operator()(const MasterChanged& m) {
             if (c.state_ != RoomServiceState::InRoom) return;
             c.masterNumber_ = m.number;
-            if (c.listener_ != nullptr) c.listener_->OnMasterClientChanged(c.PlayerInfoOf(m.number));
+            if (c.listener_ != nullptr)
+                c.listener_->OnMasterClientChanged(c.PlayerInfoOf(m.number));
         }
         void operator()(const Instantiated& m) { c.OnInstantiated(m); }
         void operator()(const RoomMessageRelay& m) { c.OnRelay(m); }
@@ -366,14 +373,15 @@ void RoomClient::OnPlayerLeft(const PlayerLeft& m) {
 
 void RoomClient::OnInstantiated(const Instantiated& m) {
     if (state_ != RoomServiceState::InRoom) return;
-    auto it = templates_.find(m.templateName);
+    const ObjectSpawn& spawn = m.spawn;
+    auto it = templates_.find(spawn.templateName);
     if (it == templates_.end()) {
         Note("player " + std::to_string(m.owner) + " made an object from template \"" +
-             m.templateName + "\", which this game does not have");
+             spawn.templateName + "\", which this game does not have");
         return;
     }
-    MakeObject(m.templateName, it->second, m.position, m.rotation, static_cast<int>(m.viewId),
-               m.owner, false, m.group);
+    MakeObject(spawn.templateName, it->second, spawn.position, spawn.rotation,
+               static_cast<int>(m.viewId), m.owner, false, spawn.group);
 }
 
 void RoomClient::OnRelay(const RoomMessageRelay& m) {
@@ -396,8 +404,8 @@ void RoomClient::OnBundle(const StateBundle& m) {
         if (view == nullptr || view->IsMine()) continue;
         DecodeItems(e.items, values_);
         StateStream stream = StateStream::ForReading(std::move(values_));
-        view->ServeStream(stream, MessageInfo{view->OwnerNumber(),
-                                              connection_.UnwrapServerMs(e.sendTime), view});
+        view->ServeStream(
+            stream, MessageInfo{view->OwnerNumber(), connection_.UnwrapServerMs(e.sendTime), view});
         values_ = stream.TakeItems();
     }
 }
@@ -417,7 +425,8 @@ void RoomClient::OnError(const ServerError& m) {
             if (bufferedSent_ > 0) --bufferedSent_;
             Note(m.reason);
             return;
-        default: return;  // the closing follows with this reason
+        default:
+            return;  // the closing follows with this reason
     }
 }
 

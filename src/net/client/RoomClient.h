@@ -46,8 +46,8 @@ public:
     void Disconnect() override;
     Result<SceneObject*> Instantiate(const std::string& templateName, const Vec3& position,
                                      const Quat& rotation, int group = 0) override;
-    Result<void> SendRoomMessage(NetworkView& view, const std::string& name,
-                                 MessageTarget target, std::vector<NetValue> args) override;
+    Result<void> SendRoomMessage(NetworkView& view, const std::string& name, MessageTarget target,
+                                 std::vector<NetValue> args) override;
     RoomServiceState State() const override { return state_; }
     int LocalPlayerNumber() const override { return localNumber_; }
     int MasterClientNumber() const override { return masterNumber_; }
@@ -94,7 +94,7 @@ private:
     RoomConnection connection_;
     std::unique_ptr<RoomServer> hosted_;
     RoomServiceState state_ = RoomServiceState::Disconnected;
-    int roomRequests_ = 0;         // join, create and leave requests without their reply
+    int roomRequests_ = 0;          // join, create and leave requests without their reply
     bool failureReported_ = false;  // the closing that follows needs no notice of its own
 
     std::string roomName_;

@@ -93,8 +93,7 @@ void RoomConnection::Send(const ClientMessage& message) {
     reliable_.insert(reliable_.end(), scratch_.begin(), scratch_.end());
 }
 
-void RoomConnection::SendRaw(std::span<const std::uint8_t> packet, Channel channel,
-                             bool reliable) {
+void RoomConnection::SendRaw(std::span<const std::uint8_t> packet, Channel channel, bool reliable) {
     if (peer_ == nullptr) return;
     FlushReliable();
     SendPacket(*peer_, channel, packet, reliable);
@@ -132,13 +131,14 @@ void RoomConnection::Service(ConnectionHandler& handler) {
                 if (event.peer != peer_) break;
                 const char* coded = DescribeError(static_cast<ErrorCode>(event.data));
                 HandleClosed(handler, coded != nullptr ? std::string(coded)
-                                      : !linked_       ? "could not reach the server at " +
-                                                       address_.ToString()
+                                      : !linked_
+                                          ? "could not reach the server at " + address_.ToString()
                                       : closing_ ? "disconnected"
                                                  : "lost the connection to the server");
                 break;
             }
-            case ENET_EVENT_TYPE_NONE: break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
         }
     }
     SendPingIfDue();
@@ -152,8 +152,7 @@ void RoomConnection::HandleClosed(ConnectionHandler& handler, const std::string&
     handler.OnConnectionClosed(reason, greeted);
 }
 
-void RoomConnection::HandlePacket(std::span<const std::uint8_t> bytes,
-                                  ConnectionHandler& handler) {
+void RoomConnection::HandlePacket(std::span<const std::uint8_t> bytes, ConnectionHandler& handler) {
     const std::int64_t now = LocalNowUs();
     Result<std::vector<ServerMessage>> messages = DecodeServerPacket(bytes);
     if (!messages) {

@@ -4,9 +4,9 @@
 #include <string>
 #include <variant>
 
-#include "core/math/Quat.h"
-#include "core/math/Vec3.h"
 #include "net/protocol/ItemBlock.h"
+#include "net/protocol/ObjectSpawn.h"
+#include "net/protocol/ObjectState.h"
 
 namespace korvex::net {
 
@@ -31,11 +31,7 @@ struct LeaveRoom {};
 // A networked object made by its owner with a view ID from the owner's block.
 struct InstantiateRequest {
     std::uint32_t viewId = 0;
-    std::string templateName;
-    Vec3 position;
-    Quat rotation;
-    std::uint8_t group = 0;
-    std::uint32_t sendTime = 0;  // room time, milliseconds (modulo 2^32)
+    ObjectSpawn spawn;
 };
 
 struct RoomMessageRequest {
@@ -46,11 +42,7 @@ struct RoomMessageRequest {
     ItemBlock args;
 };
 
-struct StateUpdate {
-    std::uint32_t viewId = 0;
-    std::uint32_t sendTime = 0;
-    ItemBlock items;
-};
+using StateUpdate = ObjectState;
 
 struct Ping {
     std::uint64_t clientTimeUs = 0;

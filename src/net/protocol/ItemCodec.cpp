@@ -102,13 +102,24 @@ ItemBlock ReadItemBlock(WireReader& r, std::size_t maxCount, std::size_t maxByte
         const auto tag = static_cast<ItemTag>(r.U8());
         float f[4];
         switch (tag) {
-            case ItemTag::Int: r.U32(); break;
-            case ItemTag::Float: ReadFinite(r, f, 1); break;
+            case ItemTag::Int:
+                r.U32();
+                break;
+            case ItemTag::Float:
+                ReadFinite(r, f, 1);
+                break;
             case ItemTag::False:
-            case ItemTag::True: break;
-            case ItemTag::String: ReadText(r, kMaxStringBytes, "a string item"); break;
-            case ItemTag::Vec3: ReadFinite(r, f, 3); break;
-            case ItemTag::Quat: ReadFinite(r, f, 4); break;
+            case ItemTag::True:
+                break;
+            case ItemTag::String:
+                ReadText(r, kMaxStringBytes, "a string item");
+                break;
+            case ItemTag::Vec3:
+                ReadFinite(r, f, 3);
+                break;
+            case ItemTag::Quat:
+                ReadFinite(r, f, 4);
+                break;
             default:
                 if (!r.Failed())
                     r.Fail(std::string(what) + ": unknown item type " +
@@ -132,11 +143,21 @@ void DecodeItems(ItemBlock block, std::vector<NetValue>& out) {
     out.reserve(count);
     for (std::uint8_t i = 0; i < count && !r.Failed(); ++i) {
         switch (static_cast<ItemTag>(r.U8())) {
-            case ItemTag::Int: out.emplace_back(static_cast<std::int32_t>(r.U32())); break;
-            case ItemTag::Float: out.emplace_back(r.F32()); break;
-            case ItemTag::False: out.emplace_back(false); break;
-            case ItemTag::True: out.emplace_back(true); break;
-            case ItemTag::String: out.emplace_back(std::string(r.Text("a string item"))); break;
+            case ItemTag::Int:
+                out.emplace_back(static_cast<std::int32_t>(r.U32()));
+                break;
+            case ItemTag::Float:
+                out.emplace_back(r.F32());
+                break;
+            case ItemTag::False:
+                out.emplace_back(false);
+                break;
+            case ItemTag::True:
+                out.emplace_back(true);
+                break;
+            case ItemTag::String:
+                out.emplace_back(std::string(r.Text("a string item")));
+                break;
             case ItemTag::Vec3: {
                 const float x = r.F32(), y = r.F32(), z = r.F32();
                 out.emplace_back(Vec3{x, y, z});
@@ -147,7 +168,8 @@ void DecodeItems(ItemBlock block, std::vector<NetValue>& out) {
                 out.emplace_back(Quat{x, y, z, w});
                 break;
             }
-            default: return;  // not reached for a checked block
+            default:
+                return;  // not reached for a checked block
         }
     }
 }

@@ -50,6 +50,24 @@ Quat ReadQuat(WireReader& r, const char* what) {
     return {x, y, z, w};
 }
 
+void WriteSpawn(WireWriter& w, const ObjectSpawn& s) {
+    w.Text(s.templateName);
+    WriteVec3(w, s.position);
+    WriteQuat(w, s.rotation);
+    w.U8(s.group);
+    w.U32(s.sendTime);
+}
+
+ObjectSpawn ReadSpawn(WireReader& r) {
+    ObjectSpawn s;
+    s.templateName = ReadName(r, kMaxNameBytes, "the template name");
+    s.position = ReadVec3(r, "the position");
+    s.rotation = ReadQuat(r, "the rotation");
+    s.group = r.U8();
+    s.sendTime = r.U32();
+    return s;
+}
+
 // A byte whose set bits must all be within `allowed`.
 std::uint8_t ReadFlags(WireReader& r, std::uint8_t allowed, const char* what) {
     const std::uint8_t flags = r.U8();
@@ -73,11 +91,7 @@ struct ClientWriter {
     void operator()(const LeaveRoom&) {}
     void operator()(const InstantiateRequest& m) {
         w.U32(m.viewId);
-        w.Text(m.templateName);
-        WriteVec3(w, m.position);
-        WriteQuat(w, m.rotation);
-        w.U8(m.group);
-        w.U32(m.sendTime);
+        WriteSpawn(w, m.spawn);
     }
     void operator()(const RoomMessageRequest& m) {
         w.U32(m.viewId);
@@ -95,10 +109,10 @@ struct ClientWriter {
 };
 
 MessageType TypeOf(const ClientMessage& m) {
-    static constexpr MessageType kTypes[] = {
-        MessageType::Hello,       MessageType::JoinRandom,  MessageType::CreateRoom,
-        MessageType::LeaveRoom,   MessageType::Instantiate, MessageType::RoomMessage,
-        MessageType::State,       MessageType::Ping};
+    static constexpr MessageType kTypes[] = {MessageType::Hello,       MessageType::JoinRandom,
+                                             MessageType::CreateRoom,  MessageType::LeaveRoom,
+                                             MessageType::Instantiate, MessageType::RoomMessage,
+                                             MessageType::State,       MessageType::Ping};
     return kTypes[m.index()];
 }
 
@@ -109,13 +123,15 @@ void ReadClientBody(WireReader& r, MessageType type, std::vector<ClientMessage>&
             m.gameVersion = ReadName(r, kMaxGameVersionBytes, "the game version");
             const std::string_view name = r.Text("the player name");
             if (!r.Failed() && name.size() > kMaxRawPlayerNameBytes)
-                r.Fail("the player name is longer than " +
-                       std::to_string(kMaxRawPlayerNameBytes) + " bytes");
+                r.Fail("the player name is longer than " + std::to_string(kMaxRawPlayerNameBytes) +
+                       " bytes");
             m.playerName = std::string(name);
             out.emplace_back(std::move(m));
             return;
         }
-        case MessageType::JoinRandom: out.emplace_back(JoinRandom{}); return;
+        case MessageType::JoinRandom:
+            out.emplace_back(JoinRandom{});
+            return;
         case MessageType::CreateRoom: {
             CreateRoom m;
             m.maxPlayers = r.U8();
@@ -127,17 +143,15 @@ void ReadClientBody(WireReader& r, MessageType type, std::vector<ClientMessage>&
             out.emplace_back(m);
             return;
         }
-        case MessageType::LeaveRoom: out.emplace_back(LeaveRoom{}); return;
+        case MessageType::LeaveRoom:
+            out.emplace_back(LeaveRoom{});
+            return;
         case MessageType::Instantiate: {
             InstantiateRequest m;
             m.viewId = r.U32();
             if (!r.Failed() && m.viewId < kFirstObjectViewId)
                 r.Fail("view ID " + std::to_string(m.viewId) + " is a scene view's");
-            m.templateName = ReadName(r, kMaxNameBytes, "the template name");
-            m.position = ReadVec3(r, "the position");
-            m.rotation = ReadQuat(r, "the rotation");
-            m.group = r.U8();
-            m.sendTime = r.U32();
+            m.spawn = ReadSpawn(r);
             out.emplace_back(std::move(m));
             return;
         }
@@ -162,7 +176,9 @@ void ReadClientBody(WireReader& r, MessageType type, std::vector<ClientMessage>&
             out.emplace_back(m);
             return;
         }
-        case MessageType::Ping: out.emplace_back(Ping{r.U64()}); return;
+        case MessageType::Ping:
+            out.emplace_back(Ping{r.U64()});
+            return;
         default:
             r.Fail("message type " + std::to_string(static_cast<int>(type)) +
                    " is not one a client sends");
@@ -203,11 +219,7 @@ struct ServerWriter {
     void operator()(const Instantiated& m) {
         w.U32(m.viewId);
         w.U16(m.owner);
-        w.Text(m.templateName);
-        WriteVec3(w, m.position);
-        WriteQuat(w, m.rotation);
-        w.U8(m.group);
-        w.U32(m.sendTime);
+        WriteSpawn(w, m.spawn);
     }
     void operator()(const RoomMessageRelay& m) {
         w.U32(m.viewId);
@@ -284,18 +296,20 @@ void ReadServerBody(WireReader& r, MessageType type, std::vector<ServerMessage>&
             out.emplace_back(std::move(m));
             return;
         }
-        case MessageType::PlayerJoined: out.emplace_back(PlayerJoined{ReadPlayer(r)}); return;
-        case MessageType::PlayerLeft: out.emplace_back(PlayerLeft{r.U16()}); return;
-        case MessageType::MasterChanged: out.emplace_back(MasterChanged{r.U16()}); return;
+        case MessageType::PlayerJoined:
+            out.emplace_back(PlayerJoined{ReadPlayer(r)});
+            return;
+        case MessageType::PlayerLeft:
+            out.emplace_back(PlayerLeft{r.U16()});
+            return;
+        case MessageType::MasterChanged:
+            out.emplace_back(MasterChanged{r.U16()});
+            return;
         case MessageType::Instantiated: {
             Instantiated m;
             m.viewId = r.U32();
             m.owner = r.U16();
-            m.templateName = ReadName(r, kMaxNameBytes, "the template name");
-            m.position = ReadVec3(r, "the position");
-            m.rotation = ReadQuat(r, "the rotation");
-            m.group = r.U8();
-            m.sendTime = r.U32();
+            m.spawn = ReadSpawn(r);
             out.emplace_back(std::move(m));
             return;
         }
@@ -335,7 +349,9 @@ void ReadServerBody(WireReader& r, MessageType type, std::vector<ServerMessage>&
             out.emplace_back(m);
             return;
         }
-        case MessageType::LeftRoom: out.emplace_back(LeftRoom{}); return;
+        case MessageType::LeftRoom:
+            out.emplace_back(LeftRoom{});
+            return;
         case MessageType::Error: {
             ServerError m;
             m.code = static_cast<ErrorCode>(r.U16());
@@ -351,8 +367,7 @@ void ReadServerBody(WireReader& r, MessageType type, std::vector<ServerMessage>&
 }
 
 template <class Message, class ReadBody>
-Result<std::vector<Message>> DecodePacket(std::span<const std::uint8_t> packet,
-                                          ReadBody readBody) {
+Result<std::vector<Message>> DecodePacket(std::span<const std::uint8_t> packet, ReadBody readBody) {
     WireReader r(packet);
     const std::uint8_t version = r.U8();
     if (r.Failed()) return Fail("empty packet");

@@ -24,8 +24,7 @@ void AppendMessage(std::vector<std::uint8_t>& out, const ServerMessage& message)
 std::size_t BeginMessage(WireWriter& w, MessageType type);
 void EndMessage(WireWriter& w, std::size_t begin);
 // One entry of a state bundle, after BeginMessage(StateBundle) and the bundle's time.
-void AppendStateEntry(WireWriter& w, std::uint32_t viewId, std::uint32_t sendTime,
-                      ItemBlock items);
+void AppendStateEntry(WireWriter& w, std::uint32_t viewId, std::uint32_t sendTime, ItemBlock items);
 inline constexpr std::size_t kStateEntryOverhead = 10;  // view ID, send time, length
 
 // Every check of docs/protocol.md: version, lengths, types, limits, clean texts. The messages

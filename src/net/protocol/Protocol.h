@@ -46,7 +46,7 @@ enum class MessageType : std::uint8_t {
 // Codes of Error messages and of the 32-bit word of a disconnection.
 enum class ErrorCode : std::uint16_t {
     None = 0,
-    ProtocolViolation = 1,  // fatal: the connection is closed
+    ProtocolViolation = 1,    // fatal: the connection is closed
     UnsupportedProtocol = 2,  // fatal
     RateLimited = 3,          // fatal: kept on flooding after messages were dropped
     NotOwner = 4,             // fatal: state or message through another player's object
@@ -65,13 +65,20 @@ constexpr bool IsFatal(ErrorCode code) {
 // What a disconnection with this code means, for when its message could not arrive.
 constexpr const char* DescribeError(ErrorCode code) {
     switch (code) {
-        case ErrorCode::ProtocolViolation: return "the server refused a broken message";
-        case ErrorCode::UnsupportedProtocol: return "the server speaks another protocol version";
-        case ErrorCode::RateLimited: return "too many messages";
-        case ErrorCode::NotOwner: return "a message through another player's object";
-        case ErrorCode::ServerShutdown: return "the server is shutting down";
-        case ErrorCode::HelloTimeout: return "no greeting in time";
-        default: return nullptr;
+        case ErrorCode::ProtocolViolation:
+            return "the server refused a broken message";
+        case ErrorCode::UnsupportedProtocol:
+            return "the server speaks another protocol version";
+        case ErrorCode::RateLimited:
+            return "too many messages";
+        case ErrorCode::NotOwner:
+            return "a message through another player's object";
+        case ErrorCode::ServerShutdown:
+            return "the server is shutting down";
+        case ErrorCode::HelloTimeout:
+            return "no greeting in time";
+        default:
+            return nullptr;
     }
 }
 
@@ -89,7 +96,7 @@ inline constexpr std::size_t kMaxStateBytes = 512;  // the encoded items of one 
 inline constexpr int kMaxPlayersPerRoom = 40;
 inline constexpr std::uint32_t kFirstObjectViewId = 1000;  // below: scene views (1..999)
 inline constexpr std::uint32_t kMaxSceneViewId = 999;
-inline constexpr std::uint16_t kObjectsPerPlayer = 16;   // one view ID block per room stay
+inline constexpr std::uint16_t kObjectsPerPlayer = 16;  // one view ID block per room stay
 inline constexpr std::uint16_t kBufferedPerPlayer = 16;
 
 }  // namespace korvex::net

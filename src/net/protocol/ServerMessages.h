@@ -5,9 +5,9 @@
 #include <variant>
 #include <vector>
 
-#include "core/math/Quat.h"
-#include "core/math/Vec3.h"
 #include "net/protocol/ItemBlock.h"
+#include "net/protocol/ObjectSpawn.h"
+#include "net/protocol/ObjectState.h"
 #include "net/protocol/Protocol.h"
 
 namespace korvex::net {
@@ -58,11 +58,7 @@ struct MasterChanged {
 struct Instantiated {
     std::uint32_t viewId = 0;
     std::uint16_t owner = 0;
-    std::string templateName;
-    Vec3 position;
-    Quat rotation;
-    std::uint8_t group = 0;
-    std::uint32_t sendTime = 0;
+    ObjectSpawn spawn;
 };
 
 struct RoomMessageRelay {
@@ -73,11 +69,7 @@ struct RoomMessageRelay {
     ItemBlock args;
 };
 
-struct StateEntry {
-    std::uint32_t viewId = 0;
-    std::uint32_t sendTime = 0;
-    ItemBlock items;
-};
+using StateEntry = ObjectState;
 
 // The state messages a room gathered for a short while, sent to every player of the room.
 struct StateBundle {
@@ -100,7 +92,7 @@ struct ServerError {
 };
 
 using ServerMessage =
-    std::variant<Welcome, JoinFailed, Joined, PlayerJoined, PlayerLeft, MasterChanged,
-                 Instantiated, RoomMessageRelay, StateBundle, Pong, LeftRoom, ServerError>;
+    std::variant<Welcome, JoinFailed, Joined, PlayerJoined, PlayerLeft, MasterChanged, Instantiated,
+                 RoomMessageRelay, StateBundle, Pong, LeftRoom, ServerError>;
 
 }  // namespace korvex::net

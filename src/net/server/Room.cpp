@@ -16,7 +16,7 @@ std::uint16_t Room::Add(Session& session) {
 std::uint16_t Room::Remove(Session& session) {
     std::erase(members_, &session);
     const std::uint16_t number = session.number;
-    std::erase_if(objects_, [number](const auto& kv) { return kv.second.owner == number; });
+    std::erase_if(objects_, [number](const auto& kv) { return kv.second.made.owner == number; });
     std::erase_if(buffered_, [number](const BufferedMessage& m) { return m.sender == number; });
     if (master_ != number) return 0;
     master_ = 0;
@@ -33,7 +33,8 @@ RoomObject* Room::FindObject(std::uint32_t viewId) {
 
 bool Room::AddObject(RoomObject object) {
     object.order = nextOrder_++;
-    return objects_.emplace(object.viewId, std::move(object)).second;
+    const std::uint32_t viewId = object.made.viewId;
+    return objects_.emplace(viewId, std::move(object)).second;
 }
 
 std::vector<const RoomObject*> Room::ObjectsInOrder() const {

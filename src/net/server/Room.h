@@ -5,22 +5,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/math/Quat.h"
-#include "core/math/Vec3.h"
+#include "net/protocol/ServerMessages.h"
 
 namespace korvex::net {
 
 struct Session;
 
-// A networked object as the room keeps it for players who join later.
+// A networked object as the room keeps it for players who join later: the message they get.
 struct RoomObject {
-    std::uint32_t viewId = 0;
-    std::uint16_t owner = 0;
-    std::string templateName;
-    Vec3 position;
-    Quat rotation;
-    std::uint8_t group = 0;
-    std::uint32_t sendTime = 0;
+    Instantiated made;
     std::uint64_t order = 0;  // creation order in the room
 };
 

@@ -1,7 +1,5 @@
 #include "net/server/RoomServer.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <climits>
 
@@ -27,11 +25,6 @@ constexpr std::int64_t kDrainIntervalUs = 1000;
 constexpr std::int64_t kHousekeepingIntervalUs = 250'000;
 // A connection being closed that does not finish in this time is dropped.
 constexpr std::int64_t kClosingGraceUs = 3'000'000;
-
-void SleepMicros(std::int64_t us) {
-    timespec ts{static_cast<time_t>(us / 1'000'000), static_cast<long>((us % 1'000'000) * 1000)};
-    nanosleep(&ts, nullptr);
-}
 
 }  // namespace
 
@@ -99,15 +92,20 @@ void RoomServer::Service() {
     // Bounded, so a flood cannot keep the bundles from going out.
     for (int budget = 20000; budget > 0 && enet_host_service(host_, &event, 0) > 0; --budget) {
         switch (event.type) {
-            case ENET_EVENT_TYPE_CONNECT: OnConnect(*event.peer, event.data); break;
+            case ENET_EVENT_TYPE_CONNECT:
+                OnConnect(*event.peer, event.data);
+                break;
             case ENET_EVENT_TYPE_RECEIVE:
                 if (event.peer->data != nullptr)
                     OnReceive(*static_cast<Session*>(event.peer->data), event.channelID,
                               *event.packet);
                 enet_packet_destroy(event.packet);
                 break;
-            case ENET_EVENT_TYPE_DISCONNECT: OnDisconnect(*event.peer); break;
-            case ENET_EVENT_TYPE_NONE: break;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                OnDisconnect(*event.peer);
+                break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
         }
     }
     SendDueBundles();
@@ -218,8 +216,7 @@ void RoomServer::OnConnect(_ENetPeer& peer, std::uint32_t data) {
 void RoomServer::OnDisconnect(_ENetPeer& peer) {
     auto* s = static_cast<Session*>(peer.data);
     if (s == nullptr) return;
-    if (s->phase != Session::Phase::Closing)
-        Log(LogLevel::Debug, Who(*s) + " disconnected");
+    if (s->phase != Session::Phase::Closing) Log(LogLevel::Debug, Who(*s) + " disconnected");
     if (s->phase == Session::Phase::InRoom) Leave(*s);
     FreeSession(*s);
 }
@@ -363,17 +360,15 @@ void RoomServer::Handle(Session& s, const InstantiateRequest& m) {
                  std::to_string(s.firstViewId + kObjectsPerPlayer - 1));
         return;
     }
-    RoomObject object{m.viewId, s.number, m.templateName, m.position, m.rotation, m.group,
-                      ClampSendTime(m.sendTime)};
+    RoomObject object{Instantiated{m.viewId, s.number, m.spawn}};
+    object.made.spawn.sendTime = ClampSendTime(m.spawn.sendTime);
     if (!s.room->AddObject(object)) {
         Kick(s, ErrorCode::ProtocolViolation,
              "view ID " + std::to_string(m.viewId) + " is already in use");
         return;
     }
     scratch_.clear();
-    AppendMessage(scratch_, Instantiated{object.viewId, object.owner, object.templateName,
-                                         object.position, object.rotation, object.group,
-                                         object.sendTime});
+    AppendMessage(scratch_, object.made);
     QueueToRoom(*s.room, scratch_, &s);
 }
 
@@ -384,10 +379,10 @@ void RoomServer::Handle(Session& s, const RoomMessageRequest& m) {
     if (m.viewId > kMaxSceneViewId) {
         const RoomObject* object = room.FindObject(m.viewId);
         if (object == nullptr) return;  // its owner has left
-        if (object->owner != s.number) {
+        if (object->made.owner != s.number) {
             Kick(s, ErrorCode::NotOwner,
                  "view " + std::to_string(m.viewId) + " belongs to player " +
-                     std::to_string(object->owner));
+                     std::to_string(object->made.owner));
             return;
         }
     }
@@ -398,8 +393,8 @@ void RoomServer::Handle(Session& s, const RoomMessageRequest& m) {
         return;
     }
     scratch_.clear();
-    AppendMessage(scratch_, RoomMessageRelay{m.viewId, s.number, m.name,
-                                             ClampSendTime(m.sendTime), m.args});
+    AppendMessage(scratch_,
+                  RoomMessageRelay{m.viewId, s.number, m.name, ClampSendTime(m.sendTime), m.args});
     if (m.buffered) {
         room.Buffered().push_back(BufferedMessage{s.number, scratch_});
         ++s.buffered;
@@ -413,10 +408,10 @@ void RoomServer::Handle(Session& s, const StateUpdate& m) {
     if (s.phase != Session::Phase::InRoom) return;
     const RoomObject* object = s.room->FindObject(m.viewId);
     if (object == nullptr) return;
-    if (object->owner != s.number) {
+    if (object->made.owner != s.number) {
         Kick(s, ErrorCode::NotOwner,
              "state for view " + std::to_string(m.viewId) + ", which belongs to player " +
-                 std::to_string(object->owner));
+                 std::to_string(object->made.owner));
         return;
     }
     AddToBundle(*s.room, m);
@@ -452,16 +447,15 @@ void RoomServer::Join(Session& s, Room& room) {
     // What is already in the room, in the order it was made: the objects first, so that every
     // buffered message finds the object it names.
     for (const RoomObject* o : room.ObjectsInOrder())
-        Queue(s, Instantiated{o->viewId, o->owner, o->templateName, o->position, o->rotation,
-                              o->group, o->sendTime});
+        Queue(s, o->made);
     for (const BufferedMessage& b : room.Buffered())
         Queue(s, b.encoded);
 
     scratch_.clear();
     AppendMessage(scratch_, PlayerJoined{PlayerInfo{s.number, s.name}});
     QueueToRoom(room, scratch_, &s);
-    Log(LogLevel::Debug, Who(s) + " joined " + room.Name() + " as player " +
-                             std::to_string(s.number));
+    Log(LogLevel::Debug,
+        Who(s) + " joined " + room.Name() + " as player " + std::to_string(s.number));
 }
 
 void RoomServer::Leave(Session& s) {
@@ -531,8 +525,7 @@ void RoomServer::QueueToRoom(Room& room, std::span<const std::uint8_t> message,
 }
 
 void RoomServer::FlushSession(Session& s) {
-    if (s.out.size() > 1 && s.peer != nullptr)
-        SendPacket(*s.peer, kControlChannel, s.out, true);
+    if (s.out.size() > 1 && s.peer != nullptr) SendPacket(*s.peer, kControlChannel, s.out, true);
     s.out.clear();
 }
 

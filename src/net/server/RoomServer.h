@@ -102,7 +102,7 @@ private:
     std::unique_ptr<RoomDirectory> directory_;
     _ENetHost* host_ = nullptr;
     std::int64_t startUs_ = 0;
-    std::vector<Session> sessions_;  // by ENet peer index
+    std::vector<Session> sessions_;    // by ENet peer index
     std::vector<std::size_t> queued_;  // sessions with reliable messages to flush
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
     std::vector<Room*> streaming_;  // rooms with a bundle open

@@ -27,9 +27,9 @@ struct ServerSettings {
     // A connection that does not greet in this time is closed.
     int helloTimeoutMs = 5000;
 
-    RateLimit control{20, 40};    // join, create, leave, create object, ping
-    RateLimit messages{30, 60};   // room messages
-    RateLimit states{80, 80};     // state messages, all objects of the player together
+    RateLimit control{20, 40};   // join, create, leave, create object, ping
+    RateLimit messages{30, 60};  // room messages
+    RateLimit states{80, 80};    // state messages, all objects of the player together
     // Each dropped message costs one of these; a player who runs out is disconnected.
     RateLimit tolerance{50, 200};
 };

@@ -17,9 +17,9 @@ public:
     }
     bool Take(std::int64_t nowUs) {
         if (nowUs > lastUs_) {
-            tokens_ = std::min(limit_.burst,
-                               tokens_ + limit_.perSecond * static_cast<double>(nowUs - lastUs_) /
-                                             1e6);
+            tokens_ =
+                std::min(limit_.burst,
+                         tokens_ + limit_.perSecond * static_cast<double>(nowUs - lastUs_) / 1e6);
             lastUs_ = nowUs;
         }
         if (tokens_ < 1) return false;

@@ -1,6 +1,7 @@
 #include "net/transport/Enet.h"
 
 #include <arpa/inet.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -44,8 +45,8 @@ ENetAddress BoundAddress(const ENetHost& host) {
 
 void SendPacket(ENetPeer& peer, std::uint8_t channel, std::span<const std::uint8_t> bytes,
                 bool reliable) {
-    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(),
-                                            reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    ENetPacket* packet =
+        enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (packet == nullptr) return;
     if (enet_peer_send(&peer, channel, packet) != 0) enet_packet_destroy(packet);
 }
@@ -54,6 +55,13 @@ std::int64_t SteadyMicros() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+void SleepMicros(std::int64_t micros) {
+    if (micros <= 0) return;
+    timespec ts{static_cast<time_t>(micros / 1'000'000),
+                static_cast<long>((micros % 1'000'000) * 1000)};
+    nanosleep(&ts, nullptr);
 }
 
 }  // namespace korvex::net

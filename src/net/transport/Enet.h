@@ -26,5 +26,6 @@ void SendPacket(ENetPeer& peer, std::uint8_t channel, std::span<const std::uint8
 
 // Microseconds on the steady clock of this machine.
 std::int64_t SteadyMicros();
+void SleepMicros(std::int64_t micros);
 
 }  // namespace korvex::net

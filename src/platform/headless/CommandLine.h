@@ -23,7 +23,7 @@ struct CommandLine {
     int height = 720;
     bool fullscreen = false;
     std::optional<ServerAddress> server;  // the room server; none: one on this machine
-    std::string error;  // set when the arguments are wrong
+    std::string error;                    // set when the arguments are wrong
 
     static CommandLine Parse(const std::vector<std::string>& args);
     static std::string Usage();

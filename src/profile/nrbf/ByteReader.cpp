@@ -1,7 +1,7 @@
 #include "profile/nrbf/ByteReader.h"
 
-#include "profile/nrbf/NrbfError.h"
 #include "core/services/Utf8.h"
+#include "profile/nrbf/NrbfError.h"
 
 namespace korvex::nrbf {
 
