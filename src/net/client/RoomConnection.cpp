@@ -50,6 +50,7 @@ Result<void> RoomConnection::Connect(const ServerAddress& address, std::string g
     closing_ = false;
     closeReason_.clear();
     pongs_ = 0;
+    clock_ = ClockSync{};  // another server, or the same one restarted: another clock
     reliable_.clear();
     enet_host_flush(host_);
     return Ok();
