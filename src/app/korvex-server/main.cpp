@@ -36,7 +36,7 @@ const char* kUsage =
     "  --log-level L     error, warn, info (default) or debug\n"
     "  --send-rate HZ    state messages per second of each object, told to clients (default 20)\n"
     "  --stream-delay MS longest wait of a state message for others to share its datagram\n"
-    "                    (default 20)\n"
+    "                    (default 15)\n"
     "\n"
     "It prints \"listening on ADDR:PORT\" once it is ready and stops on SIGINT or SIGTERM.\n";
 

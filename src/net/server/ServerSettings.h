@@ -21,7 +21,7 @@ struct ServerSettings {
     // State messages per second that each owned object sends, told to every client.
     int sendRate = 20;
     // State messages of a room wait at most this long to share datagrams.
-    int streamDelayMs = 20;
+    int streamDelayMs = 15;
     // A client that stops answering is treated as leaving after this long.
     int timeoutMs = 4000;
     // A connection that does not greet in this time is closed.
