@@ -53,10 +53,6 @@ constexpr float kSpawnHalfWidth = 4;
 constexpr float kBlockHalfExtent = Block::kMaxSide * 0.8660254f;
 constexpr float kBlockReach = Block::kMaxHalfPath + kBlockHalfExtent;
 
-void Ground(SceneObject& o) {
-    o.GetComponent<Renderer>()->castShadow = false;
-}
-
 std::vector<Handle<SceneObject>> BuildCells(Scene& scene) {
     SceneObject& arena = scene.CreateObject("Arena");
     auto ground = Paint("ArenaGround", {0.36f, 0.40f, 0.46f, 1}, 0.1f);
@@ -71,7 +67,7 @@ std::vector<Handle<SceneObject>> BuildCells(Scene& scene) {
     SceneObject& floor = MeshParts::Add(arena, "ArenaFloor", Mesh::Plane(),
                                         Paint("ArenaFloor", {0.33f, 0.37f, 0.42f, 1}, 0.05f),
                                         {kCentre, -0.05f, kCentre}, {4000, 1, 4000});
-    Ground(floor);
+    MeshParts::NoShadow(floor);
     floor.GetComponent<Renderer>()->SharedMaterials()[0]->drawOrder = 1;  // after the cells
     std::vector<Handle<SceneObject>> cells;
     for (int row = 0; row < kCellsPerRow; ++row) {
@@ -81,8 +77,9 @@ std::vector<Handle<SceneObject>> BuildCells(Scene& scene) {
                                       kCellSize * (static_cast<float>(row) + 0.5f)});
             const bool outer =
                 row == 0 || column == 0 || row == kCellsPerRow - 1 || column == kCellsPerRow - 1;
-            Ground(MeshParts::Add(cell, SceneNames::Part(cell.name, "ground"), Mesh::Plane(),
-                                  outer ? verge : ground, {}, {kCellSize, 1, kCellSize}));
+            MeshParts::NoShadow(MeshParts::Add(cell, SceneNames::Part(cell.name, "ground"),
+                                               Mesh::Plane(), outer ? verge : ground, {},
+                                               {kCellSize, 1, kCellSize}));
             // Switched on by the grid around the player's car.
             cell.SetActive(false);
             cells.emplace_back(cell);

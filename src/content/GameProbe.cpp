@@ -5,6 +5,7 @@
 #include "core/scene/Scene.h"
 #include "core/services/Json.h"
 #include "driving/SinglePlayerController.h"
+#include "garage/CarMenuCameraController.h"
 #include "match/UIManager.h"
 
 namespace korvex {
@@ -37,6 +38,18 @@ std::string PlayerJson(Scene& scene) {
     s += ",\"score\":" + std::to_string(car->playerScore);
     return s + "}";
 }
+// What the garage shows, or null when the scene has none.
+std::string GarageJson() {
+    const CarMenuCameraController* g = CarMenuCameraController::Instance;
+    if (g == nullptr) return "null";
+    std::string s = "{\"open\":" + Json::Bool(g->Object().ActiveInHierarchy());
+    s += ",\"category\":" + std::to_string(g->CategoryNumber());
+    s += ",\"position\":" + std::to_string(g->SelectNumber());
+    s += ",\"car\":" + std::to_string(g->CurrentCar());
+    s += ",\"unlocking\":" + Json::Bool(g->IsUnlocking());
+    s += ",\"paintMode\":" + Json::Bool(g->InPaintMode());
+    return s + "}";
+}
 }  // namespace
 
 std::string DescribeGameState(Scene& scene) {
@@ -58,6 +71,7 @@ std::string DescribeGameState(Scene& scene) {
             UIManager::Instance == nullptr);
     }
     s += "},\"player\":" + PlayerJson(scene);
+    s += ",\"garage\":" + GarageJson();
     return s;
 }
 

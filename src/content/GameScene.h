@@ -32,5 +32,7 @@ void BuildProfile(Scene& scene, const ScreenRefs& screens);
 void BuildMatch(Scene& scene, const ScreenRefs& screens);
 // The achievements screen, reached from the home screen, and the achievement rules.
 void BuildAchievements(Scene& scene, const ScreenRefs& screens);
+// The garage: its showroom and its screen, opened from the home and achievements screens.
+void BuildGarage(Scene& scene, const ScreenRefs& screens);
 
 }  // namespace korvex

@@ -25,7 +25,6 @@ constexpr Color kAchievements{0.56f, 0.32f, 0.86f, 1};
 constexpr Color kShare{0.10f, 0.62f, 0.66f, 1};
 constexpr Color kAbout{0.36f, 0.40f, 0.48f, 1};
 constexpr Color kRound{0.24f, 0.30f, 0.42f, 1};
-constexpr Color kCoin{1.0f, 0.80f, 0.16f, 1};
 
 // The connection indicator: three quarters of a ring, so that its turning shows.
 TexturePtr SpinnerSprite() {
@@ -72,19 +71,9 @@ void BuildHome(Scene& scene, SceneObject& home, UIManager& ui, ScreenRefs& refs)
     name.Object().GetComponent<Image>()->cornerRadius = 28;
 
     // Coins, top right, with the round sound and help buttons beside them.
-    Image& coinPanel = MakeImage(scene, home, "coinPanel", At({1, 0}, {-24, 18}, {210, 56}, {1, 0}),
-                                 Color{0, 0, 0, 0.45f}, false);
-    coinPanel.cornerRadius = 28;
-    Image& coin = MakeImage(scene, coinPanel.Object(), "image_coin",
-                            At({0, 0.5f}, {10, 0}, {40, 40}, {0, 0.5f}), kCoin, false);
-    coin.cornerRadius = 20;
-    Image& coinInner =
-        MakeImage(scene, coin.Object(), "image_coinInner", At({0.5f, 0.5f}, {0, 0}, {26, 26}),
-                  Color{0.86f, 0.6f, 0.05f, 1}, false);
-    coinInner.cornerRadius = 13;
-    Text& coins = MakeText(scene, coinPanel.Object(), "txt_CoinAmount", "0", Inset(60, 0, 20, 0),
-                           30, Text::Align::Right);
-    coins.bold = true;
+    const CoinCounter coins =
+        MakeCoinCounter(scene, home, "coinPanel", "image_coin",
+                        At({1, 0}, {-24, 18}, {210, 56}, {1, 0}), CoinSprite());
 
     Button& music =
         RoundButton(scene, home, "btn_Music", "\u266A", At({1, 0}, {-250, 18}, {56, 56}, {1, 0}));
@@ -148,7 +137,8 @@ void BuildHome(Scene& scene, SceneObject& home, UIManager& ui, ScreenRefs& refs)
         WithClick(b, ui);
     }
 
-    // Shown only when a saved file had to be reset at start-up; a tap dismisses it.
+    // Shown only when a saved file had to be reset at start-up or cannot be saved; a tap
+    // dismisses it.
     Image& noticePanel =
         MakeImage(scene, home, "profileNotice", At({0.5f, 0}, {0, 112}, {1000, 132}, {0.5f, 0}),
                   Color{0.55f, 0.12f, 0.10f, 1});
@@ -169,7 +159,7 @@ void BuildHome(Scene& scene, SceneObject& home, UIManager& ui, ScreenRefs& refs)
 
     ui.nameInputField = Handle<InputField>(name);
     ui.img_redSlash = Handle<SceneObject>(slash.Object());
-    ui.txt_CoinAmount = Handle<Text>(coins);
+    ui.txt_CoinAmount = Handle<Text>(coins.amount);
     ui.bestScore = Handle<Text>(best);
     ui.lastScore = Handle<Text>(last);
     refs.profileNotice = Handle<SceneObject>(noticeObject);

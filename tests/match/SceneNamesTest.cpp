@@ -220,6 +220,30 @@ TEST(SceneNames, ActiveNamesAreUniqueInTheMiddleOfAMatch) {
     EXPECT_EQ(Repeated(g.scene), (std::map<std::string, int>{}));
 }
 
+// The garage shows its 46 cars with their locks and turntables at once, the achievements screen
+// its 21 rows: each name still names one object, in paint mode and under the ads panel too.
+TEST(SceneNames, ActiveNamesAreUniqueInTheGarageAndOnTheAchievementsScreen) {
+    GameSceneFixture g;
+    const auto press = [&](const char* name) {
+        ASSERT_TRUE(g.runner.Click(g.Named(name))) << name;
+        g.runner.Seconds(0.5);
+    };
+    press("btn_Garage");
+    ASSERT_TRUE(g.Named("allCarPanel").ActiveInHierarchy());
+    EXPECT_EQ(Repeated(g.scene), (std::map<std::string, int>{}));
+    press("customizeButton");
+    ASSERT_TRUE(g.Named("colorPanel").ActiveInHierarchy());
+    EXPECT_EQ(Repeated(g.scene), (std::map<std::string, int>{}));
+    press("btn_Done");
+    g.Named("adsPanel").SetActive(true);
+    EXPECT_EQ(Repeated(g.scene), (std::map<std::string, int>{}));
+    g.Named("adsPanel").SetActive(false);
+    press("btn_Back");
+    press("btn_Achievements");
+    ASSERT_TRUE(g.Named("achievementView").ActiveInHierarchy());
+    EXPECT_EQ(Repeated(g.scene), (std::map<std::string, int>{}));
+}
+
 // Every car of the garage, whichever the player drives, brings parts of distinct names.
 TEST(SceneNames, EveryCarsPartsHaveNamesOfTheirOwn) {
     GameSceneFixture g;

@@ -26,9 +26,7 @@ Scene::Scene(const SceneConfig& config)
     : files_(config.files ? config.files : std::make_shared<NoFileStore>()),
       settings_(config.settings ? config.settings : std::make_shared<const Settings>()),
       prefs_(*files_),
-      random_(config.seed) {
-    if (files_->HasDirectory()) prefs_.Load();
-}
+      random_(config.seed) {}
 
 Scene::~Scene() {
     RunningSceneScope running(*this);
@@ -91,7 +89,7 @@ void Scene::AttachComponent(SceneObject& object, std::unique_ptr<Component> comp
         buildBatch_.emplace_back(&c);
         return;
     }
-    if (object.ActiveInHierarchy() && !object.destroyRequested_) {
+    if ((object.ActiveInHierarchy() || object.createWhileInactive) && !object.destroyRequested_) {
         RunningSceneScope running(*this);
         c.created_ = true;
         c.OnCreate();
@@ -111,7 +109,9 @@ void Scene::EndBuild() {
     for (auto& h : batch) {
         Component* c = h.Get();
         if (c == nullptr || c->created_ || c->destroyRequested_) continue;
-        if (!c->object_->ActiveInHierarchy() || c->object_->destroyRequested_) continue;
+        if (!(c->object_->ActiveInHierarchy() || c->object_->createWhileInactive) ||
+            c->object_->destroyRequested_)
+            continue;
         c->created_ = true;
         c->OnCreate();
     }

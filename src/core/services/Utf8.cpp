@@ -1,8 +1,9 @@
 #include "core/services/Utf8.h"
 
 #include <cstdint>
+#include <cstdio>
 
-namespace korvex {
+namespace korvex::Utf8 {
 
 namespace {
 
@@ -57,7 +58,7 @@ std::size_t ControlLength(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-std::optional<std::size_t> FindInvalidUtf8(std::string_view text) {
+std::optional<std::size_t> FindInvalid(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t length = SequenceLength(text, at);
         if (length == 0) return at;
@@ -66,8 +67,8 @@ std::optional<std::size_t> FindInvalidUtf8(std::string_view text) {
     return std::nullopt;
 }
 
-std::string ReplaceInvalidUtf8(std::string_view text) {
-    if (!FindInvalidUtf8(text)) return std::string(text);
+std::string ReplaceInvalid(std::string_view text) {
+    if (!FindInvalid(text)) return std::string(text);
     std::string out;
     out.reserve(text.size() + 8);
     for (std::size_t at = 0; at < text.size();) {
@@ -103,6 +104,32 @@ std::string RemoveControlCharacters(std::string_view text) {
     return out;
 }
 
+std::string EscapeForMessage(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    char escape[8];
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<std::uint8_t>(text[at]);
+        const std::size_t length = SequenceLength(text, at);
+        if (length == 0 || lead < 0x20 || lead == 0x7F) {
+            std::snprintf(escape, sizeof escape, "\\x%02X", lead);
+            out += escape;
+            ++at;
+            continue;
+        }
+        // C1 controls are U+0080 to U+009F: C2 80 to C2 9F.
+        const auto second = length == 2 ? static_cast<std::uint8_t>(text[at + 1]) : 0;
+        if (lead == 0xC2 && second < 0xA0) {
+            std::snprintf(escape, sizeof escape, "\\u%04X", second);
+            out += escape;
+        } else {
+            out.append(text.substr(at, length));
+        }
+        at += length;
+    }
+    return out;
+}
+
 std::string TruncateCodePoints(std::string_view text, std::size_t maxCodePoints) {
     std::size_t at = 0;
     for (std::size_t count = 0; at < text.size() && count < maxCodePoints; ++count) {
@@ -113,4 +140,4 @@ std::string TruncateCodePoints(std::string_view text, std::size_t maxCodePoints)
     return std::string(text.substr(0, at));
 }
 
-}  // namespace korvex
+}  // namespace korvex::Utf8

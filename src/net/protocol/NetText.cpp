@@ -7,7 +7,7 @@
 namespace korvex::net {
 
 std::string CleanText(std::string_view text, std::size_t maxBytes) {
-    std::string clean = RemoveControlCharacters(ReplaceInvalidUtf8(text));
+    std::string clean = Utf8::RemoveControlCharacters(Utf8::ReplaceInvalid(text));
     if (clean.size() <= maxBytes) return clean;
     std::size_t cut = maxBytes;
     while (cut > 0 && (static_cast<unsigned char>(clean[cut]) & 0xC0) == 0x80)
@@ -17,10 +17,10 @@ std::string CleanText(std::string_view text, std::size_t maxBytes) {
 }
 
 std::string CleanPlayerName(std::string_view raw) {
-    std::string clean = RemoveControlCharacters(ReplaceInvalidUtf8(raw));
+    std::string clean = Utf8::RemoveControlCharacters(Utf8::ReplaceInvalid(raw));
     const std::size_t first = clean.find_first_not_of(' ');
     if (first == std::string::npos) return "Player";
-    clean = TruncateCodePoints(std::string_view(clean).substr(first), kMaxPlayerNameChars);
+    clean = Utf8::TruncateCodePoints(std::string_view(clean).substr(first), kMaxPlayerNameChars);
     clean.erase(clean.find_last_not_of(' ') + 1);
     return clean;
 }
@@ -51,7 +51,7 @@ std::string ReadText(WireReader& reader, std::size_t maxBytes, const char* what)
         reader.Fail(std::string(what) + " is longer than " + std::to_string(maxBytes) + " bytes");
         return {};
     }
-    if (FindInvalidUtf8(text) || HasControlCharacters(text)) {
+    if (Utf8::FindInvalid(text) || Utf8::HasControlCharacters(text)) {
         reader.Fail(std::string(what) + " is not clean UTF-8");
         return {};
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Result.h"
 #include "core/network/ServerAddress.h"
 
 namespace korvex {
@@ -23,9 +24,9 @@ struct CommandLine {
     int height = 720;
     bool fullscreen = false;
     std::optional<ServerAddress> server;  // the room server; none: one on this machine
-    std::string error;                    // set when the arguments are wrong
 
-    static CommandLine Parse(const std::vector<std::string>& args);
+    // Fails with what is wrong with the arguments.
+    static Result<CommandLine> Parse(const std::vector<std::string>& args);
     static std::string Usage();
 };
 
