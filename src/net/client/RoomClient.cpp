@@ -334,6 +334,7 @@ void RoomClient::OnServerMessage(const ServerMessage& message) {
                 c.state_ = RoomServiceState::ConnectedToMaster;
         }
         void operator()(const ServerError& m) { c.OnError(m); }
+        void operator()(const Redirect&) {}  // the connection follows it
     };
     std::visit(Visitor{*this}, message);
 }
@@ -350,6 +351,7 @@ void RoomClient::OnJoined(const Joined& m) {
     viewCount_ = m.viewCount;
     viewsUsed_ = 0;
     bufferedSent_ = 0;
+    sendRate_ = connection_.Greeting().sendRate;  // the room's server, after a redirect
     nextSendUs_ = connection_.LocalNowUs();
     state_ = RoomServiceState::InRoom;
     if (listener_ != nullptr) listener_->OnJoinedRoom();
@@ -413,7 +415,8 @@ void RoomClient::OnBundle(const StateBundle& m) {
 void RoomClient::OnError(const ServerError& m) {
     switch (m.code) {
         case ErrorCode::ServerFull:
-            // The room could not be created: as far as the game goes, it could not get online.
+        case ErrorCode::Unavailable:
+            // No room could be had: as far as the game goes, it could not get online.
             if (!LatestRoomReply()) return;
             failureReported_ = true;
             ClearRoom();

@@ -13,12 +13,15 @@ constexpr std::size_t kReliableBatchBytes = 1200;
 constexpr std::int64_t kFirstPingIntervalUs = 100'000;
 constexpr std::int64_t kPingIntervalUs = 2'000'000;
 constexpr int kFirstPings = 5;
+// A connection's peers: the server, one being redirected to, and one still closing.
+constexpr std::size_t kPeers = 4;
 
 }  // namespace
 
 RoomConnection::RoomConnection(ConnectionSettings settings) : settings_(settings) {}
 
 RoomConnection::~RoomConnection() {
+    if (redirect_.peer != nullptr) enet_peer_disconnect_now(redirect_.peer, 0);
     if (peer_ != nullptr) {
         // Tell the server at once rather than let it time the connection out.
         enet_peer_disconnect_now(peer_, 0);
@@ -33,11 +36,11 @@ Result<void> RoomConnection::Connect(const ServerAddress& address, std::string g
     Result<ENetAddress> target = ResolveAddress(address);
     if (!target) return target.failure();
     if (host_ == nullptr) {
-        // Two peers: a new connection may start while the last one still winds down.
-        host_ = enet_host_create(nullptr, 2, kChannelCount, 0, 0);
+        host_ = enet_host_create(nullptr, kPeers, kChannelCount, 0, 0);
         if (host_ == nullptr) return Fail("cannot open a UDP socket");
         host_->maximumPacketSize = 64 * 1024;
     }
+    DropRedirect();
     peer_ = enet_host_connect(host_, &*target, kChannelCount, kConnectMagic);
     if (peer_ == nullptr) return Fail("no connection slot free");
     const auto timeout = static_cast<enet_uint32>(settings_.timeoutMs);
@@ -58,6 +61,7 @@ Result<void> RoomConnection::Connect(const ServerAddress& address, std::string g
 
 void RoomConnection::Disconnect() {
     if (peer_ == nullptr || closing_) return;
+    EndRedirect();
     FlushReliable();
     closing_ = true;
     enet_peer_disconnect_later(peer_, 0);
@@ -66,11 +70,14 @@ void RoomConnection::Disconnect() {
 
 void RoomConnection::Abandon() {
     if (peer_ == nullptr) return;
+    if (redirect_.peer != nullptr) enet_peer_reset(redirect_.peer);
+    redirect_.peer = nullptr;
     enet_peer_reset(peer_);
     Reset();
 }
 
 void RoomConnection::Reset() {
+    DropRedirect();
     peer_ = nullptr;
     linked_ = false;
     greeted_ = false;
@@ -81,6 +88,7 @@ void RoomConnection::Reset() {
 void RoomConnection::Send(const ClientMessage& message) {
     if (peer_ == nullptr || closing_) return;
     if (std::holds_alternative<StateUpdate>(message)) {
+        if (redirect_.peer != nullptr) return;  // no object yet; a stale state is no loss
         BeginPacket(scratch_);
         AppendMessage(scratch_, message);
         SendPacket(*peer_, kStreamChannel, scratch_, false);
@@ -88,10 +96,19 @@ void RoomConnection::Send(const ClientMessage& message) {
     }
     scratch_.clear();
     AppendMessage(scratch_, message);
-    if (!reliable_.empty() && reliable_.size() + scratch_.size() > kReliableBatchBytes)
+    if (redirect_.peer != nullptr) {
+        // It goes to whichever server the redirect leaves this connection with.
+        held_.push_back(scratch_);
+        return;
+    }
+    QueueReliable(scratch_);
+}
+
+void RoomConnection::QueueReliable(std::span<const std::uint8_t> message) {
+    if (!reliable_.empty() && reliable_.size() + message.size() > kReliableBatchBytes)
         FlushReliable();
     if (reliable_.empty()) reliable_.push_back(kProtocolVersion);
-    reliable_.insert(reliable_.end(), scratch_.begin(), scratch_.end());
+    reliable_.insert(reliable_.end(), message.begin(), message.end());
 }
 
 void RoomConnection::SendRaw(std::span<const std::uint8_t> packet, Channel channel, bool reliable) {
@@ -118,19 +135,35 @@ void RoomConnection::Service(ConnectionHandler& handler) {
     while (host_ != nullptr && enet_host_service(host_, &event, 0) > 0) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT:
+                if (event.peer == redirect_.peer && event.peer != nullptr) {
+                    BeginPacket(scratch_);
+                    AppendMessage(scratch_, Hello{gameVersion_, playerName_});
+                    SendPacket(*event.peer, kControlChannel, scratch_, true);
+                    break;
+                }
                 if (event.peer != peer_) break;
                 linked_ = true;
                 Send(Hello{gameVersion_, playerName_});
                 Flush();
                 break;
             case ENET_EVENT_TYPE_RECEIVE:
-                if (event.peer == peer_ && !closing_)
-                    HandlePacket({event.packet->data, event.packet->dataLength}, handler);
+                if ((event.peer == peer_ && !closing_) ||
+                    (event.peer == redirect_.peer && event.peer != nullptr))
+                    HandlePacket({event.packet->data, event.packet->dataLength}, event.peer,
+                                 handler);
                 enet_packet_destroy(event.packet);
                 break;
             case ENET_EVENT_TYPE_DISCONNECT: {
-                if (event.peer != peer_) break;
                 const char* coded = DescribeError(static_cast<ErrorCode>(event.data));
+                if (event.peer == redirect_.peer && event.peer != nullptr) {
+                    redirect_.peer = nullptr;  // ENet has let it go
+                    FailRedirect(handler, coded != nullptr
+                                              ? std::string(coded)
+                                              : "could not reach the room's server at " +
+                                                    redirect_.address.ToString());
+                    break;
+                }
+                if (event.peer != peer_) break;
                 HandleClosed(handler, coded != nullptr ? std::string(coded)
                                       : !linked_
                                           ? "could not reach the server at " + address_.ToString()
@@ -142,6 +175,9 @@ void RoomConnection::Service(ConnectionHandler& handler) {
                 break;
         }
     }
+    if (redirect_.peer != nullptr && LocalNowUs() > redirect_.deadlineUs)
+        FailRedirect(handler,
+                     "the room's server at " + redirect_.address.ToString() + " did not answer");
     SendPingIfDue();
     Flush();
 }
@@ -153,15 +189,34 @@ void RoomConnection::HandleClosed(ConnectionHandler& handler, const std::string&
     handler.OnConnectionClosed(reason, greeted);
 }
 
-void RoomConnection::HandlePacket(std::span<const std::uint8_t> bytes, ConnectionHandler& handler) {
+void RoomConnection::HandlePacket(std::span<const std::uint8_t> bytes, const _ENetPeer* from,
+                                  ConnectionHandler& handler) {
     const std::int64_t now = LocalNowUs();
     Result<std::vector<ServerMessage>> messages = DecodeServerPacket(bytes);
     if (!messages) {
+        if (from == redirect_.peer) {
+            FailRedirect(handler,
+                         "the room's server sent a broken packet (" + messages.error() + ")");
+            return;
+        }
         closeReason_ = "the server sent a broken packet (" + messages.error() + ")";
         Disconnect();
         return;
     }
     for (const ServerMessage& m : *messages) {
+        if (from == redirect_.peer && from != nullptr) {
+            if (!HandleRedirectMessage(m, handler)) continue;
+        }
+        if (from != peer_ || peer_ == nullptr) return;  // a server this connection has left
+        if (const auto* redirect = std::get_if<Redirect>(&m)) {
+            if (redirect_.peer != nullptr) {
+                // One redirect at a time; this answer is as good as a failed one.
+                ReportUnreachable(handler, redirect->newRoom, "another redirect is under way");
+            } else {
+                StartRedirect(*redirect, handler);
+            }
+            continue;
+        }
         if (const auto* pong = std::get_if<Pong>(&m)) {
             clock_.AddUpperBound(static_cast<std::int64_t>(pong->serverReceiveUs),
                                  static_cast<std::int64_t>(pong->clientTimeUs));
@@ -189,8 +244,110 @@ void RoomConnection::HandlePacket(std::span<const std::uint8_t> bytes, Connectio
     }
 }
 
+// --- redirects ------------------------------------------------------------------------------
+
+void RoomConnection::StartRedirect(const Redirect& m, ConnectionHandler& handler) {
+    const ServerAddress address{m.host, m.port};
+    Result<ENetAddress> target = ResolveAddress(address);
+    if (!target) {
+        ReportUnreachable(handler, m.newRoom, "the room's server: " + target.error());
+        return;
+    }
+    _ENetPeer* peer = enet_host_connect(host_, &*target, kChannelCount, kConnectMagic);
+    if (peer == nullptr) {
+        ReportUnreachable(handler, m.newRoom, "no connection slot free");
+        return;
+    }
+    const auto timeout = static_cast<enet_uint32>(settings_.timeoutMs);
+    enet_peer_timeout(peer, 0, timeout, timeout);
+    redirect_ = Redirection{peer,
+                            address,
+                            m.ticket,
+                            m.newRoom,
+                            {},
+                            {},
+                            LocalNowUs() + std::int64_t{settings_.timeoutMs} * 1000};
+}
+
+bool RoomConnection::HandleRedirectMessage(const ServerMessage& m, ConnectionHandler& handler) {
+    if (const auto* welcome = std::get_if<Welcome>(&m)) {
+        redirect_.welcome = *welcome;
+        redirect_.clock.AddLowerBound(static_cast<std::int64_t>(welcome->serverTimeUs),
+                                      LocalNowUs());
+        BeginPacket(scratch_);
+        AppendMessage(scratch_, Redeem{redirect_.ticket, redirect_.newRoom});
+        SendPacket(*redirect_.peer, kControlChannel, scratch_, true);
+        return false;
+    }
+    if (std::holds_alternative<Joined>(m)) {
+        MoveToRedirect();
+        return true;
+    }
+    if (std::holds_alternative<JoinFailed>(m)) {
+        EndRedirect();
+        handler.OnServerMessage(m);
+        return false;
+    }
+    if (const auto* error = std::get_if<ServerError>(&m)) {
+        if (IsFatal(error->code)) {
+            FailRedirect(handler, error->reason);
+        } else {
+            EndRedirect();
+            handler.OnServerMessage(m);
+        }
+    }
+    return false;  // nothing else comes before the answer
+}
+
+void RoomConnection::MoveToRedirect() {
+    FlushReliable();
+    if (peer_ != nullptr) enet_peer_disconnect_later(peer_, 0);
+    peer_ = redirect_.peer;
+    address_ = redirect_.address;
+    welcome_ = redirect_.welcome;
+    clock_ = redirect_.clock;
+    linked_ = true;
+    greeted_ = true;
+    pongs_ = 0;
+    nextPingUs_ = LocalNowUs();
+    redirect_ = Redirection{};
+    for (const std::vector<std::uint8_t>& message : held_)
+        QueueReliable(message);
+    held_.clear();
+}
+
+void RoomConnection::EndRedirect() {
+    if (redirect_.peer != nullptr) enet_peer_disconnect_now(redirect_.peer, 0);
+    redirect_ = Redirection{};
+    for (const std::vector<std::uint8_t>& message : held_)
+        QueueReliable(message);
+    held_.clear();
+}
+
+void RoomConnection::DropRedirect() {
+    held_.clear();
+    EndRedirect();
+}
+
+void RoomConnection::FailRedirect(ConnectionHandler& handler, const std::string& reason) {
+    const bool newRoom = redirect_.newRoom;
+    EndRedirect();
+    ReportUnreachable(handler, newRoom, reason);
+}
+
+void RoomConnection::ReportUnreachable(ConnectionHandler& handler, bool newRoom,
+                                       const std::string& reason) {
+    if (newRoom) {
+        handler.OnServerMessage(ServerError{ErrorCode::Unavailable, 0, reason});
+    } else {
+        handler.OnServerMessage(JoinFailed{reason});
+    }
+}
+
+// --- clock ----------------------------------------------------------------------------------
+
 void RoomConnection::SendPingIfDue() {
-    if (!greeted_ || closing_ || peer_ == nullptr) return;
+    if (!greeted_ || closing_ || peer_ == nullptr || redirect_.peer != nullptr) return;
     const std::int64_t now = LocalNowUs();
     if (now < nextPingUs_) return;
     Send(Ping{static_cast<std::uint64_t>(now)});

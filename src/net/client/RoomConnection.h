@@ -36,6 +36,12 @@ public:
 // One client's connection to a room server over ENet: the greeting, the two channels, the
 // batching of reliable messages into packets and the clock sync. It knows nothing of scenes;
 // the room client and the load generator build on it.
+//
+// It follows redirects: when the server answers a join or create with a Redirect, it connects
+// to the server named, greets it, redeems the ticket and, once that server has answered, goes
+// on there (the last server is left) or, when the place could not be had, stays where it was.
+// The handler sees only the answer (Joined, JoinFailed or an Error), as if the first server had
+// given it; what it sends meanwhile goes, in order, to whichever server it stays with.
 class RoomConnection {
 public:
     explicit RoomConnection(ConnectionSettings settings = {});
@@ -68,6 +74,9 @@ public:
     // Sends everything queued now.
     void Flush();
 
+    // The server it talks to now (the one it was redirected to, after a redirect).
+    const ServerAddress& Address() const { return address_; }
+
     std::int64_t LocalNowUs() const;
     // The server's clock as estimated here, 0 before the first greeting.
     std::int64_t ServerNowUs() const;
@@ -83,7 +92,34 @@ public:
     int SocketFd() const;
 
 private:
-    void HandlePacket(std::span<const std::uint8_t> bytes, ConnectionHandler& handler);
+    // The server a redirect leads to, while the connection there is made.
+    struct Redirection {
+        _ENetPeer* peer = nullptr;
+        ServerAddress address;
+        std::string ticket;
+        bool newRoom = false;
+        Welcome welcome;
+        ClockSync clock;
+        std::int64_t deadlineUs = 0;
+    };
+
+    void HandlePacket(std::span<const std::uint8_t> bytes, const _ENetPeer* from,
+                      ConnectionHandler& handler);
+    // A message from the server being redirected to; true when the connection has moved there
+    // and the message is to be handled as any other.
+    bool HandleRedirectMessage(const ServerMessage& m, ConnectionHandler& handler);
+    void StartRedirect(const Redirect& m, ConnectionHandler& handler);
+    // The redirect could not be followed: the answer the handler gets instead.
+    void FailRedirect(ConnectionHandler& handler, const std::string& reason);
+    void MoveToRedirect();
+    // Drops the connection being made; what was held back goes to the current server.
+    void EndRedirect();
+    // Drops it with what was held back (the connection itself ends).
+    void DropRedirect();
+    // The answer to a join (or create) whose server could not be reached.
+    static void ReportUnreachable(ConnectionHandler& handler, bool newRoom,
+                                  const std::string& reason);
+    void QueueReliable(std::span<const std::uint8_t> message);
     void HandleClosed(ConnectionHandler& handler, const std::string& fallback);
     void SendPingIfDue();
     void FlushReliable();
@@ -102,6 +138,8 @@ private:
     Welcome welcome_;
     ClockSync clock_;
     std::vector<std::uint8_t> reliable_;  // the packet being filled
+    Redirection redirect_;
+    std::vector<std::vector<std::uint8_t>> held_;  // messages sent while a redirect is followed
     std::vector<std::uint8_t> scratch_;
     std::int64_t nextPingUs_ = 0;
     int pongs_ = 0;

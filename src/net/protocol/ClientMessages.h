@@ -48,7 +48,13 @@ struct Ping {
     std::uint64_t clientTimeUs = 0;
 };
 
+// The ticket of a Redirect, presented to the server it named instead of a join or create.
+struct Redeem {
+    std::string ticket;
+    bool newRoom = false;  // as the Redirect said: the ticket is for a room still to be made
+};
+
 using ClientMessage = std::variant<Hello, JoinRandom, CreateRoom, LeaveRoom, InstantiateRequest,
-                                   RoomMessageRequest, StateUpdate, Ping>;
+                                   RoomMessageRequest, StateUpdate, Ping, Redeem>;
 
 }  // namespace korvex::net

@@ -106,13 +106,17 @@ struct ClientWriter {
         w.Bytes(m.items.bytes);
     }
     void operator()(const Ping& m) { w.U64(m.clientTimeUs); }
+    void operator()(const Redeem& m) {
+        w.Text(m.ticket);
+        w.U8(m.newRoom ? 1 : 0);
+    }
 };
 
 MessageType TypeOf(const ClientMessage& m) {
-    static constexpr MessageType kTypes[] = {MessageType::Hello,       MessageType::JoinRandom,
-                                             MessageType::CreateRoom,  MessageType::LeaveRoom,
-                                             MessageType::Instantiate, MessageType::RoomMessage,
-                                             MessageType::State,       MessageType::Ping};
+    static constexpr MessageType kTypes[] = {
+        MessageType::Hello,     MessageType::JoinRandom,  MessageType::CreateRoom,
+        MessageType::LeaveRoom, MessageType::Instantiate, MessageType::RoomMessage,
+        MessageType::State,     MessageType::Ping,        MessageType::Redeem};
     return kTypes[m.index()];
 }
 
@@ -179,6 +183,13 @@ void ReadClientBody(WireReader& r, MessageType type, std::vector<ClientMessage>&
         case MessageType::Ping:
             out.emplace_back(Ping{r.U64()});
             return;
+        case MessageType::Redeem: {
+            Redeem m;
+            m.ticket = ReadName(r, kMaxTicketBytes, "the ticket");
+            m.newRoom = (ReadFlags(r, 1, "the ticket flags") & 1) != 0;
+            out.emplace_back(std::move(m));
+            return;
+        }
         default:
             r.Fail("message type " + std::to_string(static_cast<int>(type)) +
                    " is not one a client sends");
@@ -244,6 +255,12 @@ struct ServerWriter {
         w.U32(m.detail);
         w.Text(m.reason);
     }
+    void operator()(const Redirect& m) {
+        w.Text(m.host);
+        w.U16(m.port);
+        w.Text(m.ticket);
+        w.U8(m.newRoom ? 1 : 0);
+    }
 };
 
 MessageType TypeOf(const ServerMessage& m) {
@@ -251,7 +268,8 @@ MessageType TypeOf(const ServerMessage& m) {
         MessageType::Welcome,      MessageType::JoinFailed,       MessageType::Joined,
         MessageType::PlayerJoined, MessageType::PlayerLeft,       MessageType::MasterChanged,
         MessageType::Instantiated, MessageType::RoomMessageRelay, MessageType::StateBundle,
-        MessageType::Pong,         MessageType::LeftRoom,         MessageType::Error};
+        MessageType::Pong,         MessageType::LeftRoom,         MessageType::Error,
+        MessageType::Redirect};
     return kTypes[m.index()];
 }
 
@@ -357,6 +375,16 @@ void ReadServerBody(WireReader& r, MessageType type, std::vector<ServerMessage>&
             m.code = static_cast<ErrorCode>(r.U16());
             m.detail = r.U32();
             m.reason = ReadText(r, kMaxReasonBytes, "the reason");
+            out.emplace_back(std::move(m));
+            return;
+        }
+        case MessageType::Redirect: {
+            Redirect m;
+            m.host = ReadName(r, kMaxHostBytes, "the host");
+            m.port = r.U16();
+            if (!r.Failed() && m.port == 0) r.Fail("port 0");
+            m.ticket = ReadName(r, kMaxTicketBytes, "the ticket");
+            m.newRoom = (ReadFlags(r, 1, "the redirect flags") & 1) != 0;
             out.emplace_back(std::move(m));
             return;
         }

@@ -28,6 +28,7 @@ enum class MessageType : std::uint8_t {
     RoomMessage = 0x06,
     State = 0x07,
     Ping = 0x08,
+    Redeem = 0x09,
     // server to client
     Welcome = 0x81,
     JoinFailed = 0x82,
@@ -41,6 +42,7 @@ enum class MessageType : std::uint8_t {
     Pong = 0x8A,
     LeftRoom = 0x8B,
     Error = 0x8C,
+    Redirect = 0x8D,
 };
 
 // Codes of Error messages and of the 32-bit word of a disconnection.
@@ -54,12 +56,14 @@ enum class ErrorCode : std::uint16_t {
     BufferFull = 6,           // a buffered message over the per-player cap was refused
     ServerShutdown = 7,       // fatal
     HelloTimeout = 8,         // fatal: no greeting in time
+    Unavailable = 9,          // no place can be had now: the room directory or the room's server
+                              // cannot be reached
 };
 
 // The server closes the connection after sending an error with one of these codes.
 constexpr bool IsFatal(ErrorCode code) {
     return code != ErrorCode::ServerFull && code != ErrorCode::BufferFull &&
-           code != ErrorCode::None;
+           code != ErrorCode::Unavailable && code != ErrorCode::None;
 }
 
 // What a disconnection with this code means, for when its message could not arrive.
@@ -98,5 +102,7 @@ inline constexpr std::uint32_t kFirstObjectViewId = 1000;  // below: scene views
 inline constexpr std::uint32_t kMaxSceneViewId = 999;
 inline constexpr std::uint16_t kObjectsPerPlayer = 16;  // one view ID block per room stay
 inline constexpr std::uint16_t kBufferedPerPlayer = 16;
+inline constexpr std::size_t kMaxHostBytes = 253;   // a server's public host name or address
+inline constexpr std::size_t kMaxTicketBytes = 64;  // a reservation ticket
 
 }  // namespace korvex::net

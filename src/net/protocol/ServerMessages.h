@@ -91,8 +91,17 @@ struct ServerError {
     std::string reason;
 };
 
+// The answer to a join or create whose room another server holds (or will): connect there and
+// redeem the ticket. The client library follows it; the game never sees it.
+struct Redirect {
+    std::string host;
+    std::uint16_t port = 0;
+    std::string ticket;
+    bool newRoom = false;  // the ticket is for a room that server will make
+};
+
 using ServerMessage =
     std::variant<Welcome, JoinFailed, Joined, PlayerJoined, PlayerLeft, MasterChanged, Instantiated,
-                 RoomMessageRelay, StateBundle, Pong, LeftRoom, ServerError>;
+                 RoomMessageRelay, StateBundle, Pong, LeftRoom, ServerError, Redirect>;
 
 }  // namespace korvex::net

@@ -4,20 +4,24 @@ namespace korvex::net {
 
 LocalRoomDirectory::LocalRoomDirectory() : random_(std::random_device{}()) {}
 
-Result<std::string> LocalRoomDirectory::CreateRoom(const std::string& gameVersion, int maxPlayers,
-                                                   bool visible, bool open) {
+void LocalRoomDirectory::CreateRoom(const RoomSpec& spec, Answer<Placement> answer) {
+    if (static_cast<int>(rooms_.size()) >= maxRooms_) {
+        answer(Fail(DirectoryProblem::NoCapacity, "the server holds no more rooms"));
+        return;
+    }
     std::string name = "room-" + std::to_string(++created_);
-    rooms_[name] = Entry{gameVersion, maxPlayers, 1, visible, open};
-    return name;
+    rooms_[name] = Entry{spec, 1};
+    answer(Placement{std::move(name), {}, {}});
 }
 
-std::optional<std::string> LocalRoomDirectory::ReserveRandom(const std::string& gameVersion) {
+void LocalRoomDirectory::ReserveRandom(const std::string& gameVersion, Answer<Placement> answer) {
     // One pass, each candidate kept with chance 1/k: a uniform pick among the rooms with space.
     Entry* chosen = nullptr;
     const std::string* chosenName = nullptr;
     unsigned candidates = 0;
     for (auto& [name, e] : rooms_) {
-        if (!e.visible || !e.open || e.taken >= e.maxPlayers || e.gameVersion != gameVersion)
+        if (!e.spec.visible || !e.spec.open || e.taken >= e.spec.maxPlayers ||
+            e.spec.gameVersion != gameVersion)
             continue;
         ++candidates;
         if (std::uniform_int_distribution<unsigned>(1, candidates)(random_) == 1) {
@@ -25,9 +29,16 @@ std::optional<std::string> LocalRoomDirectory::ReserveRandom(const std::string& 
             chosenName = &name;
         }
     }
-    if (chosen == nullptr) return std::nullopt;
+    if (chosen == nullptr) {
+        answer(Fail(DirectoryProblem::NoFreePlace, "no open room with a free place"));
+        return;
+    }
     ++chosen->taken;
-    return *chosenName;
+    answer(Placement{*chosenName, {}, {}});
+}
+
+void LocalRoomDirectory::Redeem(const std::string&, const std::string&, Answer<Redeemed> answer) {
+    answer(Fail(DirectoryProblem::BadTicket, "this server shares no room directory"));
 }
 
 void LocalRoomDirectory::ReleasePlace(const std::string& room) {

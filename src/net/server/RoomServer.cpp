@@ -25,6 +25,8 @@ constexpr std::int64_t kDrainIntervalUs = 1000;
 constexpr std::int64_t kHousekeepingIntervalUs = 250'000;
 // A connection being closed that does not finish in this time is dropped.
 constexpr std::int64_t kClosingGraceUs = 3'000'000;
+// Room requests a player may have waiting behind the one the directory is answering.
+constexpr std::size_t kMaxWaitingRequests = 8;
 
 }  // namespace
 
@@ -58,6 +60,7 @@ Result<void> RoomServer::Start() {
     enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
     sessions_.assign(host_->peerCount, Session{});
     Log(LogLevel::Info, "listening on " + FormatAddress(BoundAddress(*host_)));
+    directory_->Attach(DirectoryHost{Port(), settings_.maxRooms});
     return Ok();
 }
 
@@ -70,6 +73,7 @@ std::int64_t RoomServer::NowUs() const {
 }
 
 void RoomServer::SetLogSink(LogSink sink, LogLevel level) {
+    directory_->SetLogSink(sink, level);
     log_ = std::move(sink);
     logLevel_ = level;
 }
@@ -108,6 +112,7 @@ void RoomServer::Service() {
                 break;
         }
     }
+    directory_->Poll();
     SendDueBundles();
     if (NowUs() >= nextHousekeepingUs_) Housekeeping();
     FlushQueued();
@@ -144,6 +149,7 @@ void RoomServer::Shutdown() {
         enet_peer_disconnect_later(s.peer, static_cast<enet_uint32>(ErrorCode::ServerShutdown));
     }
     queued_.clear();
+    directory_->Close();
     // A short while for the reasons to arrive and the disconnections to be acknowledged.
     const std::int64_t deadline = NowUs() + 200'000;
     ENetEvent event;
@@ -301,53 +307,190 @@ void RoomServer::Handle(Session& s, const Hello& m) {
     Log(LogLevel::Debug, Who(s) + " greeted, game version " + s.gameVersion);
 }
 
-void RoomServer::Handle(Session& s, const JoinRandom&) {
-    if (!Allow(s, s.control)) return;
+void RoomServer::Handle(Session& s, const JoinRandom& m) {
+    if (Allow(s, s.control)) Request(s, m);
+}
+
+void RoomServer::Handle(Session& s, const CreateRoom& m) {
+    if (Allow(s, s.control)) Request(s, m);
+}
+
+void RoomServer::Handle(Session& s, const LeaveRoom& m) {
+    if (Allow(s, s.control)) Request(s, m);
+}
+
+void RoomServer::Handle(Session& s, const Redeem& m) {
+    if (Allow(s, s.control)) Request(s, m);
+}
+
+// --- room requests --------------------------------------------------------------------------
+
+void RoomServer::Request(Session& s, RoomRequest request) {
+    if (!s.awaiting) {
+        std::visit([&](const auto& m) { Begin(s, m); }, request);
+        return;
+    }
+    if (s.waiting.size() >= kMaxWaitingRequests) {
+        Kick(s, ErrorCode::ProtocolViolation,
+             "more than " + std::to_string(kMaxWaitingRequests) +
+                 " room requests waiting for an answer");
+        return;
+    }
+    s.waiting.push_back(std::move(request));
+}
+
+void RoomServer::Answered(Session& s) {
+    s.awaiting = false;
+    while (!s.awaiting && !s.waiting.empty() && s.phase != Session::Phase::Closing &&
+           s.phase != Session::Phase::Free) {
+        RoomRequest next = std::move(s.waiting.front());
+        s.waiting.pop_front();
+        std::visit([&](const auto& m) { Begin(s, m); }, next);
+    }
+}
+
+Session* RoomServer::Find(std::size_t index, std::uint64_t serial) {
+    if (index >= sessions_.size()) return nullptr;
+    Session& s = sessions_[index];
+    if (s.serial != serial || s.phase == Session::Phase::Free || s.phase == Session::Phase::Closing)
+        return nullptr;
+    return &s;
+}
+
+void RoomServer::Begin(Session& s, const JoinRandom&) {
     if (s.phase == Session::Phase::InRoom) {
         Queue(s, JoinFailed{"already in a room"});
         return;
     }
-    std::optional<std::string> name = directory_->ReserveRandom(s.gameVersion);
-    if (!name) {
-        Queue(s, JoinFailed{"no open room with a free place"});
+    s.awaiting = true;
+    const std::size_t index = static_cast<std::size_t>(&s - sessions_.data());
+    directory_->ReserveRandom(s.gameVersion, [this, index, serial = s.serial](Result<Placement> r) {
+        OnReserved(index, serial, std::move(r));
+    });
+}
+
+void RoomServer::OnReserved(std::size_t index, std::uint64_t serial, Result<Placement> placement) {
+    Session* s = Find(index, serial);
+    if (s == nullptr) {
+        if (placement && placement->Here()) directory_->ReleasePlace(placement->room);
         return;
     }
-    auto it = rooms_.find(*name);
+    if (!placement) {
+        if (placement.failure().Is(DirectoryProblem::Unavailable)) {
+            Queue(*s, ServerError{ErrorCode::Unavailable, 0, placement.error()});
+        } else {
+            Queue(*s, JoinFailed{placement.error()});
+        }
+    } else if (placement->Here()) {
+        JoinPlace(*s, placement->room);
+    } else {
+        SendRedirect(*s, *placement, false);
+    }
+    Answered(*s);
+}
+
+void RoomServer::Begin(Session& s, const CreateRoom& m) {
+    if (s.phase == Session::Phase::InRoom) {
+        Queue(s, JoinFailed{"already in a room"});
+        return;
+    }
+    s.awaiting = true;
+    const std::size_t index = static_cast<std::size_t>(&s - sessions_.data());
+    const RoomSpec spec{s.gameVersion, m.maxPlayers, m.visible, m.open};
+    directory_->CreateRoom(spec, [this, index, serial = s.serial, spec](Result<Placement> r) {
+        OnPlaced(index, serial, spec, std::move(r));
+    });
+}
+
+void RoomServer::OnPlaced(std::size_t index, std::uint64_t serial, const RoomSpec& spec,
+                          Result<Placement> placement) {
+    Session* s = Find(index, serial);
+    if (s == nullptr) {
+        if (placement && placement->Here()) directory_->RemoveRoom(placement->room);
+        return;
+    }
+    if (!placement) {
+        const bool down = placement.failure().Is(DirectoryProblem::Unavailable);
+        Queue(*s, ServerError{down ? ErrorCode::Unavailable : ErrorCode::ServerFull, 0,
+                              placement.error()});
+    } else if (placement->Here()) {
+        OpenRoom(*s, placement->room, spec);
+    } else {
+        SendRedirect(*s, *placement, true);
+    }
+    Answered(*s);
+}
+
+void RoomServer::Begin(Session& s, const LeaveRoom&) {
+    if (s.phase == Session::Phase::InRoom) Leave(s);
+    Queue(s, LeftRoom{});
+}
+
+void RoomServer::Begin(Session& s, const Redeem& m) {
+    if (s.phase == Session::Phase::InRoom) {
+        Queue(s, JoinFailed{"already in a room"});
+        return;
+    }
+    s.awaiting = true;
+    const std::size_t index = static_cast<std::size_t>(&s - sessions_.data());
+    directory_->Redeem(m.ticket, s.gameVersion,
+                       [this, index, serial = s.serial, newRoom = m.newRoom](Result<Redeemed> r) {
+                           OnRedeemed(index, serial, newRoom, std::move(r));
+                       });
+}
+
+void RoomServer::OnRedeemed(std::size_t index, std::uint64_t serial, bool newRoom,
+                            Result<Redeemed> redeemed) {
+    Session* s = Find(index, serial);
+    if (s == nullptr) {
+        if (redeemed && redeemed->created) directory_->RemoveRoom(redeemed->room);
+        if (redeemed && !redeemed->created) directory_->ReleasePlace(redeemed->room);
+        return;
+    }
+    if (!redeemed) {
+        // A room that could not be made is a failure to get online, as when creating here; a
+        // place that went is a join that failed, unless nothing can be had at the moment.
+        if (newRoom || redeemed.failure().Is(DirectoryProblem::Unavailable)) {
+            Queue(*s, ServerError{ErrorCode::Unavailable, 0, redeemed.error()});
+        } else {
+            Queue(*s, JoinFailed{redeemed.error()});
+        }
+    } else if (redeemed->created) {
+        OpenRoom(*s, redeemed->room, redeemed->spec);
+    } else {
+        JoinPlace(*s, redeemed->room);
+    }
+    Answered(*s);
+}
+
+void RoomServer::JoinPlace(Session& s, const std::string& room) {
+    auto it = rooms_.find(room);
     if (it == rooms_.end() || it->second->Full()) {
-        directory_->ReleasePlace(*name);
+        directory_->ReleasePlace(room);
         Queue(s, JoinFailed{"no open room with a free place"});
         return;
     }
     Join(s, *it->second);
 }
 
-void RoomServer::Handle(Session& s, const CreateRoom& m) {
-    if (!Allow(s, s.control)) return;
-    if (s.phase == Session::Phase::InRoom) {
-        Queue(s, JoinFailed{"already in a room"});
-        return;
-    }
-    if (static_cast<int>(rooms_.size()) >= settings_.maxRooms) {
+void RoomServer::OpenRoom(Session& s, const std::string& name, const RoomSpec& spec) {
+    if (static_cast<int>(rooms_.size()) >= settings_.maxRooms || rooms_.contains(name)) {
+        directory_->RemoveRoom(name);
         Queue(s, ServerError{ErrorCode::ServerFull, 0, "the server holds no more rooms"});
         return;
     }
-    Result<std::string> name =
-        directory_->CreateRoom(s.gameVersion, m.maxPlayers, m.visible, m.open);
-    if (!name) {
-        Queue(s, ServerError{ErrorCode::ServerFull, 0, name.error()});
-        return;
-    }
-    auto room = std::make_unique<Room>(*name, s.gameVersion, m.maxPlayers);
+    auto room = std::make_unique<Room>(name, spec.gameVersion, spec.maxPlayers);
     Room& ref = *room;
-    rooms_[*name] = std::move(room);
-    Log(LogLevel::Debug, Who(s) + " created " + *name);
+    rooms_[name] = std::move(room);
+    Log(LogLevel::Debug, Who(s) + " created " + name);
     Join(s, ref);
 }
 
-void RoomServer::Handle(Session& s, const LeaveRoom&) {
-    if (!Allow(s, s.control)) return;
-    if (s.phase == Session::Phase::InRoom) Leave(s);
-    Queue(s, LeftRoom{});
+void RoomServer::SendRedirect(Session& s, const Placement& placement, bool newRoom) {
+    Queue(s, Redirect{placement.server.host, placement.server.port, placement.ticket, newRoom});
+    ++counters_.redirects;
+    Log(LogLevel::Debug, Who(s) + (newRoom ? " sent to make a room on " : " sent to a room on ") +
+                             placement.server.ToString());
 }
 
 void RoomServer::Handle(Session& s, const InstantiateRequest& m) {

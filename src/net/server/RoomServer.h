@@ -74,6 +74,28 @@ private:
     void Handle(Session& s, const RoomMessageRequest& m);
     void Handle(Session& s, const StateUpdate& m);
     void Handle(Session& s, const Ping& m);
+    void Handle(Session& s, const Redeem& m);
+
+    // Room requests go one at a time: a request that comes while the directory is still
+    // answering the last one waits its turn.
+    void Request(Session& s, RoomRequest request);
+    void Begin(Session& s, const JoinRandom& m);
+    void Begin(Session& s, const CreateRoom& m);
+    void Begin(Session& s, const LeaveRoom& m);
+    void Begin(Session& s, const Redeem& m);
+    void Answered(Session& s);
+    // The session an answer is for, unless it has gone meanwhile.
+    Session* Find(std::size_t index, std::uint64_t serial);
+    void OnReserved(std::size_t index, std::uint64_t serial, Result<Placement> placement);
+    void OnPlaced(std::size_t index, std::uint64_t serial, const RoomSpec& spec,
+                  Result<Placement> placement);
+    void OnRedeemed(std::size_t index, std::uint64_t serial, bool newRoom,
+                    Result<Redeemed> redeemed);
+    // Joins a room of this server the directory gave a place in, or hands the place back.
+    void JoinPlace(Session& s, const std::string& room);
+    // Makes the room the directory placed here and puts its creator in it.
+    void OpenRoom(Session& s, const std::string& name, const RoomSpec& spec);
+    void SendRedirect(Session& s, const Placement& placement, bool newRoom);
 
     void Join(Session& s, Room& room);
     void Leave(Session& s);

@@ -18,6 +18,7 @@ struct ServerStats {
     std::uint64_t statesRelayed = 0;    // state messages put into bundles
     std::uint64_t bundlesSent = 0;      // bundle packets, each to every player of a room
     std::uint64_t messagesRelayed = 0;  // room messages
+    std::uint64_t redirects = 0;        // players sent to the server that holds their room
 };
 
 }  // namespace korvex::net

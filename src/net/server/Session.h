@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "net/protocol/ClientMessages.h"
 #include "net/server/TokenBucket.h"
 
 struct _ENetPeer;
@@ -11,6 +14,10 @@ struct _ENetPeer;
 namespace korvex::net {
 
 class Room;
+
+// The requests that find, make or leave a room: answered one at a time, in order, since the
+// directory may answer later.
+using RoomRequest = std::variant<JoinRandom, CreateRoom, LeaveRoom, Redeem>;
 
 // The server's side of one client connection.
 struct Session {
@@ -27,6 +34,8 @@ struct Session {
     std::uint32_t firstViewId = 0;
     std::uint16_t buffered = 0;  // buffered messages in the room
     std::int64_t sinceUs = 0;    // when the current phase began
+    bool awaiting = false;       // a room request waits for the directory's answer
+    std::deque<RoomRequest> waiting;
 
     TokenBucket control;
     TokenBucket messages;
