@@ -41,6 +41,7 @@ TEST(Protocol, EveryMessageComesBackAsItWasSent) {
         RoomMessageRequest{1, "RPC_AddGameData", true, 99, {args}},
         StateUpdate{1017, 0xFFFFFFF0u, {args}},
         Ping{1234567890123ull},
+        Redeem{std::string(32, 'a'), true},
     };
     const std::vector<std::uint8_t> clientBytes = Encode(client);
     Result<std::vector<ClientMessage>> c = DecodeClientPacket(clientBytes);
@@ -70,6 +71,7 @@ TEST(Protocol, EveryMessageComesBackAsItWasSent) {
         Pong{1, 2, 3},
         LeftRoom{},
         ServerError{ErrorCode::BufferFull, 1016, "at most 16"},
+        Redirect{"10.0.0.7", 47801, std::string(32, 'b'), true},
     };
     const std::vector<std::uint8_t> serverBytes = Encode(server);
     Result<std::vector<ServerMessage>> s = DecodeServerPacket(serverBytes);
@@ -79,6 +81,9 @@ TEST(Protocol, EveryMessageComesBackAsItWasSent) {
     EXPECT_EQ(std::get<Joined>((*s)[2]).players[1], (PlayerInfo{2, "Bob"}));
     EXPECT_EQ(std::get<StateBundle>((*s)[8]).entries.size(), 2u);
     EXPECT_EQ(std::get<StateBundle>((*s)[8]).entries[1].viewId, 1032u);
+    EXPECT_EQ(std::get<Redirect>((*s)[12]).port, 47801);
+    EXPECT_TRUE(std::get<Redirect>((*s)[12]).newRoom);
+    EXPECT_TRUE(std::get<Redeem>((*c)[8]).newRoom);
 
     // Each direction speaks only its own messages.
     EXPECT_FALSE(DecodeClientPacket(serverBytes));
@@ -126,9 +131,22 @@ TEST(Protocol, PacketsThatBreakARuleAreRefusedWithWhere) {
          packet({1, 0x07, 12, 0, 0xE8, 3, 0, 0, 0, 0, 0, 0, 1, 5, 1, 0xC3}), "not clean UTF-8"},
         {"infinite float",
          packet({1, 0x07, 14, 0, 0xE8, 3, 0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0x80, 0x7F}), "not finite"},
+        {"ticket with a space", packet({1, 0x09, 4, 0, 2, 'a', ' ', 0}), "printable ASCII"},
+        {"unknown ticket flag", packet({1, 0x09, 3, 0, 1, 'a', 2}), "unknown flags"},
     };
     for (const Case& c : cases) {
         Result<std::vector<ClientMessage>> r = DecodeClientPacket(c.bytes);
+        ASSERT_FALSE(r) << c.name;
+        EXPECT_NE(r.error().find(c.error), std::string::npos) << c.name << ": " << r.error();
+    }
+    // A redirect names a server the client can reach.
+    const std::vector<Case> redirects{
+        {"port 0", packet({1, 0x8D, 7, 0, 1, 'h', 0, 0, 1, 't', 0}), "port 0"},
+        {"empty host", packet({1, 0x8D, 6, 0, 0, 1, 0, 1, 't', 0}), "the host"},
+        {"no ticket", packet({1, 0x8D, 6, 0, 1, 'h', 1, 0, 0, 0}), "the ticket"},
+    };
+    for (const Case& c : redirects) {
+        Result<std::vector<ServerMessage>> r = DecodeServerPacket(c.bytes);
         ASSERT_FALSE(r) << c.name;
         EXPECT_NE(r.error().find(c.error), std::string::npos) << c.name << ": " << r.error();
     }

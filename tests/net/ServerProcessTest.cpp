@@ -68,11 +68,19 @@ TEST(ServerProcess, AnswersHelpAndRefusesBadOptions) {
     ServerProcess help({"--help"});
     EXPECT_NE(help.ReadLine(5).find("korvex-server"), std::string::npos);
     EXPECT_EQ(help.Wait(), 0);
-    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--port", "70000"},
-                                                {"--max-rooms", "0"},
-                                                {"--log-level", "loud"},
-                                                {"--bind"},
-                                                {"--frobnicate"}}) {
+    const std::string redis = "redis://127.0.0.1:6379";
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--port", "70000"},
+          {"--max-rooms", "0"},
+          {"--log-level", "loud"},
+          {"--bind"},
+          {"--frobnicate"},
+          {"--redis", "http://127.0.0.1:6379"},
+          {"--heartbeat", "100"},  // without --redis
+          {"--redis", redis},      // nobody knows where players reach this server
+          {"--redis", redis, "--public-address", "0.0.0.0:47800"},
+          {"--redis", redis, "--bind", "127.0.0.1", "--heartbeat", "1000", "--heartbeat-expiry",
+           "1500"}}) {
         ServerProcess refused(bad);
         EXPECT_EQ(refused.Wait(), 2) << bad[0];
     }

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <map>
+#include <thread>
 
 #include "ChildProcess.h"
 #include "ClusterHarness.h"
@@ -172,6 +176,30 @@ TEST_F(SharedDirectory, APlayerSentToAnotherServerIsInTheRoomOnEveryPeerWithoutT
     ASSERT_TRUE(
         cluster.PumpUntil([&] { return a.notices.Has("left 2") && c.notices.Has("left 2"); }));
     EXPECT_EQ(a.ProbeOf(car), nullptr);
+}
+
+TEST_F(SharedDirectory, WhatTheGameAsksWhileARedirectIsFollowedHappensInItsOrder) {
+    Cluster cluster(*redis, 2);
+    ASSERT_TRUE(cluster.Registered());
+    Game& a = cluster.AddGame(0);
+    ASSERT_TRUE(Connect(cluster, a, "Ann"));
+    ASSERT_TRUE(a.Room().CreateRoom());
+    ASSERT_TRUE(cluster.PumpUntil([&] { return a.Room().InRoom(); }));
+    // Join and leave at once: the leave is for the room the join leads to, on the other server.
+    Game& b = cluster.AddGame(1);
+    ASSERT_TRUE(Connect(cluster, b, "Bob"));
+    ASSERT_TRUE(b.Room().JoinRandomRoom());
+    b.Room().LeaveRoom();
+    ASSERT_TRUE(cluster.PumpUntil([&] {
+        return b.Room().State() == RoomServiceState::ConnectedToMaster && a.notices.Has("left 2");
+    }));
+    EXPECT_EQ(cluster.Server(0).Stats().players, 1u);
+    EXPECT_EQ(b.notices.lines, (std::vector<std::string>{"connected"}));
+    // Joining again works from where the connection went.
+    ASSERT_TRUE(b.Room().JoinRandomRoom());
+    ASSERT_TRUE(cluster.PumpUntil([&] { return b.Room().InRoom() && a.Room().Players().size() == 2; }));
+    EXPECT_EQ(b.Room().LocalPlayerNumber(), 3);
+    EXPECT_EQ(b.notices.lines, (std::vector<std::string>{"connected", "joined"}));
 }
 
 TEST_F(SharedDirectory, TwoServersRacingForTheLastPlaceOfARoomGiveItOnce) {
@@ -386,6 +414,63 @@ TEST_F(SharedDirectory, WhileRedisIsAwayRoomsPlayOnAndNewJoinsFailUntilTheServer
         cluster.PumpUntil([&] { return e.Room().InRoom() && a.Room().Players().size() == 3; }));
     EXPECT_EQ(e.Room().RoomName(), room);
     EXPECT_EQ(e.notices.lines, (std::vector<std::string>{"connected", "joined"}));
+}
+
+TEST(SharedDirectoryPassword, ThePasswordReachesRedisButNeitherTheLogNorTheProcessList) {
+    if (!test::RedisProcess::Installed())
+        GTEST_SKIP() << "redis-server is not installed (./test installs it)";
+    test::RedisProcess redis({"--requirepass", "s3cret"});
+    redis.SetClientPassword("s3cret");
+    ASSERT_TRUE(redis.Start());
+    const std::string where = "127.0.0.1:" + std::to_string(redis.Port());
+    auto start = [&](const std::string& url) {
+        return std::make_unique<test::ChildProcess>(
+            KORVEX_SERVER_BINARY, std::vector<std::string>{"--port", "0", "--bind", "127.0.0.1",
+                                                           "--log-level", "debug", "--redis", url,
+                                                           "--heartbeat", "100",
+                                                           "--heartbeat-expiry", "1000"});
+    };
+    auto registered = [&](long long servers) {
+        for (int i = 0; i < 250; ++i) {
+            if (redis.Call({"SCARD", "korvex:servers"}).integer == servers) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    std::unique_ptr<test::ChildProcess> inUrl = start("redis://:s3cret@" + where);
+    ASSERT_NE(inUrl->ReadLine(10).find("listening on"), std::string::npos);
+    ASSERT_TRUE(registered(1));
+    std::ifstream cmdline("/proc/" + std::to_string(inUrl->Pid()) + "/cmdline");
+    const std::string arguments((std::istreambuf_iterator<char>(cmdline)),
+                                std::istreambuf_iterator<char>());
+    EXPECT_EQ(arguments.find("s3cret"), std::string::npos);
+    EXPECT_NE(arguments.find("redis://:******@"), std::string::npos);
+
+    // From the environment, it is out of sight from the start.
+    setenv("KORVEX_REDIS_PASSWORD", "s3cret", 1);
+    std::unique_ptr<test::ChildProcess> inEnvironment = start("redis://" + where);
+    setenv("KORVEX_REDIS_PASSWORD", "wrong-one", 1);
+    std::unique_ptr<test::ChildProcess> wrong = start("redis://" + where);
+    unsetenv("KORVEX_REDIS_PASSWORD");
+    ASSERT_TRUE(registered(2));
+    for (int i = 0; i < 250 && wrong->ErrorOutput().find("refused") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+    // Stopped, the two leave the directory.
+    EXPECT_EQ(inUrl->Stop(5), 0);
+    EXPECT_EQ(inEnvironment->Stop(5), 0);
+    EXPECT_EQ(wrong->Stop(5), 0);
+    EXPECT_EQ(redis.Call({"SCARD", "korvex:servers"}).integer, 0);
+    const std::string urlLog = inUrl->ErrorOutput();
+    EXPECT_NE(urlLog.find("KORVEX_REDIS_PASSWORD keeps it out of sight"), std::string::npos);
+    EXPECT_NE(urlLog.find("room directory at redis://:***@" + where), std::string::npos) << urlLog;
+    EXPECT_EQ(inEnvironment->ErrorOutput().find("KORVEX_REDIS_PASSWORD"), std::string::npos);
+    EXPECT_NE(wrong->ErrorOutput().find("refused the password"), std::string::npos);
+    for (const std::string& log :
+         {urlLog, inEnvironment->ErrorOutput(), wrong->ErrorOutput()}) {
+        EXPECT_EQ(log.find("s3cret"), std::string::npos) << log;
+        EXPECT_EQ(log.find("wrong-one"), std::string::npos) << log;
+    }
 }
 
 }  // namespace

@@ -16,6 +16,19 @@ constexpr int kFirstPings = 5;
 // A connection's peers: the server, one being redirected to, and one still closing.
 constexpr std::size_t kPeers = 4;
 
+bool IsRoomRequest(const ClientMessage& m) {
+    return std::holds_alternative<JoinRandom>(m) || std::holds_alternative<CreateRoom>(m) ||
+           std::holds_alternative<LeaveRoom>(m) || std::holds_alternative<Redeem>(m);
+}
+
+// Each room request gets one of these, in the order of the requests.
+bool IsRoomAnswer(const ServerMessage& m) {
+    if (const auto* error = std::get_if<ServerError>(&m))
+        return error->code == ErrorCode::ServerFull || error->code == ErrorCode::Unavailable;
+    return std::holds_alternative<Joined>(m) || std::holds_alternative<JoinFailed>(m) ||
+           std::holds_alternative<LeftRoom>(m) || std::holds_alternative<Redirect>(m);
+}
+
 }  // namespace
 
 RoomConnection::RoomConnection(ConnectionSettings settings) : settings_(settings) {}
@@ -62,6 +75,7 @@ Result<void> RoomConnection::Connect(const ServerAddress& address, std::string g
 void RoomConnection::Disconnect() {
     if (peer_ == nullptr || closing_) return;
     EndRedirect();
+    heldBack_.clear();
     FlushReliable();
     closing_ = true;
     enet_peer_disconnect_later(peer_, 0);
@@ -96,12 +110,19 @@ void RoomConnection::Send(const ClientMessage& message) {
     }
     scratch_.clear();
     AppendMessage(scratch_, message);
+    const bool request = IsRoomRequest(message);
     if (redirect_.peer != nullptr) {
         // It goes to whichever server the redirect leaves this connection with.
-        held_.push_back(scratch_);
+        held_.push_back(Held{scratch_, request});
         return;
     }
+    if (request) inFlight_.push_back(scratch_);
     QueueReliable(scratch_);
+}
+
+void RoomConnection::Resend(const Held& message) {
+    if (message.request) inFlight_.push_back(message.bytes);
+    QueueReliable(message.bytes);
 }
 
 void RoomConnection::QueueReliable(std::span<const std::uint8_t> message) {
@@ -176,8 +197,7 @@ void RoomConnection::Service(ConnectionHandler& handler) {
         }
     }
     if (redirect_.peer != nullptr && LocalNowUs() > redirect_.deadlineUs)
-        FailRedirect(handler,
-                     "the room's server at " + redirect_.address.ToString() + " did not answer");
+        FailRedirect(handler, "could not reach the room's server at " + redirect_.address.ToString());
     SendPingIfDue();
     Flush();
 }
@@ -204,17 +224,23 @@ void RoomConnection::HandlePacket(std::span<const std::uint8_t> bytes, const _EN
         return;
     }
     for (const ServerMessage& m : *messages) {
+        bool redeemed = false;  // the answer to the redeemed ticket, which was never in flight
         if (from == redirect_.peer && from != nullptr) {
             if (!HandleRedirectMessage(m, handler)) continue;
+            redeemed = true;
         }
         if (from != peer_ || peer_ == nullptr) return;  // a server this connection has left
+        if (redirect_.peer != nullptr) {
+            // Answers to later requests wait until the redirect has been followed.
+            Bytes kept;
+            BeginPacket(kept);
+            AppendMessage(kept, m);
+            heldBack_.push_back(std::move(kept));
+            continue;
+        }
+        if (!redeemed && IsRoomAnswer(m) && !inFlight_.empty()) inFlight_.pop_front();
         if (const auto* redirect = std::get_if<Redirect>(&m)) {
-            if (redirect_.peer != nullptr) {
-                // One redirect at a time; this answer is as good as a failed one.
-                ReportUnreachable(handler, redirect->newRoom, "another redirect is under way");
-            } else {
-                StartRedirect(*redirect, handler);
-            }
+            StartRedirect(*redirect, handler);
             continue;
         }
         if (const auto* pong = std::get_if<Pong>(&m)) {
@@ -266,7 +292,9 @@ void RoomConnection::StartRedirect(const Redirect& m, ConnectionHandler& handler
                             m.newRoom,
                             {},
                             {},
-                            LocalNowUs() + std::int64_t{settings_.timeoutMs} * 1000};
+                            LocalNowUs() + std::int64_t{settings_.timeoutMs} * 1000,
+                            {inFlight_.begin(), inFlight_.end()}};
+    inFlight_.clear();
 }
 
 bool RoomConnection::HandleRedirectMessage(const ServerMessage& m, ConnectionHandler& handler) {
@@ -283,18 +311,14 @@ bool RoomConnection::HandleRedirectMessage(const ServerMessage& m, ConnectionHan
         MoveToRedirect();
         return true;
     }
-    if (std::holds_alternative<JoinFailed>(m)) {
+    const auto* error = std::get_if<ServerError>(&m);
+    if (error != nullptr && IsFatal(error->code)) {
+        FailRedirect(handler, error->reason);
+    } else if (IsRoomAnswer(m)) {
+        // The place could not be had there: the answer stands, and the game goes on here.
         EndRedirect();
         handler.OnServerMessage(m);
-        return false;
-    }
-    if (const auto* error = std::get_if<ServerError>(&m)) {
-        if (IsFatal(error->code)) {
-            FailRedirect(handler, error->reason);
-        } else {
-            EndRedirect();
-            handler.OnServerMessage(m);
-        }
+        ReplayHeldBack(handler);
     }
     return false;  // nothing else comes before the answer
 }
@@ -302,6 +326,9 @@ bool RoomConnection::HandleRedirectMessage(const ServerMessage& m, ConnectionHan
 void RoomConnection::MoveToRedirect() {
     FlushReliable();
     if (peer_ != nullptr) enet_peer_disconnect_later(peer_, 0);
+    // What the last server answered meanwhile is asked here again.
+    heldBack_.clear();
+    std::vector<Bytes> later = std::move(redirect_.later);
     peer_ = redirect_.peer;
     address_ = redirect_.address;
     welcome_ = redirect_.welcome;
@@ -311,28 +338,46 @@ void RoomConnection::MoveToRedirect() {
     pongs_ = 0;
     nextPingUs_ = LocalNowUs();
     redirect_ = Redirection{};
-    for (const std::vector<std::uint8_t>& message : held_)
-        QueueReliable(message);
+    inFlight_.clear();
+    for (const Bytes& request : later)
+        Resend(Held{request, true});
+    for (const Held& message : held_)
+        Resend(message);
     held_.clear();
 }
 
 void RoomConnection::EndRedirect() {
     if (redirect_.peer != nullptr) enet_peer_disconnect_now(redirect_.peer, 0);
+    // The current server still owes the answers to the later requests.
+    inFlight_.assign(redirect_.later.begin(), redirect_.later.end());
     redirect_ = Redirection{};
-    for (const std::vector<std::uint8_t>& message : held_)
-        QueueReliable(message);
+    for (const Held& message : held_)
+        Resend(message);
     held_.clear();
 }
 
 void RoomConnection::DropRedirect() {
+    if (redirect_.peer != nullptr) enet_peer_disconnect_now(redirect_.peer, 0);
+    redirect_ = Redirection{};
     held_.clear();
-    EndRedirect();
+    heldBack_.clear();
+    inFlight_.clear();
+}
+
+void RoomConnection::ReplayHeldBack(ConnectionHandler& handler) {
+    std::vector<Bytes> back = std::move(heldBack_);
+    heldBack_.clear();
+    for (const Bytes& packet : back) {
+        if (peer_ == nullptr || closing_) return;
+        HandlePacket(packet, peer_, handler);
+    }
 }
 
 void RoomConnection::FailRedirect(ConnectionHandler& handler, const std::string& reason) {
     const bool newRoom = redirect_.newRoom;
     EndRedirect();
     ReportUnreachable(handler, newRoom, reason);
+    ReplayHeldBack(handler);
 }
 
 void RoomConnection::ReportUnreachable(ConnectionHandler& handler, bool newRoom,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <string>
 #include <vector>
@@ -41,7 +42,8 @@ public:
 // to the server named, greets it, redeems the ticket and, once that server has answered, goes
 // on there (the last server is left) or, when the place could not be had, stays where it was.
 // The handler sees only the answer (Joined, JoinFailed or an Error), as if the first server had
-// given it; what it sends meanwhile goes, in order, to whichever server it stays with.
+// given it, and every later answer in the order of the requests: what it sent meanwhile, and
+// the room requests the first server had not answered yet, go to the server it goes on with.
 class RoomConnection {
 public:
     explicit RoomConnection(ConnectionSettings settings = {});
@@ -92,6 +94,7 @@ public:
     int SocketFd() const;
 
 private:
+    using Bytes = std::vector<std::uint8_t>;
     // The server a redirect leads to, while the connection there is made.
     struct Redirection {
         _ENetPeer* peer = nullptr;
@@ -101,6 +104,12 @@ private:
         Welcome welcome;
         ClockSync clock;
         std::int64_t deadlineUs = 0;
+        std::vector<Bytes> later;  // room requests sent after the one redirected
+    };
+    // A message sent while a redirect is followed, and whether it is a room request.
+    struct Held {
+        Bytes bytes;
+        bool request = false;
     };
 
     void HandlePacket(std::span<const std::uint8_t> bytes, const _ENetPeer* from,
@@ -116,6 +125,9 @@ private:
     void EndRedirect();
     // Drops it with what was held back (the connection itself ends).
     void DropRedirect();
+    // The current server's messages that came while a redirect was followed, handled now.
+    void ReplayHeldBack(ConnectionHandler& handler);
+    void Resend(const Held& message);
     // The answer to a join (or create) whose server could not be reached.
     static void ReportUnreachable(ConnectionHandler& handler, bool newRoom,
                                   const std::string& reason);
@@ -139,7 +151,9 @@ private:
     ClockSync clock_;
     std::vector<std::uint8_t> reliable_;  // the packet being filled
     Redirection redirect_;
-    std::vector<std::vector<std::uint8_t>> held_;  // messages sent while a redirect is followed
+    std::deque<Bytes> inFlight_;  // room requests the server has not answered yet
+    std::vector<Held> held_;      // sent while a redirect is followed
+    std::vector<Bytes> heldBack_;  // from the current server meanwhile, one message a packet
     std::vector<std::uint8_t> scratch_;
     std::int64_t nextPingUs_ = 0;
     int pongs_ = 0;
