@@ -11,6 +11,16 @@ the saturation point: the largest load with at least 99 % delivered and p99 at m
                        [--server-core 0] [--loadgen-cores 2-14] [--colyseus-rooms 1,2,3,4]
                        [--no-colyseus] [--build build-bench]
 
+With --servers 1,3 it sweeps servers that share a room directory in Redis instead: for each
+count N, N korvex-servers each pinned to its own core (0, 1, 2, ...) and a redis-server on
+the next, the clients (N times the --clients list) spread over the servers, which send them
+to whichever holds their room. It prints the saturation point of each N and how many times
+one server's load N of them serve, then the join rate the directory sustains: joiners that
+join a random room and leave again at growing rates (--join-rates) through N servers, with
+the time from asking to joining; the bar is p99 at most 50 ms with every join done.
+
+    bench/net-sweep.py --servers 1,3 [--join-rates 500,1000,...] [--loadgen-cores 4-14]
+
 A manual benchmark (several minutes, 15 cores in mind); everything stays on 127.0.0.1 and
 every process it starts is stopped by its PID.
 """
@@ -30,6 +40,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PEER = "/work/shared/peers/colyseus"
 DELIVERED_BAR = 0.99
 P99_BAR_MS = 25.0
+JOIN_P99_BAR_MS = 50.0
 
 
 def build(build_dir):
@@ -40,32 +51,100 @@ def build(build_dir):
                     "korvex-server", "korvex-loadgen"], check=True, stdout=subprocess.DEVNULL)
 
 
-def korvex_point(build_dir, clients, args, port):
-    server = subprocess.Popen(
-        ["taskset", "-c", args.server_core, os.path.join(build_dir, "korvex-server"),
-         "--bind", "127.0.0.1", "--port", str(port), "--log-level", "warn", "--max-rooms",
-         "1000"], stdout=subprocess.PIPE, text=True)
-    try:
-        line = server.stdout.readline()
-        if "listening on" not in line:
-            return {"clients": clients, "error": "the server did not start"}
-        limit = 120 + args.warmup + args.seconds
-        run = subprocess.run(
-            ["taskset", "-c", args.loadgen_cores, os.path.join(build_dir, "korvex-loadgen"),
-             "--server", f"127.0.0.1:{port}", "--clients", str(clients), "--room-size", "40",
-             "--rate", "20", "--bytes", "60", "--seconds", str(args.seconds), "--warmup",
-             str(args.warmup), "--server-pid", str(server.pid)],
-            capture_output=True, text=True, timeout=limit)
-        if run.returncode != 0:
-            return {"clients": clients, "error": run.stderr.strip().splitlines()[-1:]}
-        return json.loads(run.stdout.strip().splitlines()[-1])
-    finally:
-        server.send_signal(signal.SIGTERM)
+def stop_all(processes):
+    for p in processes:
+        p.send_signal(signal.SIGTERM)
+    for p in processes:
         try:
-            server.wait(timeout=5)
+            p.wait(timeout=5)
         except subprocess.TimeoutExpired:
-            server.kill()
-            server.wait()
+            p.kill()
+            p.wait()
+
+
+def start_redis(core, port, scratch):
+    redis = subprocess.Popen(
+        ["taskset", "-c", str(core), "redis-server", "--port", str(port), "--bind", "127.0.0.1",
+         "--save", "", "--appendonly", "no", "--dir", scratch, "--daemonize", "no",
+         "--loglevel", "warning"], stdout=subprocess.DEVNULL)
+    for _ in range(100):
+        if subprocess.run(["redis-cli", "-p", str(port), "ping"], capture_output=True,
+                          text=True).stdout.strip() == "PONG":
+            return redis
+        time.sleep(0.05)
+    stop_all([redis])
+    raise RuntimeError("redis-server did not start")
+
+
+def start_servers(build_dir, cores, ports, redis_port=None):
+    """korvex-servers, each pinned to its core; with a Redis port they share its directory."""
+    servers = []
+    try:
+        for core, port in zip(cores, ports):
+            command = ["taskset", "-c", str(core), os.path.join(build_dir, "korvex-server"),
+                       "--bind", "127.0.0.1", "--port", str(port), "--log-level", "warn",
+                       "--max-rooms", "1000"]
+            if redis_port is not None:
+                command += ["--redis", f"redis://127.0.0.1:{redis_port}"]
+            server = subprocess.Popen(command, stdout=subprocess.PIPE, text=True)
+            servers.append(server)
+            if "listening on" not in server.stdout.readline():
+                raise RuntimeError("a server did not start")
+        if redis_port is not None:
+            for _ in range(100):
+                count = subprocess.run(["redis-cli", "-p", str(redis_port), "scard",
+                                        "korvex:servers"], capture_output=True, text=True)
+                if count.stdout.strip() == str(len(servers)):
+                    break
+                time.sleep(0.05)
+        return servers
+    except Exception:
+        stop_all(servers)
+        raise
+
+
+def run_loadgen(build_dir, clients, args, ports, pids, extra=()):
+    limit = 180 + args.warmup + args.seconds
+    run = subprocess.run(
+        ["taskset", "-c", args.loadgen_cores, os.path.join(build_dir, "korvex-loadgen"),
+         "--server", ",".join(f"127.0.0.1:{p}" for p in ports), "--clients", str(clients),
+         "--room-size", "40", "--rate", "20", "--bytes", "60", "--seconds", str(args.seconds),
+         "--warmup", str(args.warmup), "--server-pid", ",".join(str(p) for p in pids), *extra],
+        capture_output=True, text=True, timeout=limit)
+    if run.returncode != 0:
+        return {"clients": clients, "error": run.stderr.strip().splitlines()[-1:]}
+    return json.loads(run.stdout.strip().splitlines()[-1])
+
+
+def korvex_point(build_dir, clients, args, port):
+    try:
+        servers = start_servers(build_dir, [args.server_core], [port])
+    except RuntimeError as e:
+        return {"clients": clients, "error": str(e)}
+    try:
+        return run_loadgen(build_dir, clients, args, [port], [s.pid for s in servers])
+    finally:
+        stop_all(servers)
+
+
+def cluster_point(build_dir, count, clients, args, base_port, extra=()):
+    """A fresh Redis and `count` servers sharing it, then one load generator run."""
+    scratch = tempfile.mkdtemp(prefix="korvex-redis-")
+    redis_port = base_port + 90
+    ports = [base_port + i for i in range(count)]
+    processes = []
+    try:
+        processes.append(start_redis(count, redis_port, scratch))
+        servers = start_servers(build_dir, list(range(count)), ports, redis_port)
+        processes += servers
+        row = run_loadgen(build_dir, clients, args, ports, [s.pid for s in servers], extra)
+        row["servers"] = count
+        return row
+    except RuntimeError as e:
+        return {"clients": clients, "servers": count, "error": str(e)}
+    finally:
+        stop_all(list(reversed(processes)))
+        shutil.rmtree(scratch, ignore_errors=True)
 
 
 def colyseus_points(args):
@@ -125,14 +204,81 @@ def print_table(results):
                   f"| {r['p50_ms']:.2f} | {r['p99_ms']:.1f} | {r['max_ms']:.0f} | {cpu} "
                   f"| {rss} |")
     print(f"\nSaturation point (largest load with >= {100 * DELIVERED_BAR:.0f} % delivered "
-          f"and p99 <= {P99_BAR_MS:.0f} ms, one server core):")
+          f"and p99 <= {P99_BAR_MS:.0f} ms, one core per server):")
     for name, rows in results:
-        good = [r for r in rows if meets_bar(r)]
-        best = max(good, key=lambda r: r["clients"]) if good else None
+        best = saturation(rows)
         print(f"- {name}: " + (f"{best['clients']} clients ({best['rooms']} rooms), "
                                f"{best['delivered_per_s']:.0f} states/s delivered, "
                                f"p99 {best['p99_ms']:.1f} ms, server CPU {best['server_cpu']:.0f} %"
                                if best else "no point met the bar"))
+
+
+def saturation(rows):
+    good = [r for r in rows if meets_bar(r)]
+    return max(good, key=lambda r: r["clients"]) if good else None
+
+
+def meets_join_bar(row):
+    return ("error" not in row and row["join_p99_ms"] <= JOIN_P99_BAR_MS
+            and row["joins_failed"] == 0 and row["joins_per_s"] >= 0.98 * row["join_rate"])
+
+
+def cluster_sweep(args):
+    counts = [int(c) for c in args.servers.split(",")]
+    base = [int(c) for c in args.clients.split(",")]
+    results = []
+    for count in counts:
+        rows = []
+        misses = 0
+        for i, clients in enumerate(c * count for c in base):
+            row = cluster_point(args.build, count, clients, args, 47850 + 10 * (i % 4))
+            rows.append(row)
+            print(f"{count} servers, {clients} clients: {json.dumps(row)}", file=sys.stderr)
+            misses = 0 if meets_bar(row) else misses + 1
+            if misses == 2:
+                break
+            time.sleep(1)
+        results.append((f"{count} x korvex-server + Redis", rows))
+    print_table(results)
+    best = {count: saturation(rows) for count, (_, rows) in zip(counts, results)}
+    if best.get(1) and len(counts) > 1:
+        for count in counts[1:]:
+            if best.get(count):
+                print(f"- {count} servers serve {best[count]['clients'] / best[1]['clients']:.2f} "
+                      f"times what one serves")
+
+    joins = []
+    count = max(counts)
+    for i, rate in enumerate(float(r) for r in args.join_rates.split(",")):
+        # Every joiner asks at most 4 times a second, well inside a player's rate limit.
+        clients = max(400, 40 * -(-int(rate / 4) // 39))
+        row = cluster_point(args.build, count, clients, args, 47850 + 10 * (i % 4),
+                            ["--join-rate", str(rate)])
+        joins.append(row)
+        print(f"join rate {rate:.0f}/s through {count} servers: {json.dumps(row)}",
+              file=sys.stderr)
+        if "error" not in row and not meets_join_bar(row) and len(joins) > 1 \
+                and not meets_join_bar(joins[-2]):
+            break
+        time.sleep(1)
+    print(f"\n| servers | joiners | asked/s | joined/s | failed | p50 ms | p99 ms | max ms "
+          f"| busiest server CPU % |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    for r in joins:
+        if "error" in r:
+            print(f"| {count} | {r.get('clients')} | failed: {r['error']} ||||||")
+            continue
+        cpu = "–" if r["server_cpu"] is None else f"{r['server_cpu']:.0f}"
+        print(f"| {count} | {r['clients'] - r['rooms']} | {r['join_rate']:.0f} "
+              f"| {r['joins_per_s']:.0f} | {r['joins_failed']} | {r['join_p50_ms']:.2f} "
+              f"| {r['join_p99_ms']:.1f} | {r['join_max_ms']:.0f} | {cpu} |")
+    good = [r for r in joins if meets_join_bar(r)]
+    if good:
+        top = max(good, key=lambda r: r["joins_per_s"])
+        print(f"\nThe directory sustains {top['joins_per_s']:.0f} joins/s through {count} servers "
+              f"with p99 {top['join_p99_ms']:.1f} ms (bar {JOIN_P99_BAR_MS:.0f} ms).")
+    else:
+        print("\nNo join rate met the bar.")
 
 
 def main():
@@ -141,15 +287,24 @@ def main():
     parser.add_argument("--seconds", type=float, default=10)
     parser.add_argument("--warmup", type=float, default=5)
     parser.add_argument("--server-core", default="0")
-    parser.add_argument("--loadgen-cores", default="2-14")
+    parser.add_argument("--loadgen-cores", help="default 2-14, or the cores after the servers' "
+                        "and Redis's with --servers")
     parser.add_argument("--colyseus-rooms", default="1,2,3,4")
     parser.add_argument("--no-colyseus", action="store_true")
     parser.add_argument("--build", default=os.path.join(ROOT, "build-bench"))
+    parser.add_argument("--servers", help="server counts sharing a Redis directory, e.g. 1,3")
+    parser.add_argument("--join-rates", default="500,1000,2000,4000,6000,8000,12000,16000")
     args = parser.parse_args()
 
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
     build(args.build)
+    if args.servers:
+        most = max(int(c) for c in args.servers.split(","))
+        args.loadgen_cores = args.loadgen_cores or f"{most + 1}-{os.cpu_count() - 1}"
+        cluster_sweep(args)
+        return
+    args.loadgen_cores = args.loadgen_cores or "2-14"
     korvex = []
     misses = 0
     for i, clients in enumerate(int(c) for c in args.clients.split(",")):

@@ -41,8 +41,9 @@ LoadClient::LoadClient(int index, const LoadPlan& plan, LoadShared& shared, Load
 }
 
 void LoadClient::Connect() {
-    Result<void> r =
-        connection_.Connect(plan_.server, plan_.gameVersion, "load " + std::to_string(index_));
+    const ServerAddress& server =
+        plan_.servers[static_cast<std::size_t>(index_) % plan_.servers.size()];
+    Result<void> r = connection_.Connect(server, plan_.gameVersion, "load " + std::to_string(index_));
     if (!r) {
         std::fprintf(stderr, "korvex-loadgen: client %d: %s\n", index_, r.error().c_str());
         state_ = State::Closed;
@@ -50,8 +51,17 @@ void LoadClient::Connect() {
     }
 }
 
+bool LoadClient::InWindow(std::int64_t us) const {
+    return us >= shared_.windowStartUs.load(std::memory_order_relaxed) &&
+           us < shared_.windowEndUs.load(std::memory_order_relaxed);
+}
+
 void LoadClient::Step(std::int64_t nowUs) {
     const int phase = shared_.phase.load(std::memory_order_relaxed);
+    if (plan_.joinRate > 0 && !IsCreator()) {
+        if (phase >= LoadShared::Running && phase < LoadShared::Stopping) StepJoins(nowUs);
+        return;
+    }
     if (state_ == State::Greeted && nowUs >= retryUs_) {
         if (phase >= LoadShared::Creating && IsCreator()) {
             connection_.Send(
@@ -63,6 +73,7 @@ void LoadClient::Step(std::int64_t nowUs) {
         }
         connection_.Flush();
     }
+    if (plan_.joinRate > 0) return;  // the rooms' creators only hold them open
     if (state_ != State::InRoom || nowUs < nextSendUs_ || phase >= LoadShared::Stopping) return;
     nextSendUs_ += 1'000'000 / plan_.rate;
     if (nextSendUs_ < nowUs) nextSendUs_ = nowUs + 1'000'000 / plan_.rate;  // fell behind
@@ -74,6 +85,23 @@ void LoadClient::Step(std::int64_t nowUs) {
     if (stamp >= shared_.windowStartUs.load(std::memory_order_relaxed) &&
         stamp < shared_.windowEndUs.load(std::memory_order_relaxed))
         ++tally_.sent;
+}
+
+void LoadClient::StepJoins(std::int64_t nowUs) {
+    if (state_ != State::Greeted) return;
+    const int rooms = (plan_.clients + plan_.roomSize - 1) / plan_.roomSize;
+    const auto period = static_cast<std::int64_t>(1e6 * (plan_.clients - rooms) / plan_.joinRate);
+    if (nextJoinUs_ == 0) {
+        // Spread over the period, as players come.
+        static thread_local std::mt19937 random(std::random_device{}());
+        nextJoinUs_ = nowUs + std::uniform_int_distribution<std::int64_t>(0, period)(random);
+    }
+    if (nowUs < nextJoinUs_) return;
+    nextJoinUs_ = std::max(nextJoinUs_ + period, nowUs);
+    askedUs_ = net::SteadyMicros();
+    connection_.Send(net::JoinRandom{});
+    connection_.Flush();
+    state_ = State::Asked;
 }
 
 void LoadClient::OnServerMessage(const net::ServerMessage& message) {
@@ -95,6 +123,18 @@ void LoadClient::OnServerMessage(const net::ServerMessage& message) {
     if (std::holds_alternative<net::Welcome>(message)) {
         state_ = State::Greeted;
         ++shared_.greeted;
+    } else if (plan_.joinRate > 0 && !IsCreator() && state_ == State::Asked &&
+               std::holds_alternative<net::Joined>(message)) {
+        const std::int64_t now = net::SteadyMicros();
+        if (InWindow(askedUs_)) {
+            tally_.joinLatency.Add(now - askedUs_);
+            ++tally_.joins;
+        }
+        connection_.Send(net::LeaveRoom{});
+        connection_.Flush();
+        state_ = State::Leaving;
+    } else if (std::holds_alternative<net::LeftRoom>(message) && state_ == State::Leaving) {
+        state_ = State::Greeted;
     } else if (const auto* joined = std::get_if<net::Joined>(&message)) {
         state_ = State::InRoom;
         viewId_ = joined->firstViewId;
@@ -106,10 +146,15 @@ void LoadClient::OnServerMessage(const net::ServerMessage& message) {
                       std::uniform_int_distribution<int>(0, 1'000'000 / plan_.rate)(random);
         ++(IsCreator() ? shared_.created : shared_.joined);
     } else if (std::holds_alternative<net::JoinFailed>(message)) {
+        if (plan_.joinRate > 0 && InWindow(askedUs_)) ++tally_.joinsFailed;
         state_ = State::Greeted;
         retryUs_ = net::SteadyMicros() + 50'000;
     } else if (const auto* error = std::get_if<net::ServerError>(&message)) {
         std::fprintf(stderr, "korvex-loadgen: client %d: %s\n", index_, error->reason.c_str());
+        if (plan_.joinRate > 0 && state_ == State::Asked && !net::IsFatal(error->code)) {
+            if (InWindow(askedUs_)) ++tally_.joinsFailed;
+            state_ = State::Greeted;
+        }
     }
 }
 

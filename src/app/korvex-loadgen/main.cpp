@@ -31,15 +31,22 @@ const char* kUsage =
     "korvex-loadgen, a load generator for the Korvex room server.\n"
     "\n"
     "usage:\n"
-    "  korvex-loadgen --server HOST:PORT [--clients N] [--room-size R] [--rate HZ]\n"
-    "                 [--bytes B] [--seconds S] [--warmup S] [--threads T] [--server-pid PID]\n"
+    "  korvex-loadgen --server HOST:PORT[,HOST:PORT...] [--clients N] [--room-size R]\n"
+    "                 [--rate HZ] [--bytes B] [--seconds S] [--warmup S] [--threads T]\n"
+    "                 [--server-pid PID[,PID...]] [--join-rate J]\n"
     "\n"
-    "N clients (default 40) fill rooms of R (default 40): one per room creates it, the rest\n"
-    "join. Each streams a B-byte state (default 60) at HZ (default 20). After the warm-up\n"
-    "(default 5 s) it measures S seconds (default 10) and prints one JSON line: clients, rooms,\n"
-    "expected and delivered states per second, the delivered fraction, relay latency p50, p99\n"
-    "and max in ms, and the server's CPU (% of one core) and resident memory (MB). The server\n"
-    "process is found by its port on this machine, or given with --server-pid.\n";
+    "N clients (default 40), spread over the servers in turn, fill rooms of R (default 40):\n"
+    "one per room creates it, the rest join (servers that share a room directory send them to\n"
+    "whichever holds the room). Each streams a B-byte state (default 60) at HZ (default 20).\n"
+    "After the warm-up (default 5 s) it measures S seconds (default 10) and prints one JSON\n"
+    "line: clients, rooms, expected and delivered states per second, the delivered fraction,\n"
+    "relay latency p50, p99 and max in ms, and the servers' CPU (% of one core: the busiest,\n"
+    "and all together) and resident memory (MB, all together). Server processes are found by\n"
+    "their ports on this machine, or given with --server-pid.\n"
+    "\n"
+    "With --join-rate J the joiners stream nothing: they join a random room and leave it again,\n"
+    "J joins per second together, and the line tells the joins per second done, the joins that\n"
+    "failed, and the time from asking to joining (p50, p99, max in ms).\n";
 
 int UsableCores() {
     cpu_set_t set;
@@ -97,13 +104,24 @@ std::string Number(double v) {
     return text;
 }
 
+// The parts of a comma-separated list.
+std::vector<std::string> Split(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        out.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     LoadPlan plan;
-    bool haveServer = false;
     double threadsWanted = 0;
-    std::optional<int> serverPid;
+    std::vector<int> serverPids;
     std::vector<std::string> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -119,15 +137,18 @@ int main(int argc, char** argv) {
             return v.value_or(0);
         };
         if (a == "--server") {
-            Result<ServerAddress> address = ServerAddress::Parse(value);
-            if (address) {
-                plan.server = *address;
-                haveServer = true;
-            } else {
-                error = "--server: " + address.error();
+            for (const std::string& part : Split(value)) {
+                Result<ServerAddress> address = ServerAddress::Parse(part);
+                if (!address) {
+                    error = "--server: " + address.error();
+                    break;
+                }
+                plan.servers.push_back(*address);
             }
+        } else if (a == "--join-rate") {
+            plan.joinRate = number(1, 1e6, "joins per second");
         } else if (a == "--clients") {
-            plan.clients = static_cast<int>(number(1, 4000, "a number of clients (1 to 4000)"));
+            plan.clients = static_cast<int>(number(1, 12000, "a number of clients (1 to 12000)"));
         } else if (a == "--room-size") {
             plan.roomSize = static_cast<int>(number(1, 40, "a room size (1 to 40)"));
         } else if (a == "--rate") {
@@ -141,7 +162,14 @@ int main(int argc, char** argv) {
         } else if (a == "--threads") {
             threadsWanted = number(1, 256, "a number of threads");
         } else if (a == "--server-pid") {
-            serverPid = static_cast<int>(number(1, 1e9, "a process ID"));
+            for (const std::string& part : Split(value)) {
+                Result<int> pid = ParseNumber(part, 1, 1'000'000'000);
+                if (!pid) {
+                    error = "--server-pid needs process IDs";
+                    break;
+                }
+                serverPids.push_back(*pid);
+            }
         } else {
             error = "unknown option \"" + a + "\"";
         }
@@ -151,13 +179,17 @@ int main(int argc, char** argv) {
         }
         ++i;
     }
-    if (!haveServer) {
+    if (plan.servers.empty()) {
         std::cerr << "korvex-loadgen: --server HOST:PORT is needed\n\n" << kUsage;
         return 2;
     }
     net::EnsureEnet();
-    if (!serverPid && (plan.server.host == "localhost" || plan.server.host.rfind("127.", 0) == 0))
-        serverPid = FindUdpPortOwner(plan.server.port);
+    if (serverPids.empty()) {
+        for (const ServerAddress& server : plan.servers) {
+            if (server.host != "localhost" && server.host.rfind("127.", 0) != 0) continue;
+            if (std::optional<int> pid = FindUdpPortOwner(server.port)) serverPids.push_back(*pid);
+        }
+    }
 
     const int rooms = (plan.clients + plan.roomSize - 1) / plan.roomSize;
     double expected = 0;
@@ -202,7 +234,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     shared.phase = LoadShared::Joining;
-    if (!WaitFor([&] { return shared.joined == plan.clients - rooms; }, setupSeconds)) {
+    if (plan.joinRate == 0 &&
+        !WaitFor([&] { return shared.joined == plan.clients - rooms; }, setupSeconds)) {
         stop("not every client joined a room in time");
         return 1;
     }
@@ -213,11 +246,21 @@ int main(int argc, char** argv) {
     shared.windowStartUs = start;
     shared.windowEndUs = end;
     SleepMicros(start - net::SteadyMicros());
-    const std::optional<double> cpuBefore =
-        serverPid ? ProcessCpuSeconds(*serverPid) : std::nullopt;
+    std::vector<std::optional<double>> cpuBefore;
+    for (int pid : serverPids)
+        cpuBefore.push_back(ProcessCpuSeconds(pid));
     SleepMicros(end - net::SteadyMicros());
-    const std::optional<double> cpuAfter = serverPid ? ProcessCpuSeconds(*serverPid) : std::nullopt;
-    const std::optional<double> rss = serverPid ? ProcessRssMb(*serverPid) : std::nullopt;
+    // Each server on its own core: the busiest one is the limit.
+    std::optional<double> cpuBusiest, cpuTotal, rss;
+    for (std::size_t i = 0; i < serverPids.size(); ++i) {
+        const std::optional<double> after = ProcessCpuSeconds(serverPids[i]);
+        const std::optional<double> memory = ProcessRssMb(serverPids[i]);
+        if (!after || !cpuBefore[i] || !memory) continue;
+        const double percent = 100.0 * (*after - *cpuBefore[i]) / plan.seconds;
+        cpuBusiest = std::max(cpuBusiest.value_or(0), percent);
+        cpuTotal = cpuTotal.value_or(0) + percent;
+        rss = rss.value_or(0) + *memory;
+    }
     SleepMicros(200'000);
     stop(shared.closed > 0 ? "some connections closed during the run" : nullptr);
 
@@ -226,19 +269,37 @@ int main(int argc, char** argv) {
         total.latency.Merge(t.latency);
         total.delivered += t.delivered;
         total.sent += t.sent;
+        total.joinLatency.Merge(t.joinLatency);
+        total.joins += t.joins;
+        total.joinsFailed += t.joinsFailed;
+    }
+    auto optional = [](const std::optional<double>& v) {
+        return v ? Number(*v) : std::string("null");
+    };
+    const std::string servers = "\"servers\":" + std::to_string(plan.servers.size()) +
+                                ",\"server_cpu\":" + optional(cpuBusiest) +
+                                ",\"server_cpu_total\":" + optional(cpuTotal) +
+                                ",\"server_rss_mb\":" + optional(rss);
+    if (plan.joinRate > 0) {
+        std::printf(
+            "{\"clients\":%d,\"rooms\":%d,\"join_rate\":%s,\"joins_per_s\":%s,"
+            "\"joins_failed\":%llu,\"join_p50_ms\":%s,\"join_p99_ms\":%s,\"join_max_ms\":%s,%s}\n",
+            plan.clients, rooms, Number(plan.joinRate).c_str(),
+            Number(static_cast<double>(total.joins) / plan.seconds).c_str(),
+            static_cast<unsigned long long>(total.joinsFailed),
+            Number(total.joinLatency.PercentileMs(0.5)).c_str(),
+            Number(total.joinLatency.PercentileMs(0.99)).c_str(),
+            Number(total.joinLatency.MaxMs()).c_str(), servers.c_str());
+        return 0;
     }
     const double delivered = static_cast<double>(total.delivered) / plan.seconds;
-    const std::string cpu = cpuBefore && cpuAfter
-                                ? Number(100.0 * (*cpuAfter - *cpuBefore) / plan.seconds)
-                                : std::string("null");
     std::printf(
         "{\"clients\":%d,\"rooms\":%d,\"expected_per_s\":%s,\"delivered_per_s\":%s,"
-        "\"delivered_fraction\":%s,\"p50_ms\":%s,\"p99_ms\":%s,\"max_ms\":%s,\"server_cpu\":%s,"
-        "\"server_rss_mb\":%s}\n",
+        "\"delivered_fraction\":%s,\"p50_ms\":%s,\"p99_ms\":%s,\"max_ms\":%s,%s}\n",
         plan.clients, rooms, Number(expected).c_str(), Number(delivered).c_str(),
         Number(expected > 0 ? delivered / expected : 0).c_str(),
         Number(total.latency.PercentileMs(0.5)).c_str(),
         Number(total.latency.PercentileMs(0.99)).c_str(), Number(total.latency.MaxMs()).c_str(),
-        cpu.c_str(), rss ? Number(*rss).c_str() : "null");
+        servers.c_str());
     return 0;
 }
