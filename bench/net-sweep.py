@@ -104,6 +104,7 @@ def start_servers(build_dir, cores, ports, redis_port=None):
 
 
 def run_loadgen(build_dir, clients, args, ports, pids, extra=()):
+    """One korvex-loadgen run against the servers on these ports; its JSON line."""
     limit = 180 + args.warmup + args.seconds
     run = subprocess.run(
         ["taskset", "-c", args.loadgen_cores, os.path.join(build_dir, "korvex-loadgen"),
@@ -132,18 +133,22 @@ def cluster_point(build_dir, count, clients, args, base_port, extra=()):
     scratch = tempfile.mkdtemp(prefix="korvex-redis-")
     redis_port = base_port + 90
     ports = [base_port + i for i in range(count)]
-    processes = []
+    redis = None
+    servers = []
     try:
-        processes.append(start_redis(count, redis_port, scratch))
+        redis = start_redis(count, redis_port, scratch)
         servers = start_servers(build_dir, list(range(count)), ports, redis_port)
-        processes += servers
-        row = run_loadgen(build_dir, clients, args, ports, [s.pid for s in servers], extra)
+        row = run_loadgen(build_dir, clients, args, ports, [s.pid for s in servers],
+                          [*extra, "--watch-pid", str(redis.pid)])
         row["servers"] = count
         return row
     except RuntimeError as e:
         return {"clients": clients, "servers": count, "error": str(e)}
     finally:
-        stop_all(list(reversed(processes)))
+        # The servers leave the directory before Redis goes.
+        stop_all(servers)
+        if redis is not None:
+            stop_all([redis])
         shutil.rmtree(scratch, ignore_errors=True)
 
 
@@ -262,16 +267,17 @@ def cluster_sweep(args):
             break
         time.sleep(1)
     print(f"\n| servers | joiners | asked/s | joined/s | failed | p50 ms | p99 ms | max ms "
-          f"| busiest server CPU % |")
-    print("|---|---|---|---|---|---|---|---|---|")
+          f"| busiest server CPU % | Redis CPU % |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
     for r in joins:
         if "error" in r:
             print(f"| {count} | {r.get('clients')} | failed: {r['error']} ||||||")
             continue
         cpu = "–" if r["server_cpu"] is None else f"{r['server_cpu']:.0f}"
+        redis = "–" if r.get("watched_cpu") is None else f"{r['watched_cpu']:.0f}"
         print(f"| {count} | {r['clients'] - r['rooms']} | {r['join_rate']:.0f} "
               f"| {r['joins_per_s']:.0f} | {r['joins_failed']} | {r['join_p50_ms']:.2f} "
-              f"| {r['join_p99_ms']:.1f} | {r['join_max_ms']:.0f} | {cpu} |")
+              f"| {r['join_p99_ms']:.1f} | {r['join_max_ms']:.0f} | {cpu} | {redis} |")
     good = [r for r in joins if meets_join_bar(r)]
     if good:
         top = max(good, key=lambda r: r["joins_per_s"])

@@ -33,7 +33,7 @@ const char* kUsage =
     "usage:\n"
     "  korvex-loadgen --server HOST:PORT[,HOST:PORT...] [--clients N] [--room-size R]\n"
     "                 [--rate HZ] [--bytes B] [--seconds S] [--warmup S] [--threads T]\n"
-    "                 [--server-pid PID[,PID...]] [--join-rate J]\n"
+    "                 [--server-pid PID[,PID...]] [--watch-pid PID] [--join-rate J]\n"
     "\n"
     "N clients (default 40), spread over the servers in turn, fill rooms of R (default 40):\n"
     "one per room creates it, the rest join (servers that share a room directory send them to\n"
@@ -42,7 +42,8 @@ const char* kUsage =
     "line: clients, rooms, expected and delivered states per second, the delivered fraction,\n"
     "relay latency p50, p99 and max in ms, and the servers' CPU (% of one core: the busiest,\n"
     "and all together) and resident memory (MB, all together). Server processes are found by\n"
-    "their ports on this machine, or given with --server-pid.\n"
+    "their ports on this machine, or given with --server-pid; --watch-pid adds the CPU of\n"
+    "another process (the room directory's Redis) as watched_cpu.\n"
     "\n"
     "With --join-rate J the joiners stream nothing: they join a random room and leave it again,\n"
     "J joins per second together, and the line tells the joins per second done, the joins that\n"
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
     LoadPlan plan;
     double threadsWanted = 0;
     std::vector<int> serverPids;
+    std::optional<int> watchedPid;
     std::vector<std::string> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -145,6 +147,8 @@ int main(int argc, char** argv) {
                 }
                 plan.servers.push_back(*address);
             }
+        } else if (a == "--watch-pid") {
+            watchedPid = static_cast<int>(number(1, 1e9, "a process ID"));
         } else if (a == "--join-rate") {
             plan.joinRate = number(1, 1e6, "joins per second");
         } else if (a == "--clients") {
@@ -249,7 +253,14 @@ int main(int argc, char** argv) {
     std::vector<std::optional<double>> cpuBefore;
     for (int pid : serverPids)
         cpuBefore.push_back(ProcessCpuSeconds(pid));
+    const std::optional<double> watchedBefore =
+        watchedPid ? ProcessCpuSeconds(*watchedPid) : std::nullopt;
     SleepMicros(end - net::SteadyMicros());
+    const std::optional<double> watchedAfter =
+        watchedPid ? ProcessCpuSeconds(*watchedPid) : std::nullopt;
+    std::optional<double> watchedCpu;
+    if (watchedBefore && watchedAfter)
+        watchedCpu = 100.0 * (*watchedAfter - *watchedBefore) / plan.seconds;
     // Each server on its own core: the busiest one is the limit.
     std::optional<double> cpuBusiest, cpuTotal, rss;
     for (std::size_t i = 0; i < serverPids.size(); ++i) {
@@ -279,7 +290,8 @@ int main(int argc, char** argv) {
     const std::string servers = "\"servers\":" + std::to_string(plan.servers.size()) +
                                 ",\"server_cpu\":" + optional(cpuBusiest) +
                                 ",\"server_cpu_total\":" + optional(cpuTotal) +
-                                ",\"server_rss_mb\":" + optional(rss);
+                                ",\"server_rss_mb\":" + optional(rss) +
+                                ",\"watched_cpu\":" + optional(watchedCpu);
     if (plan.joinRate > 0) {
         std::printf(
             "{\"clients\":%d,\"rooms\":%d,\"join_rate\":%s,\"joins_per_s\":%s,"
