@@ -41,7 +41,8 @@ const char* kUsage =
     "After the warm-up (default 5 s) it measures S seconds (default 10) and prints one JSON\n"
     "line: clients, rooms, expected and delivered states per second, the delivered fraction,\n"
     "relay latency p50, p99 and max in ms, and the servers' CPU (% of one core: the busiest,\n"
-    "and all together) and resident memory (MB, all together). Server processes are found by\n"
+    "and all together), resident memory (MB, all together) and its own CPU (% of one core, all\n"
+    "threads: a load generator near its cores' total is the limit). Server processes are found by\n"
     "their ports on this machine, or given with --server-pid; --watch-pid adds the CPU of\n"
     "another process (the room directory's Redis) as watched_cpu.\n"
     "\n"
@@ -81,7 +82,7 @@ void RunWorker(std::vector<std::unique_ptr<LoadClient>>& clients, LoadShared& sh
             // ENet's own timers (acknowledgements, pings, resends) want a regular service.
             for (std::size_t i = 0; i < connected; ++i)
                 clients[i]->Connection().Service(*clients[i]);
-            nextFullServiceUs = now + 10'000;
+            nextFullServiceUs = now + 50'000;
         }
         for (std::size_t i = 0; i < connected; ++i)
             clients[i]->Step(now);
@@ -255,9 +256,13 @@ int main(int argc, char** argv) {
         cpuBefore.push_back(ProcessCpuSeconds(pid));
     const std::optional<double> watchedBefore =
         watchedPid ? ProcessCpuSeconds(*watchedPid) : std::nullopt;
+    const std::optional<double> ownBefore = ProcessCpuSeconds(getpid());
     SleepMicros(end - net::SteadyMicros());
     const std::optional<double> watchedAfter =
         watchedPid ? ProcessCpuSeconds(*watchedPid) : std::nullopt;
+    const std::optional<double> ownAfter = ProcessCpuSeconds(getpid());
+    std::optional<double> ownCpu;
+    if (ownBefore && ownAfter) ownCpu = 100.0 * (*ownAfter - *ownBefore) / plan.seconds;
     std::optional<double> watchedCpu;
     if (watchedBefore && watchedAfter)
         watchedCpu = 100.0 * (*watchedAfter - *watchedBefore) / plan.seconds;
@@ -291,7 +296,8 @@ int main(int argc, char** argv) {
                                 ",\"server_cpu\":" + optional(cpuBusiest) +
                                 ",\"server_cpu_total\":" + optional(cpuTotal) +
                                 ",\"server_rss_mb\":" + optional(rss) +
-                                ",\"watched_cpu\":" + optional(watchedCpu);
+                                ",\"watched_cpu\":" + optional(watchedCpu) +
+                                ",\"loadgen_cpu\":" + optional(ownCpu);
     if (plan.joinRate > 0) {
         std::printf(
             "{\"clients\":%d,\"rooms\":%d,\"join_rate\":%s,\"joins_per_s\":%s,"
