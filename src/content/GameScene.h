@@ -32,6 +32,8 @@ void BuildProfile(Scene& scene, const ScreenRefs& screens);
 void BuildMatch(Scene& scene, const ScreenRefs& screens);
 // The achievements screen, reached from the home screen, and the achievement rules.
 void BuildAchievements(Scene& scene, const ScreenRefs& screens);
+// The advertising manager: the rewarded video of the garage, the online matches' interstitial.
+void BuildAdvertising(Scene& scene);
 // The garage: its showroom and its screen, opened from the home and achievements screens.
 void BuildGarage(Scene& scene, const ScreenRefs& screens);
 

@@ -18,6 +18,7 @@
 #include "core/Result.h"
 #include "core/scene/Scene.h"
 #include "core/services/Utf8.h"
+#include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/headless/AutomationScript.h"
 #include "platform/headless/CommandLine.h"
 #include "platform/headless/HeadlessRunner.h"
@@ -61,8 +62,20 @@ std::shared_ptr<const Settings> LoadSettings() {
     return settings;
 }
 
+// The simulated ad network, behaving as the [ads] settings say; values it cannot use are
+// reported and leave their defaults.
+std::shared_ptr<AdNetwork> MakeAdNetwork(const Settings& settings, std::uint64_t seed) {
+    std::vector<std::string> problems;
+    const auto config = SimulatedAdNetwork::Config::FromSettings(settings, problems);
+    for (const std::string& p : problems)
+        LogLine("config: " + p);
+    return std::make_shared<SimulatedAdNetwork>(config, seed);
+}
+
 SceneConfig MakeConfig(const std::string& dataDir, std::uint64_t seed) {
-    return SceneConfig{std::make_shared<PosixFileStore>(dataDir), seed, LoadSettings()};
+    auto settings = LoadSettings();
+    auto ads = MakeAdNetwork(*settings, seed);
+    return SceneConfig{std::make_shared<PosixFileStore>(dataDir), seed, settings, ads};
 }
 
 // A script file must be there and be a file before the game starts (and writes a first-launch

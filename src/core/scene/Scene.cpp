@@ -26,7 +26,8 @@ Scene::Scene(const SceneConfig& config)
     : files_(config.files ? config.files : std::make_shared<NoFileStore>()),
       settings_(config.settings ? config.settings : std::make_shared<const Settings>()),
       prefs_(*files_),
-      random_(config.seed) {}
+      random_(config.seed),
+      ads_(config.ads ? config.ads : std::make_shared<NoAdNetwork>()) {}
 
 Scene::~Scene() {
     RunningSceneScope running(*this);
@@ -228,6 +229,13 @@ void Scene::DeliverPosted() {
         e();
 }
 
+void Scene::DeliverServiceEvents() {
+    for (bool paused : app_.TakePauseNotices())
+        ads_->OnApplicationPause(paused);
+    ads_->DeliverEvents(time_.unscaledTime);
+    audio_.SetPaused(ads_->OnScreen().has_value());
+}
+
 void Scene::RunFirstFrames() {
     auto batch = std::move(firstFrameQueue_);
     firstFrameQueue_.clear();
@@ -338,6 +346,7 @@ void Scene::RetractInstance(std::size_t slot, const void* instance) {
 void Scene::RunFrame(double realDeltaTime, const FrameHooks* hooks) {
     RunningSceneScope running(*this);
     DeliverPosted();
+    DeliverServiceEvents();
     phase_ = 1;
     time_.Advance(realDeltaTime);
     audio_.SetClock(time_.unscaledTime);

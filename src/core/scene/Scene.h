@@ -18,6 +18,7 @@
 #include "core/scene/Instance.h"
 #include "core/scene/SceneObject.h"
 #include "core/scene/Template.h"
+#include "core/services/AdNetwork.h"
 #include "core/services/Application.h"
 #include "core/services/Audio.h"
 #include "core/services/FileStore.h"
@@ -38,11 +39,13 @@ struct SceneConfig {
     std::shared_ptr<FileStore> files;  // null: no files are read or written
     std::uint64_t seed = 1;
     std::shared_ptr<const Settings> settings;  // null: every default
+    std::shared_ptr<AdNetwork> ads;            // null: no advertisement ever loads
 };
 
 // Owns every scene object and the engine services, and runs frames in a fixed order:
 // 1 input and time, 2 first frames, 3 trigger pass, 4 ticks, 5 routines, 6 late ticks,
-// 7 render, 8 end-of-frame routines, 9 deferred destruction. Posted events run before 1.
+// 7 render, 8 end-of-frame routines, 9 deferred destruction. Posted events, the application's
+// pause notices and the ad network's events run before 1.
 class Scene {
 public:
     explicit Scene(const SceneConfig& config = {});
@@ -113,6 +116,7 @@ public:
     Log& GetLog() { return log_; }
     Random& Rng() { return random_; }
     Application& App() { return app_; }
+    AdNetwork& Ads() { return *ads_; }
     RenderSettings& Rendering() { return rendering_; }
     ScreenCapture& Capture() { return capture_; }
     RoutineScheduler& Routines() { return routines_; }
@@ -137,6 +141,8 @@ private:
     void RunFirstFrames();
     void RunTicks(bool late);
     void DeliverPosted();
+    // Pause notices and advertisement events; the sound waits while an advertisement shows.
+    void DeliverServiceEvents();
     void ProcessDestroyQueue();
 
     Time time_;
@@ -148,6 +154,7 @@ private:
     Log log_;
     Random random_;
     Application app_;
+    std::shared_ptr<AdNetwork> ads_;
     AudioSystem audio_;
     RenderSettings rendering_;
     ScreenCapture capture_;

@@ -21,8 +21,18 @@ public:
 
     static bool IsOpenableUrl(const std::string& url);
 
+    // The backend: the application went to the background (the window lost the focus, the
+    // phone showed something else) or came back. The scene hands the notices on between
+    // frames, in order, so a pause and a resume within one frame both count.
+    void SetPaused(bool paused);
+    bool Paused() const { return paused_; }
+    // The scene: the notices since the last call.
+    std::vector<bool> TakePauseNotices();
+
 private:
     bool quitRequested_ = false;
+    bool paused_ = false;
+    std::vector<bool> pauseNotices_;
     UrlOpener opener_;
     std::vector<std::string> opened_;
 };
