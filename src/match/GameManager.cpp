@@ -14,6 +14,7 @@
 
 namespace korvex {
 
+
 namespace {
 void SetActive(const Handle<SceneObject>& h, bool active) {
     if (SceneObject* o = h.Get()) o->SetActive(active);
