@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "core/scene/Scene.h"
+#include "platform/desktop/AdPanel.h"
 #include "platform/desktop/AudioDevice.h"
 #include "platform/desktop/EventPump.h"
 #include "platform/desktop/FontRasterizer.h"
@@ -49,6 +50,8 @@ struct DesktopApp::Impl {
     UrlLauncher urls;
     EventPump events;
     FramePacer pacer;
+    AdPanel adPanel{scene.Ads()};
+    bool adShown = false;
     int width = 0;
     int height = 0;
     bool quit = false;
@@ -63,7 +66,26 @@ struct DesktopApp::Impl {
     void RenderTo(int w, int h) {
         if (w <= 0 || h <= 0) return;  // minimised
         world.Render(scene, w, h, text);
-        ui.Render(scene.Ui(), Screen{w, h}, world.Resources(), text, scene.GetTime().unscaledTime);
+        const double now = scene.GetTime().unscaledTime;
+        ui.Render(scene.Ui(), Screen{w, h}, world.Resources(), text, now);
+        if (auto ad = scene.Ads().OnScreen()) {
+            adPanel.Show(*ad);
+            ui.Render(adPanel.Ui(), Screen{w, h}, world.Resources(), text, now);
+        }
+    }
+
+    // While an advertisement shows, the player's input goes to its panel and the game's input
+    // stands still with everything let go; the other way round when it has gone. A script
+    // drives the game's input itself (and closes advertisements with close-ad).
+    Input* InputFor(bool takeInput) {
+        const bool ad = scene.Ads().OnScreen().has_value();
+        const bool changed = ad != adShown;
+        adShown = ad;
+        if (!takeInput) return nullptr;
+        if (changed) events.ReleaseAll(ad ? scene.GetInput() : adPanel.GetInput());
+        if (!ad) return &scene.GetInput();
+        scene.GetInput().NewFrame();
+        return &adPanel.GetInput();
     }
 
     void TakeScreenshotIfDue() {
@@ -143,9 +165,12 @@ void DesktopApp::Frame(bool takeInput, double dt) {
     Screen& screen = m.scene.GetScreen();
     screen.width = std::max(m.width, 1);
     screen.height = std::max(m.height, 1);
-    bool typing = m.scene.Ui().FocusedField() != nullptr;
-    EventPump::Result r =
-        m.events.Pump(m.window, takeInput ? &m.scene.GetInput() : nullptr, screen, typing);
+    Input* input = m.InputFor(takeInput);
+    bool typing = !m.adShown && m.scene.Ui().FocusedField() != nullptr;
+    EventPump::Result r = m.events.Pump(m.window, input, screen, typing);
+    if (r.focusLost) m.scene.App().SetPaused(true);
+    if (r.focusGained) m.scene.App().SetPaused(false);
+    if (m.adShown && takeInput) m.adPanel.Frame(dt, screen);
     if (r.quit) {
         m.quit = true;
         // A script waiting on frames stops at its next line.

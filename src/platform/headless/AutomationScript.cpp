@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -84,6 +85,16 @@ bool ParseKey(const std::string& name, Key& key) {
         }
     }
     return false;
+}
+
+// The advertisement on screen, or null.
+std::string AdJson(const std::optional<AdOnScreen>& ad) {
+    if (!ad) return "null";
+    const bool video = ad->format == AdOnScreen::Format::RewardedVideo;
+    return std::string("{\"format\":") + (video ? "\"rewardedVideo\"" : "\"interstitial\"") +
+           ",\"secondsLeft\":" + Json::Number(static_cast<float>(ad->SecondsLeft())) +
+           ",\"closable\":" + Json::Bool(ad->closable) +
+           ",\"rewarded\":" + Json::Bool(ad->rewarded) + "}";
 }
 
 }  // namespace
@@ -239,8 +250,18 @@ int AutomationScript::RunLine(const std::string& raw, int n) {
           << ",\"frame\":" << scene.GetTime().frameCount;
         std::string extra = describe_ ? describe_() : std::string();
         if (!extra.empty()) s << "," << extra;
+        s << ",\"ad\":" << AdJson(scene.Ads().OnScreen());
         s << "}";
         out_ << s.str() << "\n";
+    } else if (cmd == "close-ad") {
+        if (!scene.Ads().CloseAdOnScreen())
+            return Fail(1, n,
+                        scene.Ads().OnScreen() ? "the advertisement cannot be closed yet"
+                                               : "no advertisement on screen");
+        runner_.Frames(1);
+    } else if (cmd == "pause" || cmd == "resume") {
+        scene.App().SetPaused(cmd == "pause");
+        runner_.Frames(1);
     } else if (cmd == "echo") {
         out_ << rest << "\n";
     } else {
