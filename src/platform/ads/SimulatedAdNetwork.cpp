@@ -137,98 +137,79 @@ struct SimulatedAdNetwork::Impl {
 
 namespace {
 
-class SimulatedInterstitial : public InterstitialAd, public SimulatedAd {
+// One advertisement object of either format, its operations handed to the network.
+template <class Interface, AdOnScreen::Format kFormat>
+class SimulatedObject : public Interface, public SimulatedAd {
 public:
-    SimulatedInterstitial(std::weak_ptr<SimulatedAdNetwork::Impl> network, std::string adUnitId)
-        : network_(std::move(network)), adUnitId_(std::move(adUnitId)) {}
+    explicit SimulatedObject(std::weak_ptr<SimulatedAdNetwork::Impl> network)
+        : network_(std::move(network)) {}
     void Bind(std::weak_ptr<SimulatedAd> self) { self_ = std::move(self); }
 
-    void LoadAd(const AdRequest&) override {
-        if (auto n = network_.lock()) n->Load(self_.lock(), adUnitId_);
-    }
     bool IsLoaded() const override { return !destroyed && state == LoadState::Loaded; }
     void Show() override {
         if (auto n = network_.lock()) n->Show(self_.lock());
     }
+    AdOnScreen::Format Format() const override { return kFormat; }
+
+    void Raise(AdEvent event, const std::string& message) override {
+        Interface& self = *this;
+        switch (event) {
+            case AdEvent::Loaded:
+                self.OnAdLoaded.Invoke(self);
+                break;
+            case AdEvent::FailedToLoad:
+                self.OnAdFailedToLoad.Invoke(self, AdFailedToLoadEventArgs{message});
+                break;
+            case AdEvent::Opening:
+                self.OnAdOpening.Invoke(self);
+                break;
+            case AdEvent::Started:
+                if constexpr (kFormat == AdOnScreen::Format::RewardedVideo)
+                    self.OnAdStarted.Invoke(self);
+                break;
+            case AdEvent::Rewarded:
+                if constexpr (kFormat == AdOnScreen::Format::RewardedVideo)
+                    self.OnAdRewarded.Invoke(self, Reward{"reward", 1});
+                break;
+            case AdEvent::Closed:
+                self.OnAdClosed.Invoke(self);
+                break;
+            case AdEvent::LeftApplication:
+                self.OnAdLeavingApplication.Invoke(self);
+                break;
+        }
+    }
+
+protected:
+    void Load(const std::string& adUnitId) {
+        if (auto n = network_.lock()) n->Load(self_.lock(), adUnitId);
+    }
+
+private:
+    std::weak_ptr<SimulatedAdNetwork::Impl> network_;
+    std::weak_ptr<SimulatedAd> self_;
+};
+
+class SimulatedInterstitial
+    : public SimulatedObject<InterstitialAd, AdOnScreen::Format::Interstitial> {
+public:
+    SimulatedInterstitial(std::weak_ptr<SimulatedAdNetwork::Impl> network, std::string adUnitId)
+        : SimulatedObject(std::move(network)), adUnitId_(std::move(adUnitId)) {}
+    void LoadAd(const AdRequest&) override { Load(adUnitId_); }
     void Destroy() override {
         destroyed = true;
         state = LoadState::Idle;
     }
 
-    AdOnScreen::Format Format() const override { return AdOnScreen::Format::Interstitial; }
-    void Raise(AdEvent event, const std::string& message) override {
-        switch (event) {
-            case AdEvent::Loaded:
-                OnAdLoaded.Invoke(*this);
-                break;
-            case AdEvent::FailedToLoad:
-                OnAdFailedToLoad.Invoke(*this, AdFailedToLoadEventArgs{message});
-                break;
-            case AdEvent::Opening:
-                OnAdOpening.Invoke(*this);
-                break;
-            case AdEvent::Closed:
-                OnAdClosed.Invoke(*this);
-                break;
-            case AdEvent::LeftApplication:
-                OnAdLeavingApplication.Invoke(*this);
-                break;
-            case AdEvent::Started:
-            case AdEvent::Rewarded:
-                break;
-        }
-    }
-
 private:
-    std::weak_ptr<SimulatedAdNetwork::Impl> network_;
-    std::weak_ptr<SimulatedAd> self_;
     std::string adUnitId_;
 };
 
-class SimulatedRewardedVideo : public RewardBasedVideoAd, public SimulatedAd {
+class SimulatedRewardedVideo
+    : public SimulatedObject<RewardBasedVideoAd, AdOnScreen::Format::RewardedVideo> {
 public:
-    explicit SimulatedRewardedVideo(std::weak_ptr<SimulatedAdNetwork::Impl> network)
-        : network_(std::move(network)) {}
-    void Bind(std::weak_ptr<SimulatedAd> self) { self_ = std::move(self); }
-
-    void LoadAd(const AdRequest&, const std::string& adUnitId) override {
-        if (auto n = network_.lock()) n->Load(self_.lock(), adUnitId);
-    }
-    bool IsLoaded() const override { return state == LoadState::Loaded; }
-    void Show() override {
-        if (auto n = network_.lock()) n->Show(self_.lock());
-    }
-
-    AdOnScreen::Format Format() const override { return AdOnScreen::Format::RewardedVideo; }
-    void Raise(AdEvent event, const std::string& message) override {
-        switch (event) {
-            case AdEvent::Loaded:
-                OnAdLoaded.Invoke(*this);
-                break;
-            case AdEvent::FailedToLoad:
-                OnAdFailedToLoad.Invoke(*this, AdFailedToLoadEventArgs{message});
-                break;
-            case AdEvent::Opening:
-                OnAdOpening.Invoke(*this);
-                break;
-            case AdEvent::Started:
-                OnAdStarted.Invoke(*this);
-                break;
-            case AdEvent::Rewarded:
-                OnAdRewarded.Invoke(*this, Reward{"reward", 1});
-                break;
-            case AdEvent::Closed:
-                OnAdClosed.Invoke(*this);
-                break;
-            case AdEvent::LeftApplication:
-                OnAdLeavingApplication.Invoke(*this);
-                break;
-        }
-    }
-
-private:
-    std::weak_ptr<SimulatedAdNetwork::Impl> network_;
-    std::weak_ptr<SimulatedAd> self_;
+    using SimulatedObject::SimulatedObject;
+    void LoadAd(const AdRequest&, const std::string& adUnitId) override { Load(adUnitId); }
 };
 
 // A number setting within [lo, hi]; anything else keeps `value` and is described.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/ads/SimulatedAdNetwork.h"
@@ -24,45 +26,32 @@ SimulatedAdNetwork::Config Config(double fill = 1, double failure = 0) {
     return c;
 }
 
-// Every event of the shared video, as "loaded", "failed: no fill", ...
-struct VideoEvents {
+// Every event of an advertisement object, as "loaded", "failed: no fill", ...
+template <class Ad>
+struct Events {
     std::vector<std::string> seen;
     std::vector<ListenerToken> tokens;
-    explicit VideoEvents(RewardBasedVideoAd& v) {
+    explicit Events(Ad& ad) {
         auto note = [this](const char* what) {
-            return [this, what](RewardBasedVideoAd&) { seen.emplace_back(what); };
-        };
-        tokens.push_back(v.OnAdLoaded.Add(note("loaded")));
-        tokens.push_back(v.OnAdFailedToLoad.Add([this](auto&, const AdFailedToLoadEventArgs& a) {
-            seen.push_back("failed: " + a.message);
-        }));
-        tokens.push_back(v.OnAdOpening.Add(note("opening")));
-        tokens.push_back(v.OnAdStarted.Add(note("started")));
-        tokens.push_back(
-            v.OnAdRewarded.Add([this](auto&, const Reward&) { seen.emplace_back("rewarded"); }));
-        tokens.push_back(v.OnAdClosed.Add(note("closed")));
-        tokens.push_back(v.OnAdLeavingApplication.Add(note("left")));
-    }
-    std::vector<std::string> Take() { return std::exchange(seen, {}); }
-};
-
-struct InterstitialEvents {
-    std::vector<std::string> seen;
-    std::vector<ListenerToken> tokens;
-    explicit InterstitialEvents(InterstitialAd& ad) {
-        auto note = [this](const char* what) {
-            return [this, what](InterstitialAd&) { seen.emplace_back(what); };
+            return [this, what](Ad&) { seen.emplace_back(what); };
         };
         tokens.push_back(ad.OnAdLoaded.Add(note("loaded")));
-        tokens.push_back(ad.OnAdFailedToLoad.Add([this](auto&, const AdFailedToLoadEventArgs& a) {
+        tokens.push_back(ad.OnAdFailedToLoad.Add([this](Ad&, const AdFailedToLoadEventArgs& a) {
             seen.push_back("failed: " + a.message);
         }));
         tokens.push_back(ad.OnAdOpening.Add(note("opening")));
+        if constexpr (std::is_same_v<Ad, RewardBasedVideoAd>) {
+            tokens.push_back(ad.OnAdStarted.Add(note("started")));
+            tokens.push_back(
+                ad.OnAdRewarded.Add([this](Ad&, const Reward&) { seen.emplace_back("rewarded"); }));
+        }
         tokens.push_back(ad.OnAdClosed.Add(note("closed")));
         tokens.push_back(ad.OnAdLeavingApplication.Add(note("left")));
     }
     std::vector<std::string> Take() { return std::exchange(seen, {}); }
 };
+using VideoEvents = Events<RewardBasedVideoAd>;
+using InterstitialEvents = Events<InterstitialAd>;
 
 using Seen = std::vector<std::string>;
 
