@@ -208,14 +208,18 @@ void BuildRow(Scene& scene, SceneObject& content, AchievementView& view, UIManag
     Handle<AchievementView> screen(view);
     if (special) {
         const int car = AchievementView::kFirstSpecialCar + row - AchievementView::kTieredRows;
-        collect.AddListener([screen, car, &ui] {
-            ui.PlaySound();
-            if (AchievementView* v = screen.Get()) v->OnClickCollectSpecialCarButton(car);
-        }).Detach();
+        collect
+            .AddListener([screen, car, &ui] {
+                ui.PlaySound();
+                if (AchievementView* v = screen.Get()) v->OnClickCollectSpecialCarButton(car);
+            })
+            .Detach();
     } else {
-        collect.AddListener([screen, row] {
-            if (AchievementView* v = screen.Get()) v->OnClickCollectButton(row);
-        }).Detach();
+        collect
+            .AddListener([screen, row] {
+                if (AchievementView* v = screen.Get()) v->OnClickCollectButton(row);
+            })
+            .Detach();
     }
     view.collectButtons.emplace_back(collect);
 }
@@ -231,11 +235,12 @@ void BuildHeader(Scene& scene, SceneObject& screen, AchievementView& view, UIMan
     Handle<SceneObject> home = refs.homeView;
     Handle<SceneObject> self(screen);
     back.AddListener([handle, home, self, &ui] {
-        ui.PlaySound();
-        if (AchievementView* v = handle.Get()) v->OnClickBackButton();
-        if (SceneObject* s = self.Get()) s->SetActive(false);
-        if (SceneObject* h = home.Get()) h->SetActive(true);
-    }).Detach();
+            ui.PlaySound();
+            if (AchievementView* v = handle.Get()) v->OnClickBackButton();
+            if (SceneObject* s = self.Get()) s->SetActive(false);
+            if (SceneObject* h = home.Get()) h->SetActive(true);
+        })
+        .Detach();
     view.btn_Back = Handle<Button>(back);
 
     InputField& name =
@@ -344,10 +349,12 @@ void BuildAchievements(Scene& scene, const ScreenRefs& screens) {
         if (Transform* open = home->Xform().Find("btn_Achievements")) {
             if (auto* button = open->Object().GetComponent<Button>()) {
                 Handle<SceneObject> homeHandle(*home), screenHandle(screen);
-                button->AddListener([homeHandle, screenHandle] {
-                    if (SceneObject* h = homeHandle.Get()) h->SetActive(false);
-                    if (SceneObject* s = screenHandle.Get()) s->SetActive(true);
-                }).Detach();
+                button
+                    ->AddListener([homeHandle, screenHandle] {
+                        if (SceneObject* h = homeHandle.Get()) h->SetActive(false);
+                        if (SceneObject* s = screenHandle.Get()) s->SetActive(true);
+                    })
+                    .Detach();
             }
         }
     }

@@ -26,20 +26,23 @@ void Apply(Material& material, int paintIndex) {
     material.SetTexture(Material::kDetailAlbedoMap, known ? items->carVinyls[vinyl] : nullptr);
 }
 
-Material* BodyMaterial(SceneObject& car) {
-    Transform* t = &car.Xform();
-    for (int level = 0; level < 3 && t != nullptr; ++level)
-        t = t->Child(0);
-    if (t == nullptr) return nullptr;
-    auto* renderer = t->Object().GetComponent<Renderer>();
-    if (renderer == nullptr) return nullptr;
-    auto& materials = renderer->Materials();
+Material* PaintMaterial(Renderer& renderer) {
+    auto& materials = renderer.Materials();
     if (materials.empty()) return nullptr;
     if (materials.back() && materials.back()->name == "Cars_D (Instance)" &&
         materials.size() >= 2) {
         return materials[materials.size() - 2].get();
     }
     return materials.back().get();
+}
+
+Material* BodyMaterial(SceneObject& car) {
+    Transform* t = &car.Xform();
+    for (int level = 0; level < 3 && t != nullptr; ++level)
+        t = t->Child(0);
+    if (t == nullptr) return nullptr;
+    auto* renderer = t->Object().GetComponent<Renderer>();
+    return renderer != nullptr ? PaintMaterial(*renderer) : nullptr;
 }
 
 }  // namespace korvex::CarPaint

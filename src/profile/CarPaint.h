@@ -4,6 +4,7 @@
 
 namespace korvex {
 
+class Renderer;
 class SceneObject;
 
 namespace CarPaint {
@@ -11,9 +12,11 @@ namespace CarPaint {
 // Paint index p: 0..44 take colour p of the colour table and no detail texture; 45 and above
 // take white with vinyl p - 45 as the detail texture.
 void Apply(Material& material, int paintIndex);
-// The material that carries a player car's paint: on the renderer three first-child levels
-// down, its last per-object copy, or the one before when the last is "Cars_D (Instance)".
-// Null when the car has no such renderer.
+// The material of a renderer that carries a car's paint: its last per-object copy, or the one
+// before when the last is "Cars_D (Instance)". Null when it has no material.
+Material* PaintMaterial(Renderer& renderer);
+// A player car's paint material: that of the renderer three first-child levels down. Null when
+// the car has no such renderer. (Bots name their painted part instead.)
 Material* BodyMaterial(SceneObject& car);
 
 }  // namespace CarPaint
