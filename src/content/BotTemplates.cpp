@@ -77,7 +77,6 @@ Template BotTemplate(const std::string& name, std::shared_ptr<const CarLooks> lo
 
 std::vector<Handle<BotController>> BuildBots(Scene& scene, std::shared_ptr<const CarLooks> looks,
                                              const std::vector<Vec3>& spawnPositions) {
-    SceneObject& parent = scene.CreateObject("Bots");
     const Template explosion = NumberedExplosionTemplate("botExplosion");
     std::vector<Handle<BotController>> bots;
     for (int i = 0; i < kBotCount; ++i) {
@@ -86,7 +85,8 @@ std::vector<Handle<BotController>> BuildBots(Scene& scene, std::shared_ptr<const
                                          i % CarIndex::kCount, explosion);
         const auto spawn = static_cast<std::size_t>(i);
         const Vec3 at = spawn < spawnPositions.size() ? spawnPositions[spawn] : Vec3{};
-        SceneObject& root = scene.Instantiate(bot, at, Quat::Identity(), &parent);
+        // Each a root of its own: colliders under one root never meet.
+        SceneObject& root = scene.Instantiate(bot, at, Quat::Identity());
         // Switched on by the online match: its first switch-on names it.
         root.SetActive(false);
         bots.emplace_back(root.GetComponent<BotController>());

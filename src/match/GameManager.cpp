@@ -70,8 +70,11 @@ void GameManager::Tick() {
 }
 
 void GameManager::StartBots() {
-    numOfBotsInGame = GetScene().Rng().Range(kFewestBots, kMostBots + 1);
-    numOfBotsInGame = std::min(numOfBotsInGame, static_cast<int>(botControllers.size()));
+    StartBots(GetScene().Rng().Range(kFewestBots, kMostBots + 1));
+}
+
+void GameManager::StartBots(int count) {
+    numOfBotsInGame = std::clamp(count, 0, static_cast<int>(botControllers.size()));
     for (int i = 0; i < numOfBotsInGame; ++i) {
         BotController* bot = botControllers[static_cast<std::size_t>(i)].Get();
         if (bot == nullptr) continue;

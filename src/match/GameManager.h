@@ -67,9 +67,11 @@ public:
     void SinglePlayerGameOver();
     void ResetItemPos();
 
-    // The bots' part of starting an online match: draws numOfBotsInGame, then switches on and
-    // starts that many bots in array order, appending each to allRankings.
+    // The bots' part of starting an online match: draws numOfBotsInGame, then StartBots(count).
     void StartBots();
+    // Switches on and starts bots 0 .. count - 1 in array order (at most as many as the scene
+    // has), appending each to allRankings; numOfBotsInGame becomes their number.
+    void StartBots(int count);
     // UpdateME on bots 0 .. numOfBotsInGame - 1 in index order: each frame tick from the start of
     // an online match until its game-over sequence has faded to the home screen, also after
     // EndGame has stopped and switched them off.

@@ -5,7 +5,6 @@
 
 namespace korvex {
 
-
 void UIManager::OnCreate() {
     PublishInstance(this);
 }
