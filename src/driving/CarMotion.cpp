@@ -34,7 +34,7 @@ void Rotate(Transform& car, const Rig& rig, const Tuning& tuning, const Variant&
 
     if (rig.chassis != nullptr) {
         Transform& chassis = rig.chassis->Xform();
-        float a = Mathf::LerpAngle(chassis.LocalEulerAngles().z,
+        float a = Mathf::LerpAngle(chassis.LocalRotation().EulerAngle(2),
                                    steering ? tuning.leanAngle * direction : 0,
                                    steering ? dt : 5.0f * dt);
         chassis.SetLocalEulerAngles({0, 0, a});
@@ -50,7 +50,7 @@ void Rotate(Transform& car, const Rig& rig, const Tuning& tuning, const Variant&
         if (wheel == nullptr) continue;
         Transform& w = wheel->Xform();
         if (variant.frontWheelsSteer && i < 2) {
-            float a = Mathf::LerpAngle(w.LocalEulerAngles().y,
+            float a = Mathf::LerpAngle(w.LocalRotation().EulerAngle(1),
                                        steering ? tuning.driftAngle * direction : 0,
                                        steering ? 10.0f * dt : 5.0f * dt);
             w.SetLocalRotation(Quat::Euler(0, a, 0) * spin);
