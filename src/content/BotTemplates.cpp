@@ -22,6 +22,8 @@ namespace {
 constexpr float kSensorReach = 12;
 constexpr float kSensorWidth = 4;
 constexpr float kSensorHeight = 2;
+// World units of the name's line above the car.
+constexpr float kNameHeight = 0.9f;
 
 // A bot named `name` in the looks of car `carIndex`. Its object is on the default layer, since
 // the sensor on it must not move the pickups it sees; its first child, the body, is on the
@@ -58,6 +60,8 @@ Template BotTemplate(const std::string& name, std::shared_ptr<const CarLooks> lo
             SceneObject& label =
                 scene.CreateObject(SceneNames::Part(root.name, "txt_BotName"), &root);
             auto& text = label.AddComponent<Label3D>();
+            // Smaller than a player's name: bots often drive in bunches.
+            text.height = kNameHeight;
 
             auto& shadow = root.AddComponent<BlobShadow>();
             shadow.radius = rig.footprint.x * 0.8f;
