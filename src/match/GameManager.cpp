@@ -69,6 +69,13 @@ void GameManager::Tick() {
     }
 }
 
+void GameManager::ArrangeColumn() {
+    for (std::size_t k = 1; k < botControllers.size() && k < spawnPositions.size(); ++k) {
+        if (BotController* bot = botControllers[k].Get())
+            bot->Xform().SetPosition(spawnPositions[k]);
+    }
+}
+
 void GameManager::StartBots() {
     StartBots(GetScene().Rng().Range(kFewestBots, kMostBots + 1));
 }

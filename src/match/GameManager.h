@@ -66,6 +66,8 @@ public:
     void StartSinglePlayerGame();
     void SinglePlayerGameOver();
     void ResetItemPos();
+    // A layout tool, not part of any match: puts bot k (from the second on) at spawn point k.
+    void ArrangeColumn();
 
     // The bots' part of starting an online match: draws numOfBotsInGame, then StartBots(count).
     void StartBots();

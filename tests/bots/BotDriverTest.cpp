@@ -130,6 +130,17 @@ TEST(BotDriver, AMatchStartsItsBotsWithFreshFiguresWhereTheyStand) {
     }
 }
 
+TEST(BotDriver, TheLayoutToolPutsEveryBotButTheFirstOnItsSpawnPoint) {
+    BotMatch m;
+    const Vec3 aside{300, 0.6f, 300};
+    for (const auto& bot : m.Gm().botControllers)
+        bot->Xform().SetPosition(aside);
+    m.Gm().ArrangeColumn();
+    EXPECT_EQ(m.Bot(0).Xform().Position(), aside);
+    for (std::size_t k = 1; k < m.Gm().botControllers.size(); ++k)
+        EXPECT_EQ(m.Gm().botControllers[k]->Xform().Position(), m.Gm().spawnPositions[k]) << k;
+}
+
 // The paint of every bot follows the paint rule; a drawn 50 is white with vinyl 5, and the bot
 // then holds 5.
 TEST(BotDriver, BotsArePaintedByTheRuleAndKeepTheirVinylIndex) {
@@ -451,6 +462,11 @@ TEST(BotDriver, ASwitchedOffBotIsDrivenOnThroughTheGameOverSequence) {
     EXPECT_EQ(bot.Xform().Position(), bot.spawnPosition);
     EXPECT_FALSE(m.Bot(1).Object().ActiveSelf());
 
+    // The other one runs dry while switched off: it respawns with new figures, but its new speed
+    // would come from a routine, which a switched-off bot cannot start.
+    BotController& dry = m.Bot(1);
+    dry.totalFuel = 1;
+    dry.speed = 33.5f;
     const float time = bot.timeInGame;
     const int fuel = bot.totalFuel;
     m.runner.Seconds(0.5);
@@ -463,7 +479,9 @@ TEST(BotDriver, ASwitchedOffBotIsDrivenOnThroughTheGameOverSequence) {
     ASSERT_FALSE(m.Gm().isMultiplayerGame);
     EXPECT_LT(bot.totalFuel, fuel);
     const Vec3 parked = bot.Xform().Position();
-    m.runner.Seconds(0.5);
+    m.runner.Seconds(1.1);
+    EXPECT_GE(dry.totalFuel, 5);
+    EXPECT_EQ(dry.speed, 33.5f);
     EXPECT_EQ(bot.Xform().Position(), parked);
     EXPECT_EQ(idle.Xform().Position(), idleAt);
     EXPECT_FALSE(idle.Object().ActiveSelf());

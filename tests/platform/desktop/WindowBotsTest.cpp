@@ -116,8 +116,8 @@ TEST(WindowBots, BotsShowTheirPaintTheirNamesAndTheirExplosions) {
         ASSERT_TRUE(PixelOf(*view, bot.bodyColourPart->Xform().Position(), x, y));
         // Its name: light text above it.
         float lx = 0, ly = 0;
-        ASSERT_TRUE(PixelOf(*view, bot.txt_BotName->Xform().Position() + bot.txt_BotName->offset,
-                            lx, ly));
+        ASSERT_TRUE(
+            PixelOf(*view, bot.txt_BotName->Xform().Position() + bot.txt_BotName->offset, lx, ly));
         EXPECT_GT(Count(*img, lx, ly, 14,
                         [](const Rgb& p) { return p.r > 220 && p.g > 220 && p.b > 220; }),
                   6)
@@ -147,7 +147,6 @@ TEST(WindowBots, BotsShowTheirPaintTheirNamesAndTheirExplosions) {
     ASSERT_NE(fx, nullptr);
     float ex = 0, ey = 0;
     ASSERT_TRUE(PixelOf(*view, fx->fireball->Xform().Position(), ex, ey));
-
 
     EXPECT_GT(Count(*img, ex, ey, 24, [](const Rgb& p) { return p.r > 180 && p.b < p.r - 60; }),
               60);
