@@ -9,6 +9,7 @@
 #include "core/render/Renderer.h"
 #include "driving/CarLayers.h"
 #include "support/BotMatch.h"
+#include "support/RepeatedNames.h"
 
 namespace korvex {
 namespace {
@@ -60,14 +61,7 @@ TEST(BotScene, EveryBotIsBuiltFromTheBotTemplate) {
     }
 }
 
-std::map<std::string, int> Repeated(const Scene& scene) {
-    std::map<std::string, int> count;
-    for (const auto& o : scene.Objects()) {
-        if (o->ActiveInHierarchy() && !o->IsDestroyRequested()) ++count[o->name];
-    }
-    std::erase_if(count, [](const auto& e) { return e.second < 2; });
-    return count;
-}
+using testing::RepeatedNames;
 
 // Whatever a script can print in an online match names one object, also with several bot
 // explosions playing at once.
@@ -81,7 +75,7 @@ TEST(BotScene, ActiveNamesStayUniqueWithAllBotsAndTheirExplosions) {
     m.Bot(0).BotDead();
     m.runner.Frames(1);
     EXPECT_GE(m.scene.FindComponents<ExplosionEffect>().size(), 6u);
-    EXPECT_EQ(Repeated(m.scene), (std::map<std::string, int>{}));
+    EXPECT_EQ(RepeatedNames(m.scene), (std::map<std::string, int>{}));
 }
 
 // A bot's explosion is heard around the player's car, not from across the arena.

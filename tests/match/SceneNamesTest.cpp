@@ -11,6 +11,7 @@
 #include "content/ExplosionEffect.h"
 #include "profile/DataManager.h"
 #include "support/GameSceneFixture.h"
+#include "support/RepeatedNames.h"
 
 namespace korvex {
 namespace {
@@ -195,15 +196,7 @@ TEST(SceneNames, EveryManagersReferencesAreNamedAfterTheirFields) {
     });
 }
 
-// Names shown twice or more among the active objects.
-std::map<std::string, int> Repeated(const Scene& scene) {
-    std::map<std::string, int> count;
-    for (const auto& o : scene.Objects()) {
-        if (o->ActiveInHierarchy() && !o->IsDestroyRequested()) ++count[o->name];
-    }
-    std::erase_if(count, [](const auto& e) { return e.second < 2; });
-    return count;
-}
+using testing::RepeatedNames;
 
 // Whatever an automation script can `print` during a match names one object: mid-drive with a
 // pickup effect playing, and while the car's explosion plays.
@@ -214,10 +207,10 @@ TEST(SceneNames, ActiveNamesAreUniqueInTheMiddleOfAMatch) {
     car.fuelExploders[0]->SetActive(true);
     car.speedUps[0]->SetActive(true);
     car.speedDowns[0]->SetActive(true);
-    EXPECT_EQ(Repeated(g.scene), (std::map<std::string, int>{}));
+    EXPECT_EQ(RepeatedNames(g.scene), (std::map<std::string, int>{}));
     g.RunOutOfFuel(car);
     ASSERT_NE(g.scene.FindComponent<ExplosionEffect>(), nullptr);
-    EXPECT_EQ(Repeated(g.scene), (std::map<std::string, int>{}));
+    EXPECT_EQ(RepeatedNames(g.scene), (std::map<std::string, int>{}));
 }
 
 // Every car of the garage, whichever the player drives, brings parts of distinct names.
