@@ -148,6 +148,31 @@ TEST_F(BotContacts, EachTouchChangesOnlyTheBotsOwnFigures) {
     }
 }
 
+// A canister of the arena jumps away when the body touches it, not when the sensor ahead of the
+// car does: the sensor's object is off the car bodies' layers.
+TEST_F(BotContacts, ARealCanisterJumpsFromTheBodyButNotFromTheSensor) {
+    FuelController& can = *m.Gm().resetFuelControllersPos[0];
+    SceneObject& cell =
+        *m.Gm().cells[static_cast<std::size_t>(GridManager::Instance->currentPlayerCell)];
+    can.Object().SetActive(true);
+    can.Xform().SetParent(&cell.Xform(), true);
+    const int fuel = a->totalFuel, canisters = a->totalGasCollected;
+
+    Place(*a, homeA);
+    const Vec3 ahead = homeA + Vec3{0, -0.1f, 9};
+    can.Xform().SetPosition(ahead);
+    m.runner.Frames(1);
+    EXPECT_EQ(can.Xform().Position(), ahead);
+    EXPECT_EQ(a->totalFuel, fuel);
+
+    Place(*a, homeA);
+    can.Xform().SetPosition(homeA + Vec3{0, -0.1f, 0});
+    m.runner.Frames(1);
+    EXPECT_GT(Vec3::Distance(can.Xform().Position(), homeA), 5);
+    EXPECT_EQ(a->totalFuel, fuel + 5);
+    EXPECT_EQ(a->totalGasCollected, canisters + 1);
+}
+
 TEST_F(BotContacts, FuelHasNoUpperBound) {
     a->totalFuel = 90;
     const int canisters = a->totalGasCollected;
