@@ -46,7 +46,7 @@ Template BotTemplate(const std::string& name, std::shared_ptr<const CarLooks> lo
             names.base = "carBody";
             names.paint = "bodyColourPart";
             names.layer = CarLayers::kBotBody;
-            CarRig rig = looks->Build(root, carIndex, names);
+            CarParts rig = looks->Build(root, carIndex, names);
 
             auto& collider = body.AddComponent<BoxCollider>(Vec3{0, 0.1f, 0}, rig.footprint, true);
             auto& botBody = body.AddComponent<BotBody>();

@@ -12,7 +12,7 @@
 namespace korvex::MatchBuilders {
 
 // The visible parts of a built car that its driver moves and paints.
-struct CarRig {
+struct CarParts {
     SceneObject* base = nullptr;     // carries the drift yaw (carBase; a bot's carBody)
     SceneObject* chassis = nullptr;  // carries the lean
     SceneObject* paint = nullptr;    // the painted body: its renderer's last material, or the
@@ -41,7 +41,7 @@ public:
 
     // Builds car `carIndex` under `root`: the drifting base, the chassis under it with the
     // painted body as its first child, and the wheels.
-    CarRig Build(SceneObject& root, int carIndex, const RigNames& names) const;
+    CarParts Build(SceneObject& root, int carIndex, const RigNames& names) const;
     const MaterialPtr& BodyMaterial(int carIndex) const;
 
 private:

@@ -223,8 +223,8 @@ public:
           looks_(looks),
           names_(names) {}
 
-    CarRig Build() {
-        CarRig rig;
+    CarParts Build() {
+        CarParts rig;
         const float clearance = s_.wheelRadius * 0.55f;
         const float bodyY = -kGroundBelowRoot + clearance + s_.height / 2;
 
@@ -459,29 +459,30 @@ std::string CarName(const char* stem, int index) {
     return buf;
 }
 
-// The solo car: the rig on the player cars' layer, the car's trigger box on its root (off until
-// spawn protection ends), its shadow and the solo controller.
-void BuildSoloCar(SceneObject& root, const CarLooks& looks, int carIndex,
-                  const Template& explosion) {
+// A car the player steers: its look on the player cars' layer, tagged "Player", with its trigger
+// box (on) on its root and its shadow; `drive` puts the driving component on it.
+void BuildPlayerCar(SceneObject& root, const CarLooks& looks, int carIndex,
+                    const CarDriver& drive) {
     root.tag = CarRules::kPlayerTag;
     root.layer = CarLayers::kCarBody;
     RigNames names;
     names.layer = CarLayers::kCarBody;
-    CarRig rig = looks.Build(root, carIndex, names);
+    CarParts parts = looks.Build(root, carIndex, names);
 
-    auto& collider = root.AddComponent<BoxCollider>(Vec3{0, 0.1f, 0}, rig.footprint, true);
-    collider.SetEnabled(false);  // spawn protection switches it on
-
+    auto& collider = root.AddComponent<BoxCollider>(Vec3{0, 0.1f, 0}, parts.footprint, true);
     auto& shadow = root.AddComponent<BlobShadow>();
-    shadow.radius = rig.footprint.x * 0.8f;
-    shadow.length = rig.footprint.z * 0.75f;
+    shadow.radius = parts.footprint.x * 0.8f;
+    shadow.length = parts.footprint.z * 0.75f;
 
-    auto& car = root.AddComponent<SinglePlayerController>();
-    car.carBase = Handle<SceneObject>(rig.base);
-    car.chassis = Handle<SceneObject>(rig.chassis);
-    car.wheels = std::move(rig.wheels);
-    car.carExplode = explosion;
-    car.playerCollider = Handle<BoxCollider>(collider);
+    drive(root, CarRig{Handle<SceneObject>(parts.base), Handle<SceneObject>(parts.chassis),
+                       std::move(parts.wheels), Handle<BoxCollider>(collider)});
+}
+
+Template PlayerCarTemplate(std::shared_ptr<const CarLooks> looks, int carIndex, std::string name,
+                           CarDriver drive) {
+    return Template{std::move(name), [looks, carIndex, drive](SceneObject& root) {
+                        BuildPlayerCar(root, *looks, carIndex, drive);
+                    }};
 }
 
 }  // namespace
@@ -511,7 +512,7 @@ const MaterialPtr& CarLooks::BodyMaterial(int carIndex) const {
     return data_->body[static_cast<std::size_t>(carIndex)];
 }
 
-CarRig CarLooks::Build(SceneObject& root, int carIndex, const RigNames& names) const {
+CarParts CarLooks::Build(SceneObject& root, int carIndex, const RigNames& names) const {
     const CarStyle style = StyleOf(carIndex);
     const auto i = static_cast<std::size_t>(carIndex);
     return CarBuilder(root, style, data_->body[i], data_->accent[i], data_->glow[i], data_->shared,
@@ -523,14 +524,28 @@ CarCatalog BuildSoloCars(const Template& explosion, const std::vector<MaterialPt
     CarCatalog catalog;
     auto looks = std::make_shared<const CarLooks>(bodyMaterials);
     catalog.looks = looks;
+    const CarDriver solo = [explosion](SceneObject& root, CarRig rig) {
+        auto& car = root.AddComponent<SinglePlayerController>();
+        car.carBase = rig.carBase;
+        car.chassis = rig.chassis;
+        car.wheels = std::move(rig.wheels);
+        car.carExplode = explosion;
+        // Spawn protection switches it on.
+        rig.collider->SetEnabled(false);
+        car.playerCollider = rig.collider;
+    };
     for (int i = 0; i < CarIndex::kCount; ++i) {
         catalog.bodyMaterials.push_back(looks->BodyMaterial(i));
-        catalog.cars.push_back(
-            Template{CarName("SoloCar", i), [looks, i, explosion](SceneObject& root) {
-                         BuildSoloCar(root, *looks, i, explosion);
-                     }});
+        catalog.cars.push_back(PlayerCarTemplate(looks, i, CarName("SoloCar", i), solo));
     }
     return catalog;
+}
+
+Template CarTemplate(int index, std::string name, MaterialPtr body, CarDriver drive) {
+    std::vector<MaterialPtr> bodies(static_cast<std::size_t>(index) + 1);
+    bodies.back() = std::move(body);
+    return PlayerCarTemplate(std::make_shared<const CarLooks>(bodies), index, std::move(name),
+                             std::move(drive));
 }
 
 }  // namespace korvex::MatchBuilders

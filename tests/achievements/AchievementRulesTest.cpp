@@ -27,7 +27,10 @@ public:
 
     bool HasDirectory() const override { return true; }
     std::string Location() const override { return "memory"; }
-    bool Exists(std::string_view name) const override { return files.count(name) != 0; }
+    EntryKind KindOf(std::string_view name) const override {
+        return files.count(name) != 0 ? EntryKind::File : EntryKind::None;
+    }
+    Result<void> CheckWritable() const override { return Ok(); }
     Result<std::vector<std::uint8_t>> Read(std::string_view name) const override {
         auto it = files.find(name);
         if (it == files.end()) return Fail("missing");
@@ -302,7 +305,7 @@ TEST(AchievementRules, WithoutDefinitionsARunChangesAndSavesNothing) {
     g.rules->CheckAchievements(120, 2, 40, 60, 3, 10, 2, 1);
     EXPECT_EQ(g.data->myStats, before);
     EXPECT_TRUE(g.store->writes.empty());
-    EXPECT_TRUE(g.scene.GetLog().Contains("achievements: no definitions; the run is not recorded"));
+    EXPECT_TRUE(g.scene.GetLog().Contains("achievements: no definitions; no progress is recorded"));
 }
 
 // The garage's purchase uses the same tier test and clamp for achievement 15.

@@ -26,6 +26,7 @@ protected:
         homeB = p + Vec3{12, 0, 20};
         Place(*a, homeA);
         Place(*b, homeB);
+        b->speed = 0;  // stays where it is unless a test brings it
         m.runner.Frames(1);
         ASSERT_TRUE(a->botBodyCollider->IsEnabled());
         ASSERT_TRUE(b->botBodyCollider->IsEnabled());

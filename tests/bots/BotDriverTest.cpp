@@ -365,6 +365,7 @@ TEST(BotDriver, TheScoreIsWholeSecondsTenPerKillAndFivePerCanister) {
 TEST(BotDriver, SpeedGrowsEveryThreeSecondsAndARespawnSetsANewOneASecondLater) {
     BotMatch m;
     m.Start(1);
+    m.RemovePickups();  // wherever it respawns
     BotController& bot = m.Bot(0);
     bot.Xform().SetPosition(FarFromThePlayer(m));
     bot.totalFuel = 1000;

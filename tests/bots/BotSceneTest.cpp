@@ -9,7 +9,7 @@
 #include "core/render/Renderer.h"
 #include "driving/CarLayers.h"
 #include "support/BotMatch.h"
-#include "support/RepeatedNames.h"
+#include "support/SceneNameChecks.h"
 
 namespace korvex {
 namespace {
@@ -61,7 +61,7 @@ TEST(BotScene, EveryBotIsBuiltFromTheBotTemplate) {
     }
 }
 
-using testing::RepeatedNames;
+using testing::Repeated;
 
 // Whatever a script can print in an online match names one object, also with several bot
 // explosions playing at once.
@@ -75,7 +75,7 @@ TEST(BotScene, ActiveNamesStayUniqueWithAllBotsAndTheirExplosions) {
     m.Bot(0).BotDead();
     m.runner.Frames(1);
     EXPECT_GE(m.scene.FindComponents<ExplosionEffect>().size(), 6u);
-    EXPECT_EQ(RepeatedNames(m.scene), (std::map<std::string, int>{}));
+    EXPECT_EQ(Repeated(m.scene), (std::map<std::string, int>{}));
 }
 
 // A bot's explosion is heard around the player's car, not from across the arena.

@@ -4,6 +4,8 @@
 // around a stand-in for the local player's car; no room service. For the bot tests, the online
 // frame benchmark and the window's picture of the arena with bots.
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -78,7 +80,11 @@ public:
         runner.Frames(1);
         // No saved profile: a first launch, which opens on the tutorial.
         if (SceneObject* end = scene.Find("button_endTutorial")) {
-            runner.Click(*end);
+            // Nothing of a match can run on the tutorial's screen.
+            if (const Result<void> left = runner.Click(*end); !left) {
+                std::fprintf(stderr, "BotMatch: %s\n", left.error().c_str());
+                std::abort();
+            }
             runner.Frames(1);
         }
         player = &MakeStandInCar(scene, "localPlayer", Gm().spawnPositions[kFirstCarSpawn]);

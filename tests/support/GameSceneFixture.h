@@ -29,7 +29,7 @@ public:
         runner.Frames(1);
         // A fresh data directory is a first launch: leave the tutorial for the home screen.
         if (SceneObject* end = scene.Find("button_endTutorial")) {
-            runner.Click(*end);
+            EXPECT_TRUE(runner.Click(*end));
             runner.Frames(1);
         }
     }

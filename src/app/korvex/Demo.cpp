@@ -148,18 +148,25 @@ void DemoPilot::Drive(HeadlessRunner& runner, const SinglePlayerController& car)
     }
 }
 
-int RunHeadlessDemo(HeadlessRunner& runner, std::ostream& out) {
+int RunHeadlessDemo(HeadlessRunner& runner, std::ostream& out,
+                    const std::function<bool()>& stopRequested) {
     Scene& scene = runner.GetScene();
     runner.Frames(2);
     // A first launch opens on the tutorial; leave it for the home screen as a player would.
     if (SceneObject* end = scene.Find("button_endTutorial")) {
-        runner.Click(*end);
+        if (auto clicked = runner.Click(*end); !clicked) {
+            out << "demo: cannot leave the tutorial: " << clicked.error() << "\n";
+            return 1;
+        }
         runner.Frames(1);
     }
     SceneObject* play = scene.Find("btn_PlaySolo");
-    std::string why;
-    if (play == nullptr || !runner.Click(*play, &why)) {
-        out << "demo: cannot start a solo match" << (why.empty() ? "" : ": " + why) << "\n";
+    if (play == nullptr) {
+        out << "demo: cannot start a solo match: no play button\n";
+        return 1;
+    }
+    if (auto clicked = runner.Click(*play); !clicked) {
+        out << "demo: cannot start a solo match: " << clicked.error() << "\n";
         return 1;
     }
 
@@ -173,6 +180,7 @@ int RunHeadlessDemo(HeadlessRunner& runner, std::ostream& out) {
     const double limit = scene.GetTime().time + 600;
     bool timeUp = true;
     while (scene.GetTime().time < limit) {
+        if (stopRequested && stopRequested()) return 1;
         const auto* car = scene.FindComponent<SinglePlayerController>();
         if (car == nullptr || car->IsDead()) {
             if (seenCar) {

@@ -107,8 +107,8 @@ UiRenderer::~UiRenderer() {
     if (vao_ != 0) glDeleteVertexArrays(1, &vao_);
 }
 
-bool UiRenderer::Init(std::string* error) {
-    if (!program_.Build("ui", kVertex, kFragment, error)) return false;
+Result<void> UiRenderer::Init() {
+    if (auto built = program_.Build("ui", kVertex, kFragment); !built) return built;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &buffer_);
     glBindVertexArray(vao_);
@@ -132,7 +132,7 @@ bool UiRenderer::Init(std::string* error) {
     glBindVertexArray(0);
     program_.Use();
     glUniform1i(program_.Uniform("uTex"), 0);
-    return true;
+    return Ok();
 }
 
 void UiRenderer::Push(GLuint texture, const Frame& f, float x, float y, float u, float v,
@@ -240,8 +240,8 @@ void UiRenderer::DrawText(const UiDrawItem& item, const Text& text, float scale,
     const InputField* field = FocusedFieldOf(text);
     if (colour.a <= 0.001f || (text.text.empty() && field == nullptr)) return;
     const Rect& r = item.rect;
-    int size =
-        std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
+    int size = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale *
+                                                        std::fabs(item.scale))));
     int h = HorizontalAlign(text.align), v = VerticalAlign(text.align);
     const TextImage* img = nullptr;
     if (!text.text.empty()) {

@@ -23,7 +23,7 @@ public:
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    bool Init(std::string* error);
+    Result<void> Init();
     // `time` (real seconds) blinks the caret.
     void Render(const UiSystem& ui, const Screen& screen, GpuResources& resources, TextCache& text,
                 double time);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "platform/headless/HeadlessRunner.h"
@@ -31,7 +32,8 @@ private:
     int Fail(int code, int lineNumber, const std::string& message);
     SceneObject* FindObject(const std::string& name) const;
     std::string Describe(const SceneObject& obj) const;
-    bool TextOf(const SceneObject& obj, std::string& out) const;
+    // The text of a text, input field or 3D label.
+    std::optional<std::string> TextOf(const SceneObject& obj) const;
 
     HeadlessRunner& runner_;
     std::ostream& out_;

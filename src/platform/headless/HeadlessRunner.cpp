@@ -1,6 +1,14 @@
 #include "platform/headless/HeadlessRunner.h"
 
+#include <cstdio>
+
 namespace korvex {
+
+std::string HeadlessRunner::DeltaTimeRange() {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g to %g", kMinDeltaTime, kMaxDeltaTime);
+    return text;
+}
 
 HeadlessRunner::HeadlessRunner(Scene& scene, double deltaTime) : scene_(&scene), dt_(deltaTime) {}
 
@@ -59,33 +67,31 @@ void HeadlessRunner::Release() {
     held_ = false;
 }
 
-bool HeadlessRunner::CentreOf(SceneObject& widget, Vec2& centre, std::string* error) const {
+Result<Vec2> HeadlessRunner::CentreOf(SceneObject& widget) const {
     Rect r;
     if (!scene_->Ui().ScreenRectOf(widget, scene_->GetScreen(), r)) {
-        if (error != nullptr) *error = widget.name + " is not shown on an active canvas";
-        return false;
+        return Fail(widget.name + " is not shown on an active canvas");
     }
-    centre = r.Centre();
-    return true;
+    return r.Centre();
 }
 
-bool HeadlessRunner::Wheel(SceneObject& widget, float notches, std::string* error) {
-    Vec2 centre;
-    if (!CentreOf(widget, centre, error)) return false;
-    position_ = centre;
+Result<void> HeadlessRunner::Wheel(SceneObject& widget, float notches) {
+    auto centre = CentreOf(widget);
+    if (!centre) return centre.failure();
+    position_ = *centre;
     pendingWheel_ = notches;
     RunOne();
-    return true;
+    return Ok();
 }
 
-bool HeadlessRunner::Click(SceneObject& widget, std::string* error) {
-    Vec2 centre;
-    if (!CentreOf(widget, centre, error)) return false;
-    Hold(centre);
+Result<void> HeadlessRunner::Click(SceneObject& widget) {
+    auto centre = CentreOf(widget);
+    if (!centre) return centre.failure();
+    Hold(*centre);
     RunOne();
     Release();
     RunOne();
-    return true;
+    return Ok();
 }
 
 }  // namespace korvex

@@ -92,8 +92,8 @@ TEST(WindowBots, BotsShowTheirPaintTheirNamesAndTheirExplosions) {
     options.width = kWidth;
     options.height = kHeight;
     DesktopApp app(m.scene, options);
-    std::string error;
-    ASSERT_TRUE(app.Open(&error)) << error;
+    const Result<void> opened = app.Open();
+    ASSERT_TRUE(opened) << opened.error();
     m.runner.SetFrameFunction([&app](Scene&, double dt) { app.Frame(false, dt); });
     m.runner.Frames(30);
     const Vec3 deathPlace = doomed.Xform().Position();
@@ -104,7 +104,8 @@ TEST(WindowBots, BotsShowTheirPaintTheirNamesAndTheirExplosions) {
     EXPECT_EQ(app.GetStats().glErrors, 0);
     const fs::path artifacts = fs::path(KORVEX_BUILD_DIR) / "artifacts";
     fs::create_directories(artifacts);
-    ASSERT_TRUE(PngWriter::WriteFile(*img, (artifacts / "bots.png").string(), &error)) << error;
+    const Result<void> written = PngWriter::WriteFile(*img, (artifacts / "bots.png").string());
+    ASSERT_TRUE(written) << written.error();
 
     const SceneObject* view = m.scene.Find("cameraNearView");
     ASSERT_NE(view, nullptr);

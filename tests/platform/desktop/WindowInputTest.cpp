@@ -47,8 +47,8 @@ protected:
         o.width = 640;
         o.height = 360;
         app = std::make_unique<DesktopApp>(*scene, o);
-        std::string error;
-        ASSERT_TRUE(app->Open(&error)) << error;
+        const auto opened = app->Open();
+        ASSERT_TRUE(opened) << opened.error();
         app->Frame(true, 1.0 / 60);
     }
     void TearDown() override {

@@ -66,8 +66,8 @@ protected:
         o.height = kHeight;
         o.openGlEs = openGlEs;
         app = std::make_unique<DesktopApp>(*scene, o);
-        std::string error;
-        ASSERT_TRUE(app->Open(&error)) << error;
+        const auto opened = app->Open();
+        ASSERT_TRUE(opened) << opened.error();
     }
 
     const CapturedImage& Shot(int scale = 1) {

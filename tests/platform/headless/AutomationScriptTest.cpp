@@ -111,23 +111,34 @@ TEST_F(ScriptFixture, SecondsRunsWholeFramesOfScaledTime) {
 TEST(CommandLineTest, ParsesTheDocumentedOptions) {
     auto c = CommandLine::Parse(
         {"--headless", "--data-dir", "/tmp/k", "--seed", "7", "--dt", "0.02", "--script", "-"});
-    EXPECT_TRUE(c.error.empty()) << c.error;
-    EXPECT_EQ(c.mode, CommandLine::Mode::Headless);
-    EXPECT_EQ(c.dataDir, "/tmp/k");
-    EXPECT_EQ(c.seed, 7u);
-    EXPECT_DOUBLE_EQ(*c.dt, 0.02);
-    EXPECT_EQ(c.script, "-");
-    EXPECT_EQ(CommandLine::Parse({"profile", "show", "--data-dir", "d"}).mode,
+    ASSERT_TRUE(c) << c.error();
+    EXPECT_EQ(c->mode, CommandLine::Mode::Headless);
+    EXPECT_EQ(c->dataDir, "/tmp/k");
+    EXPECT_EQ(c->seed, 7u);
+    EXPECT_DOUBLE_EQ(*c->dt, 0.02);
+    EXPECT_EQ(c->script, "-");
+    EXPECT_EQ(CommandLine::Parse({"profile", "show", "--data-dir", "d"})->mode,
               CommandLine::Mode::ProfileShow);
-    EXPECT_EQ(CommandLine::Parse({"--screenshot", "a.png", "--after", "2"}).screenshot, "a.png");
+    EXPECT_EQ(CommandLine::Parse({"--screenshot", "a.png", "--after", "2"})->screenshot, "a.png");
+    EXPECT_EQ(CommandLine::Parse({"--server", "rooms.example:47800"})->server,
+              (ServerAddress{"rooms.example", 47800}));
+    EXPECT_FALSE(CommandLine::Parse({})->server);
     for (std::vector<std::string> bad :
          std::vector<std::vector<std::string>>{{"--seed"},
                                                {"--seed", "x"},
                                                {"--dt", "0"},
                                                {"--bogus"},
                                                {"profile", "erase"},
+                                               {"--server"},
+                                               {"--server", "nohost"},
+                                               {"--server", ":47800"},
+                                               {"--server", "host:0"},
+                                               {"--server", "host:65536"},
+                                               {"--server", "ho st:1"},
                                                {"--headless", "--screenshot", "a.png"}}) {
-        EXPECT_FALSE(CommandLine::Parse(bad).error.empty()) << bad[0];
+        const auto parsed = CommandLine::Parse(bad);
+        EXPECT_FALSE(parsed) << bad[0];
+        EXPECT_FALSE(parsed.error().empty()) << bad[0];
     }
 }
 
