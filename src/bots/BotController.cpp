@@ -26,9 +26,9 @@ constexpr int kLeastFuel = 5;
 constexpr int kMostFuelBound = 99;
 constexpr int kShortestTargetTime = 5;
 constexpr int kLongestTargetTimeBound = 9;
-// Colours 0..44 and vinyls 0..9: the last vinyl must come out too.
-constexpr int kPaintIndices = 55;
-constexpr int kFirstVinyl = 45;
+// Colours 0..44 and vinyls 0..9 (45..54): the last vinyl must come out too.
+constexpr int kBotVinyls = 10;
+constexpr int kPaintIndices = CarPaint::kFirstVinyl + kBotVinyls;
 
 // Targets lie on this rectangle, at the cars' height.
 constexpr float kTargetLowX = 90;
@@ -75,7 +75,7 @@ void BotController::StartGame() {
 void BotController::PaintBot() {
     const int paintIndex = randomColorIndex;
     // A vinyl is kept as its own index.
-    if (randomColorIndex >= kFirstVinyl) randomColorIndex -= kFirstVinyl;
+    if (randomColorIndex >= CarPaint::kFirstVinyl) randomColorIndex -= CarPaint::kFirstVinyl;
     SceneObject* part = bodyColourPart.Get();
     Renderer* renderer = part != nullptr ? part->GetComponent<Renderer>() : nullptr;
     if (renderer == nullptr) return;

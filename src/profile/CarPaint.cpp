@@ -8,7 +8,7 @@
 namespace korvex::CarPaint {
 
 void Apply(Material& material, int paintIndex) {
-    if (paintIndex < 45) {
+    if (paintIndex < kFirstVinyl) {
         const DataManager* dm = DataManager::Instance;
         if (dm != nullptr && paintIndex >= 0 &&
             static_cast<std::size_t>(paintIndex) < dm->allColors.size()) {
@@ -20,7 +20,7 @@ void Apply(Material& material, int paintIndex) {
     }
     material.SetColor(Material::kColor, Color::White());
     const StaticItems* items = StaticItems::Instance;
-    auto vinyl = static_cast<std::size_t>(paintIndex - 45);
+    auto vinyl = static_cast<std::size_t>(paintIndex - kFirstVinyl);
     // Past the vinyl list the car is plain white: it must not keep the vinyl it wore before.
     const bool known = items != nullptr && vinyl < items->carVinyls.size();
     material.SetTexture(Material::kDetailAlbedoMap, known ? items->carVinyls[vinyl] : nullptr);

@@ -9,6 +9,9 @@ class SceneObject;
 
 namespace CarPaint {
 
+// Paint indices from here on are vinyls: 45 + v is vinyl v.
+inline constexpr int kFirstVinyl = 45;
+
 // Paint index p: 0..44 take colour p of the colour table and no detail texture; 45 and above
 // take white with vinyl p - 45 as the detail texture.
 void Apply(Material& material, int paintIndex);
