@@ -5,6 +5,7 @@
 
 namespace korvex {
 
+
 void UIManager::OnCreate() {
     PublishInstance(this);
 }
