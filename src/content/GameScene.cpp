@@ -13,6 +13,7 @@ void BuildGameScene(Scene& scene) {
     BuildAchievements(scene, screens);
     BuildAdvertising(scene);
     BuildGarage(scene, screens);
+    BuildTutorial(scene, screens);
     scene.EndBuild();
 }
 

@@ -36,5 +36,7 @@ void BuildAchievements(Scene& scene, const ScreenRefs& screens);
 void BuildAdvertising(Scene& scene);
 // The garage: its showroom and its screen, opened from the home and achievements screens.
 void BuildGarage(Scene& scene, const ScreenRefs& screens);
+// The tutorial's panels on the tutorial screen, its car template and its props under tutorialUI.
+void BuildTutorial(Scene& scene, const ScreenRefs& screens);
 
 }  // namespace korvex

@@ -52,9 +52,14 @@ inline RectSpec At(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot = {0.5f, 0.
 inline RectSpec Fill(float margin = 0) {
     return RectSpec::Fill(margin);
 }
+// A rectangle between two anchor points of the parent, inset from them by the given amounts.
+inline RectSpec Span(Vec2 anchorMin, Vec2 anchorMax, float left, float top, float right,
+                     float bottom) {
+    return {anchorMin, anchorMax, {0, 0}, {left, top}, {-(left + right), -(top + bottom)}};
+}
 // A rectangle that follows the parent's edges, inset by the given amounts.
 inline RectSpec Inset(float left, float top, float right, float bottom) {
-    return {{0, 0}, {1, 1}, {0, 0}, {left, top}, {-(left + right), -(top + bottom)}};
+    return Span({0, 0}, {1, 1}, left, top, right, bottom);
 }
 
 }  // namespace korvex::UiBuilder

@@ -25,13 +25,22 @@ void AdsManager::OnDestroy() {
 }
 
 void AdsManager::OnFirstFrame() {
-    GetScene().Ads().Initialize(androidAppId);
+    if (AdNetwork* network = Network()) network->Initialize(androidAppId);
     RequestRewardBasedVideo();
+}
+
+AdNetwork* AdsManager::Network() const {
+    return GetScene().FindService<AdNetwork>();
 }
 
 void AdsManager::RequestRewardBasedVideo() {
     if (rewardBasedVideo == nullptr) {
-        rewardBasedVideo = &GetScene().Ads().RewardBasedVideo();
+        AdNetwork* network = Network();
+        if (network == nullptr) {
+            ShowVideoStatus(kNoVideo);
+            return;
+        }
+        rewardBasedVideo = network->RewardBasedVideo();
         // The handlers stay for the manager's whole life.
         RewardBasedVideoAd& v = *rewardBasedVideo;
         auto& h = videoHandlers_;
@@ -69,7 +78,9 @@ void AdsManager::RequestInterstitial() {
     // The earlier interstitial goes with its handlers, so a late event of it can never reach
     // the new one.
     interstitialHandlers_.clear();
-    interstitial = GetScene().Ads().NewInterstitial(interstitialAdId);
+    AdNetwork* network = Network();
+    interstitial = network != nullptr ? network->NewInterstitial(interstitialAdId) : nullptr;
+    if (!interstitial) return;
     InterstitialAd& ad = *interstitial;
     auto& h = interstitialHandlers_;
     h.push_back(

@@ -16,7 +16,8 @@ namespace korvex {
 // The advertising manager: initialises the ad network once, keeps one rewarded video loaded and
 // pays its reward into the saved profile, and loads and shows the interstitial when the match
 // manager asks. The three identifiers are build settings ("ads.app_id",
-// "ads.rewarded_video_unit_id", "ads.interstitial_unit_id").
+// "ads.rewarded_video_unit_id", "ads.interstitial_unit_id"); the network is the scene's frame
+// service, and without one no advertisement ever loads.
 class AdsManager : public Behaviour {
 public:
     static constexpr InstanceSlot<AdsManager> Instance{};
@@ -60,6 +61,8 @@ public:
     const InterstitialAd* Interstitial() const { return interstitial.get(); }
 
 private:
+    // The scene's ad network, or nullptr in a build without one.
+    AdNetwork* Network() const;
     void RequestRewardBasedVideo();
     void PayReward();
     void DestroyInterstitial();
@@ -69,7 +72,7 @@ private:
     std::string androidRewardAdId;
     std::string interstitialAdId;
     std::shared_ptr<InterstitialAd> interstitial;
-    RewardBasedVideoAd* rewardBasedVideo = nullptr;
+    std::shared_ptr<RewardBasedVideoAd> rewardBasedVideo;
     bool hasRewardVideoRequested = false;
     bool hasRewarded = false;
 

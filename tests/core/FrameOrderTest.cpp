@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "core/scene/Scene.h"
 #include "support/Recorder.h"
@@ -141,6 +142,49 @@ TEST(FrameOrder, InstantiateRunsCreateAtOnceAndFirstFrameNextFrame) {
                               "child:late"}));
 }
 
+// Logs each service; the first one removes the second while it runs, once asked to.
+class LoggingService : public FrameService {
+public:
+    LoggingService(Log& log, std::string label) : log_(&log), label_(std::move(label)) {}
+    void ServiceFrame() override {
+        log_->push_back(label_);
+        if (removeOnService != nullptr) scene->RemoveFrameService(*removeOnService);
+    }
+    Scene* scene = nullptr;
+    FrameService* removeOnService = nullptr;
+
+private:
+    Log* log_;
+    std::string label_;
+};
+
+TEST(FrameOrder, FrameServicesRunAfterPostedEventsBeforeTheFrameInTheOrderAdded) {
+    Log log;
+    Scene scene;
+    scene.CreateObject("r").AddComponent<Recorder>(log, "r");
+    LoggingService first(log, "service1");
+    LoggingService second(log, "service2");
+    scene.AddFrameService(first);
+    scene.AddFrameService(second);
+    scene.AddFrameService(first);  // a second add changes nothing
+    scene.Post([&] { log.push_back("posted"); });
+    Take(log);
+
+    scene.RunFrame(1.0 / 60);
+    EXPECT_EQ(Take(log), (Log{"posted", "service1", "service2", "r:first", "r:tick", "r:late"}));
+    EXPECT_EQ(scene.FindService<LoggingService>(), &first);
+
+    // Removed during the pass: the removed service is not run in the same pass.
+    first.scene = &scene;
+    first.removeOnService = &second;
+    scene.RunFrame(1.0 / 60);
+    EXPECT_EQ(Take(log), (Log{"service1", "r:tick", "r:late"}));
+    scene.RemoveFrameService(first);
+    scene.RunFrame(1.0 / 60);
+    EXPECT_EQ(Take(log), (Log{"r:tick", "r:late"}));
+    EXPECT_EQ(scene.FindService<LoggingService>(), nullptr);
+}
+
 TEST(Lifecycle, InactiveObjectsAreCreatedOnFirstActivationAndTicksFollowActivity) {
     Log log;  // outlives the scene, whose teardown still logs
     Scene scene;
@@ -223,6 +267,33 @@ TEST(Lifecycle, DestroyIsDeferredAndWeakHandlesSurviveUntilThen) {
     EXPECT_EQ(log.back(), "o:destroy");
     // No first frame or tick for an object destroyed before it started.
     EXPECT_EQ(std::count(log.begin(), log.end(), "o:first"), 0);
+}
+
+// Busy in its tick for about five milliseconds.
+class SlowTick : public Behaviour {
+public:
+    void Tick() override {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    }
+};
+
+TEST(FrameOrder, TheProfileChargesEachStepWithItsOwnTime) {
+    Scene scene;
+    scene.CreateObject("slow").AddComponent<SlowTick>();
+    scene.RunFrame(1.0 / 60);
+    EXPECT_EQ(scene.Profile().frames, 0);  // off unless asked
+    scene.Profile().enabled = true;
+    for (int i = 0; i < 3; ++i)
+        scene.RunFrame(1.0 / 60);
+    const FrameProfile& p = scene.Profile();
+    EXPECT_EQ(p.frames, 3);
+    EXPECT_GE(p.seconds[4], 0.015);
+    for (std::size_t step = 0; step < p.seconds.size(); ++step) {
+        if (step == 4) continue;
+        EXPECT_LT(p.seconds[step], p.seconds[4]) << step;
+    }
 }
 
 }  // namespace

@@ -38,11 +38,15 @@ public:
     explicit AdsLaunch(const GarageProfile& profile = {},
                        SimulatedAdNetwork::Config config = QuickAds(),
                        const std::string& dir = FreshDataDir())
-        : AdsLaunch(profile, std::make_shared<SimulatedAdNetwork>(config), dir) {}
+        : GarageLaunch(profile, SceneConfig{nullptr, 1, BuildSettings()}, dir, 0),
+          network_(std::make_unique<SimulatedAdNetwork>(GetScene(), config)) {
+        // The network serves the scene from before its first frame, as in the game.
+        Runner().Frames(1);
+    }
 
     SimulatedAdNetwork& Network() { return *network_; }
     AdsManager& Ads() { return *AdsManager::Instance; }
-    RewardBasedVideoAd& Video() { return network_->RewardBasedVideo(); }
+    RewardBasedVideoAd& Video() { return *network_->RewardBasedVideo(); }
     std::optional<AdOnScreen> OnScreen() { return network_->OnScreen(); }
 
     // Lets the pending load answer.
@@ -67,12 +71,8 @@ public:
     }
 
 private:
-    AdsLaunch(const GarageProfile& profile, std::shared_ptr<SimulatedAdNetwork> network,
-              const std::string& dir)
-        : GarageLaunch(profile, SceneConfig{nullptr, 1, BuildSettings(), network}, dir),
-          network_(network) {}
-
-    std::shared_ptr<SimulatedAdNetwork> network_;
+    // Goes before the scene.
+    std::unique_ptr<SimulatedAdNetwork> network_;
 };
 
 }  // namespace korvex::test

@@ -11,20 +11,16 @@
 #include "content/ExplosionEffect.h"
 #include "profile/DataManager.h"
 #include "support/GameSceneFixture.h"
+#include "support/SceneNameChecks.h"
 
 namespace korvex {
 namespace {
 
 using testing::GameSceneFixture;
+using testing::Of;
+using testing::Repeated;
 using Objects = std::vector<const SceneObject*>;
 
-template <class T>
-const SceneObject* Of(const Handle<T>& h) {
-    return h ? &h->Object() : nullptr;
-}
-const SceneObject* Of(const Handle<SceneObject>& h) {
-    return h.Get();
-}
 template <class List>
 Objects All(const List& list) {
     Objects out;
@@ -193,16 +189,6 @@ TEST(SceneNames, EveryManagersReferencesAreNamedAfterTheirFields) {
          },
          Numbered("debris")},
     });
-}
-
-// Names shown twice or more among the active objects.
-std::map<std::string, int> Repeated(const Scene& scene) {
-    std::map<std::string, int> count;
-    for (const auto& o : scene.Objects()) {
-        if (o->ActiveInHierarchy() && !o->IsDestroyRequested()) ++count[o->name];
-    }
-    std::erase_if(count, [](const auto& e) { return e.second < 2; });
-    return count;
 }
 
 // Whatever an automation script can `print` during a match names one object: mid-drive with a

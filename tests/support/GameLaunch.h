@@ -92,8 +92,8 @@ public:
     explicit GameLaunch(std::shared_ptr<FileStore> store, int frames = 1)
         : GameLaunch(nullptr, std::move(store), frames) {}
 
-    // With more engine services of the test's own (settings, an ad network); the seed and the
-    // store are the launch's.
+    // With more engine services of the test's own (settings); the seed and the store are the
+    // launch's.
     GameLaunch(const std::string& dataDir, SceneConfig services, int frames = 1)
         : GameLaunch(std::make_shared<PosixFileStore>(dataDir), std::move(services), frames) {}
 

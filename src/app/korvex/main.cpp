@@ -18,6 +18,7 @@
 #include "core/Result.h"
 #include "core/scene/Scene.h"
 #include "core/services/Utf8.h"
+#include "net/client/RoomClient.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/headless/AutomationScript.h"
 #include "platform/headless/CommandLine.h"
@@ -62,20 +63,29 @@ std::shared_ptr<const Settings> LoadSettings() {
     return settings;
 }
 
-// The simulated ad network, behaving as the [ads] settings say; values it cannot use are
-// reported and leave their defaults.
-std::shared_ptr<AdNetwork> MakeAdNetwork(const Settings& settings, std::uint64_t seed) {
-    std::vector<std::string> problems;
-    const auto config = SimulatedAdNetwork::Config::FromSettings(settings, problems);
-    for (const std::string& p : problems)
-        LogLine("config: " + p);
-    return std::make_shared<SimulatedAdNetwork>(config, seed);
+SceneConfig MakeConfig(const std::string& dataDir, std::uint64_t seed) {
+    return SceneConfig{std::make_shared<PosixFileStore>(dataDir), seed, LoadSettings()};
 }
 
-SceneConfig MakeConfig(const std::string& dataDir, std::uint64_t seed) {
-    auto settings = LoadSettings();
-    auto ads = MakeAdNetwork(*settings, seed);
-    return SceneConfig{std::make_shared<PosixFileStore>(dataDir), seed, settings, ads};
+// The room service of the game's scene: --server, else [online] server of the config file,
+// else the server on this machine's loopback port (started by the first Korvex that goes
+// online).
+net::RoomClientSettings RoomSettings(const CommandLine& cl, const Scene& scene) {
+    Result<net::RoomClientSettings> settings =
+        net::RoomClientSettings::FromConfig(scene.GetSettings(), cl.server);
+    if (settings) return *settings;
+    LogLine(settings.error() + "; using the server on this machine");
+    return {};
+}
+
+// The simulated ad network's behaviour from the [ads] settings; values it cannot use are
+// reported and leave their defaults.
+SimulatedAdNetwork::Config AdSettings(const Scene& scene) {
+    std::vector<std::string> problems;
+    const auto config = SimulatedAdNetwork::Config::FromSettings(scene.GetSettings(), problems);
+    for (const std::string& p : problems)
+        LogLine("config: " + p);
+    return config;
 }
 
 // A script file must be there and be a file before the game starts (and writes a first-launch
@@ -101,8 +111,11 @@ int WithSaveOutcome(Scene& scene, int code) {
 }
 
 int RunHeadless(const CommandLine& cl, const std::string& dataDir) {
-    Scene scene(MakeConfig(dataDir, cl.seed.value_or(1)));
+    const std::uint64_t seed = cl.seed.value_or(1);
+    Scene scene(MakeConfig(dataDir, seed));
     scene.GetLog().SetSink(LogLine);
+    net::RoomClient room(scene, RoomSettings(cl, scene));
+    SimulatedAdNetwork ads(scene, AdSettings(scene), seed);
     BuildGameScene(scene);
     HeadlessRunner runner(scene, cl.dt.value_or(1.0 / 60.0));
     if (cl.script.empty()) {
@@ -140,8 +153,11 @@ int RunHeadlessDemoInScratch(const CommandLine& cl) {
 
 int RunWindow(const CommandLine& cl, const std::string& dataDir) {
 #ifdef KORVEX_HAS_DESKTOP
-    Scene scene(MakeConfig(dataDir, cl.seed ? *cl.seed : std::random_device{}()));
+    const std::uint64_t seed = cl.seed ? *cl.seed : std::random_device{}();
+    Scene scene(MakeConfig(dataDir, seed));
     scene.GetLog().SetSink(LogLine);
+    net::RoomClient room(scene, RoomSettings(cl, scene));
+    SimulatedAdNetwork ads(scene, AdSettings(scene), seed);
     BuildGameScene(scene);
     DesktopOptions options;
     options.width = cl.width;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,11 +15,11 @@
 #include "core/physics/TriggerSystem.h"
 #include "core/render/Camera.h"
 #include "core/scene/Behaviour.h"
+#include "core/scene/FrameService.h"
 #include "core/scene/Handle.h"
 #include "core/scene/Instance.h"
 #include "core/scene/SceneObject.h"
 #include "core/scene/Template.h"
-#include "core/services/AdNetwork.h"
 #include "core/services/Application.h"
 #include "core/services/Audio.h"
 #include "core/services/FileStore.h"
@@ -35,17 +36,29 @@ namespace korvex {
 
 class Behaviour;
 
+// Time spent in each step of the frame (index 1..9 as FramePhase; 0 holds the posted events and
+// the frame services),
+// summed over the frames run while it was enabled. For benchmarks and tools.
+struct FrameProfile {
+    bool enabled = false;
+    long frames = 0;
+    std::array<double, 10> seconds{};
+    void Reset() {
+        frames = 0;
+        seconds.fill(0);
+    }
+};
+
 struct SceneConfig {
     std::shared_ptr<FileStore> files;  // null: no files are read or written
     std::uint64_t seed = 1;
     std::shared_ptr<const Settings> settings;  // null: every default
-    std::shared_ptr<AdNetwork> ads;            // null: no advertisement ever loads
 };
 
 // Owns every scene object and the engine services, and runs frames in a fixed order:
 // 1 input and time, 2 first frames, 3 trigger pass, 4 ticks, 5 routines, 6 late ticks,
 // 7 render, 8 end-of-frame routines, 9 deferred destruction. Posted events, the application's
-// pause notices and the ad network's events run before 1.
+// pause notices and then the frame services run before 1.
 class Scene {
 public:
     explicit Scene(const SceneConfig& config = {});
@@ -98,8 +111,21 @@ public:
     void RunFrame(double realDeltaTime, const FrameHooks* hooks = nullptr);
     // Queues work for the main thread; safe from any thread.
     void Post(std::function<void()> event);
+    // Serviced at the start of every frame after the posted events, in the order added. The
+    // scene does not own them; a service removes itself before it is destroyed.
+    void AddFrameService(FrameService& service);
+    void RemoveFrameService(FrameService& service);
+    // The first frame service of type T (e.g. the room service), or nullptr.
+    template <class T>
+    T* FindService() const {
+        for (FrameService* s : frameServices_) {
+            if (auto* t = dynamic_cast<T*>(s)) return t;
+        }
+        return nullptr;
+    }
     // Which step of the frame is running (0 between frames).
     int FramePhase() const { return phase_; }
+    FrameProfile& Profile() { return profile_; }
 
     Time& GetTime() { return time_; }
     const Time& GetTime() const { return time_; }
@@ -116,7 +142,6 @@ public:
     Log& GetLog() { return log_; }
     Random& Rng() { return random_; }
     Application& App() { return app_; }
-    AdNetwork& Ads() { return *ads_; }
     RenderSettings& Rendering() { return rendering_; }
     ScreenCapture& Capture() { return capture_; }
     RoutineScheduler& Routines() { return routines_; }
@@ -141,8 +166,7 @@ private:
     void RunFirstFrames();
     void RunTicks(bool late);
     void DeliverPosted();
-    // Pause notices and advertisement events; the sound waits while an advertisement shows.
-    void DeliverServiceEvents();
+    void ServiceFrameServices();
     void ProcessDestroyQueue();
 
     Time time_;
@@ -154,7 +178,6 @@ private:
     Log log_;
     Random random_;
     Application app_;
-    std::shared_ptr<AdNetwork> ads_;
     AudioSystem audio_;
     RenderSettings rendering_;
     ScreenCapture capture_;
@@ -171,10 +194,12 @@ private:
     std::vector<Handle<Component>> componentDestroyQueue_;
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
+    std::vector<FrameService*> frameServices_;
     std::uint64_t nextObjectId_ = 1;
     std::uint64_t nextComponentOrder_ = 1;
     int buildDepth_ = 0;
     int phase_ = 0;
+    FrameProfile profile_;
     bool tearingDown_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/scene/FrameService.h"
 #include "core/ui/ListenerList.h"
 
 namespace korvex {
@@ -74,42 +75,20 @@ struct AdOnScreen {
 
 // An advertising network with the shape of a mobile ad SDK: initialise with the application's
 // identifier, interstitials and the shared rewarded video with their loads, shows and events.
-// The scene pumps it between frames (DeliverEvents), tells it when the application goes to
-// the background and back, and holds the viewer's side: what is on screen and its close
-// button.
-class AdNetwork {
+// The app adds it to the scene as a frame service before the scene is built (game code finds
+// it with GetScene().FindService<AdNetwork>(); without one nothing loads), so its events come
+// at the start of a frame. It also holds the viewer's side: what is on screen and its close
+// button. While an advertisement is on screen the game's sound is paused.
+class AdNetwork : public FrameService {
 public:
-    virtual ~AdNetwork() = default;
-
     virtual void Initialize(const std::string& appId) = 0;
     virtual std::shared_ptr<InterstitialAd> NewInterstitial(const std::string& adUnitId) = 0;
-    virtual RewardBasedVideoAd& RewardBasedVideo() = 0;
-
-    // The scene, before each frame: the events due by `now` (unscaled seconds), in order.
-    virtual void DeliverEvents(double now) = 0;
-    // The application went to the background (true) or came back. Leaving while an
-    // advertisement is on screen is the player following it out of the game.
-    virtual void OnApplicationPause(bool paused) = 0;
+    virtual std::shared_ptr<RewardBasedVideoAd> RewardBasedVideo() = 0;
 
     virtual std::optional<AdOnScreen> OnScreen() const = 0;
     // The close button of the advertisement on screen; false when there is none or it cannot
     // be closed yet.
     virtual bool CloseAdOnScreen() = 0;
-};
-
-// A build without an ad network: nothing ever loads or shows, and no event comes.
-class NoAdNetwork : public AdNetwork {
-public:
-    void Initialize(const std::string&) override {}
-    std::shared_ptr<InterstitialAd> NewInterstitial(const std::string& adUnitId) override;
-    RewardBasedVideoAd& RewardBasedVideo() override;
-    void DeliverEvents(double) override {}
-    void OnApplicationPause(bool) override {}
-    std::optional<AdOnScreen> OnScreen() const override { return std::nullopt; }
-    bool CloseAdOnScreen() override { return false; }
-
-private:
-    std::unique_ptr<RewardBasedVideoAd> video_;
 };
 
 }  // namespace korvex

@@ -25,8 +25,9 @@ void Application::SetPaused(bool paused) {
     pauseNotices_.push_back(paused);
 }
 
-std::vector<bool> Application::TakePauseNotices() {
-    return std::exchange(pauseNotices_, {});
+void Application::DeliverPauseNotices() {
+    for (bool paused : std::exchange(pauseNotices_, {}))
+        pauseListeners_.Invoke(paused);
 }
 
 }  // namespace korvex

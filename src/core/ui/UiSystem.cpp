@@ -86,7 +86,7 @@ struct Walker {
                     sel = nullptr;
                 }
                 out->push_back({g, pixels, obj.Xform().LocalEulerAngles().z, tint, canvas, clip.on,
-                                clip.rect});
+                                clip.rect, mine.scale.y / canvasScale});
             }
         }
         Clip inner = clip;

@@ -240,16 +240,27 @@ SimulatedAdNetwork::Config SimulatedAdNetwork::Config::FromSettings(
     return c;
 }
 
-SimulatedAdNetwork::SimulatedAdNetwork() : SimulatedAdNetwork(Config{}) {}
+SimulatedAdNetwork::SimulatedAdNetwork(Scene& scene) : SimulatedAdNetwork(scene, Config{}) {}
 
-SimulatedAdNetwork::SimulatedAdNetwork(Config config, std::uint64_t seed)
-    : impl_(std::make_shared<Impl>(config, seed)) {
+SimulatedAdNetwork::SimulatedAdNetwork(Scene& scene, Config config, std::uint64_t seed)
+    : scene_(&scene), impl_(std::make_shared<Impl>(config, seed)) {
     auto video = std::make_shared<SimulatedRewardedVideo>(impl_);
     video->Bind(video);
     impl_->video = video;
+    pauseListener_ =
+        scene.App().AddPauseListener([this](bool paused) { OnApplicationPause(paused); });
+    scene.AddFrameService(*this);
 }
 
-SimulatedAdNetwork::~SimulatedAdNetwork() = default;
+SimulatedAdNetwork::~SimulatedAdNetwork() {
+    scene_->RemoveFrameService(*this);
+    if (impl_->showing) scene_->Audio().SetPaused(false);
+}
+
+void SimulatedAdNetwork::ServiceFrame() {
+    DeliverEvents(scene_->GetTime().unscaledTime);
+    scene_->Audio().SetPaused(impl_->showing.has_value());
+}
 
 const SimulatedAdNetwork::Config& SimulatedAdNetwork::GetConfig() const {
     return impl_->config;
@@ -271,8 +282,8 @@ std::shared_ptr<InterstitialAd> SimulatedAdNetwork::NewInterstitial(const std::s
     return ad;
 }
 
-RewardBasedVideoAd& SimulatedAdNetwork::RewardBasedVideo() {
-    return *impl_->video;
+std::shared_ptr<RewardBasedVideoAd> SimulatedAdNetwork::RewardBasedVideo() {
+    return impl_->video;
 }
 
 void SimulatedAdNetwork::DeliverEvents(double now) {

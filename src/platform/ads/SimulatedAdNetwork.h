@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/scene/Scene.h"
 #include "core/services/AdNetwork.h"
 #include "core/services/Settings.h"
 
@@ -16,7 +17,8 @@ namespace korvex {
 // for an ad unit of another publisher, or before Initialize, fail too. An interstitial's close
 // button works once it has shown for `interstitialLength` seconds; a rewarded video pays after
 // `videoLength` seconds unless it is closed before. Time is the scene's unscaled time, so a
-// fixed frame time gives the same run every time.
+// fixed frame time gives the same run every time; the scene's application pause notices tell it
+// when the player leaves.
 //
 // Identifiers have the form the network issues: "pub-<publisher>~<app>" for the application,
 // "pub-<publisher>/<unit>" for an ad unit, numbers in decimal.
@@ -34,9 +36,12 @@ public:
         static Config FromSettings(const Settings& settings, std::vector<std::string>& problems);
     };
 
-    SimulatedAdNetwork();
-    explicit SimulatedAdNetwork(Config config, std::uint64_t seed = 1);
+    // Serves `scene` as one of its frame services until it is destroyed (before the scene).
+    explicit SimulatedAdNetwork(Scene& scene);
+    SimulatedAdNetwork(Scene& scene, Config config, std::uint64_t seed = 1);
     ~SimulatedAdNetwork() override;
+    SimulatedAdNetwork(const SimulatedAdNetwork&) = delete;
+    SimulatedAdNetwork& operator=(const SimulatedAdNetwork&) = delete;
 
     const Config& GetConfig() const;
     // Applies to loads made from now on.
@@ -44,16 +49,24 @@ public:
 
     void Initialize(const std::string& appId) override;
     std::shared_ptr<InterstitialAd> NewInterstitial(const std::string& adUnitId) override;
-    RewardBasedVideoAd& RewardBasedVideo() override;
-    void DeliverEvents(double now) override;
-    void OnApplicationPause(bool paused) override;
+    std::shared_ptr<RewardBasedVideoAd> RewardBasedVideo() override;
     std::optional<AdOnScreen> OnScreen() const override;
     bool CloseAdOnScreen() override;
+    // The events due by the scene's unscaled time; the sound waits while something shows.
+    void ServiceFrame() override;
+
+    // On a clock of the caller's (ServiceFrame uses the scene's): the events due by `now`, in
+    // order. What their handlers start waits for the next call.
+    void DeliverEvents(double now);
+    // Leaving the application while an advertisement shows is the player following it.
+    void OnApplicationPause(bool paused);
 
     struct Impl;
 
 private:
+    Scene* scene_;
     std::shared_ptr<Impl> impl_;
+    ListenerToken pauseListener_;
 };
 
 }  // namespace korvex

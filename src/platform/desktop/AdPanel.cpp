@@ -63,7 +63,7 @@ std::string WholeSeconds(double seconds) {
 
 }  // namespace
 
-AdPanel::AdPanel(AdNetwork& network) : network_(&network) {
+AdPanel::AdPanel(std::function<void()> close) : close_(std::move(close)) {
     Scene& s = scene_;
     s.BeginBuild();
     SceneObject& canvas = s.CreateObject("adCanvas");
@@ -99,8 +99,8 @@ AdPanel::AdPanel(AdNetwork& network) : network_(&network) {
                                  RectSpec::At({1, 0}, {-32, 24}, {180, 60}, {1, 0}), kClose, 30);
     closeImage.raycastTarget = true;
     closeImage.shadow = true;
-    close_ = &closeImage.Object().AddComponent<Button>();
-    close_->AddListener([this] { network_->CloseAdOnScreen(); }).Detach();
+    closeButton_ = &closeImage.Object().AddComponent<Button>();
+    closeButton_->AddListener([this] { close_(); }).Detach();
     closeLabel_ = &AddText(s, closeImage.Object(), "btn_CloseAdLabel", "CLOSE \u2715",
                            RectSpec::Fill(), 26, true);
     s.EndBuild();
@@ -109,7 +109,7 @@ AdPanel::AdPanel(AdNetwork& network) : network_(&network) {
 void AdPanel::Frame(double dt, const Screen& screen) {
     scene_.GetScreen() = screen;
     scene_.RunFrame(dt);
-    if (scene_.GetInput().KeyPressed(Key::Back)) network_->CloseAdOnScreen();
+    if (scene_.GetInput().KeyPressed(Key::Back)) close_();
 }
 
 void AdPanel::Show(const AdOnScreen& ad) {
@@ -123,7 +123,7 @@ void AdPanel::Show(const AdOnScreen& ad) {
     } else {
         countdown_->text = ad.closable ? "" : "Close in " + WholeSeconds(ad.SecondsLeft());
     }
-    close_->interactable = ad.closable;
+    closeButton_->interactable = ad.closable;
     closeLabel_->color = ad.closable ? Color::White() : Color{1, 1, 1, 0.45f};
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/scene/Scene.h"
 #include "core/services/AdNetwork.h"
 #include "core/ui/Widgets.h"
@@ -13,7 +15,8 @@ namespace korvex {
 // advertisement through the network.
 class AdPanel {
 public:
-    explicit AdPanel(AdNetwork& network);
+    // `close` presses the network's close button.
+    explicit AdPanel(std::function<void()> close);
     AdPanel(const AdPanel&) = delete;
     AdPanel& operator=(const AdPanel&) = delete;
 
@@ -26,12 +29,12 @@ public:
     const UiSystem& Ui() const { return scene_.Ui(); }
 
 private:
-    AdNetwork* network_;
+    std::function<void()> close_;
     Scene scene_;
     Text* countdown_ = nullptr;
     Image* progressTrack_ = nullptr;
     Image* progress_ = nullptr;
-    Button* close_ = nullptr;
+    Button* closeButton_ = nullptr;
     Text* closeLabel_ = nullptr;
 };
 

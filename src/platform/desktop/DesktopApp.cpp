@@ -50,7 +50,9 @@ struct DesktopApp::Impl {
     UrlLauncher urls;
     EventPump events;
     FramePacer pacer;
-    AdPanel adPanel{scene.Ads()};
+    AdPanel adPanel{[this] {
+        if (AdNetwork* ads = scene.FindService<AdNetwork>()) ads->CloseAdOnScreen();
+    }};
     bool adShown = false;
     int width = 0;
     int height = 0;
@@ -68,7 +70,7 @@ struct DesktopApp::Impl {
         world.Render(scene, w, h, text);
         const double now = scene.GetTime().unscaledTime;
         ui.Render(scene.Ui(), Screen{w, h}, world.Resources(), text, now);
-        if (auto ad = scene.Ads().OnScreen()) {
+        if (auto ad = AdOnScreenNow()) {
             adPanel.Show(*ad);
             ui.Render(adPanel.Ui(), Screen{w, h}, world.Resources(), text, now);
         }
@@ -77,8 +79,13 @@ struct DesktopApp::Impl {
     // While an advertisement shows, the player's input goes to its panel and the game's input
     // stands still with everything let go; the other way round when it has gone. A script
     // drives the game's input itself (and closes advertisements with close-ad).
+    std::optional<AdOnScreen> AdOnScreenNow() const {
+        const AdNetwork* ads = scene.FindService<AdNetwork>();
+        return ads != nullptr ? ads->OnScreen() : std::nullopt;
+    }
+
     Input* InputFor(bool takeInput) {
-        const bool ad = scene.Ads().OnScreen().has_value();
+        const bool ad = AdOnScreenNow().has_value();
         const bool changed = ad != adShown;
         adShown = ad;
         if (!takeInput) return nullptr;

@@ -240,8 +240,8 @@ void UiRenderer::DrawText(const UiDrawItem& item, const Text& text, float scale,
     const InputField* field = FocusedFieldOf(text);
     if (colour.a <= 0.001f || (text.text.empty() && field == nullptr)) return;
     const Rect& r = item.rect;
-    int size =
-        std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
+    int size = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale *
+                                                        std::fabs(item.scale))));
     int h = HorizontalAlign(text.align), v = VerticalAlign(text.align);
     const TextImage* img = nullptr;
     if (!text.text.empty()) {

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "core/services/AdNetwork.h"
 #include "core/services/Json.h"
 #include "core/services/Utf8.h"
 #include "core/ui/Widgets.h"
@@ -250,14 +251,14 @@ int AutomationScript::RunLine(const std::string& raw, int n) {
           << ",\"frame\":" << scene.GetTime().frameCount;
         std::string extra = describe_ ? describe_() : std::string();
         if (!extra.empty()) s << "," << extra;
-        s << ",\"ad\":" << AdJson(scene.Ads().OnScreen());
+        const AdNetwork* ads = scene.FindService<AdNetwork>();
+        s << ",\"ad\":" << AdJson(ads != nullptr ? ads->OnScreen() : std::nullopt);
         s << "}";
         out_ << s.str() << "\n";
     } else if (cmd == "close-ad") {
-        if (!scene.Ads().CloseAdOnScreen())
-            return Fail(1, n,
-                        scene.Ads().OnScreen() ? "the advertisement cannot be closed yet"
-                                               : "no advertisement on screen");
+        AdNetwork* ads = scene.FindService<AdNetwork>();
+        if (ads == nullptr || !ads->OnScreen()) return Fail(1, n, "no advertisement on screen");
+        if (!ads->CloseAdOnScreen()) return Fail(1, n, "the advertisement cannot be closed yet");
         runner_.Frames(1);
     } else if (cmd == "pause" || cmd == "resume") {
         scene.App().SetPaused(cmd == "pause");

@@ -78,23 +78,25 @@ TEST(SimulatedAdNetwork, ALoadAnswersAfterTheDelayAsTheSettingsAndIdentifiersSay
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SimulatedAdNetwork net(Config(c.fill, c.failure));
+        Scene scene;
+        SimulatedAdNetwork net(scene, Config(c.fill, c.failure));
         if (c.appId != nullptr) net.Initialize(c.appId);
-        VideoEvents events(net.RewardBasedVideo());
+        VideoEvents events(*net.RewardBasedVideo());
         net.DeliverEvents(0);
-        net.RewardBasedVideo().LoadAd(AdRequest{}, c.unit);
+        net.RewardBasedVideo()->LoadAd(AdRequest{}, c.unit);
         net.DeliverEvents(0.99);
         EXPECT_EQ(events.Take(), Seen{});
         net.DeliverEvents(1.0);
         EXPECT_EQ(events.Take(), Seen{c.answer});
-        EXPECT_EQ(net.RewardBasedVideo().IsLoaded(), std::string(c.answer) == "loaded");
+        EXPECT_EQ(net.RewardBasedVideo()->IsLoaded(), std::string(c.answer) == "loaded");
     }
 }
 
 TEST(SimulatedAdNetwork, ARewardedVideoOpensStartsPaysAtItsEndAndClosesOnTheButton) {
-    SimulatedAdNetwork net(Config());
+    Scene scene;
+    SimulatedAdNetwork net(scene, Config());
     net.Initialize(kApp);
-    RewardBasedVideoAd& video = net.RewardBasedVideo();
+    RewardBasedVideoAd& video = *net.RewardBasedVideo();
     VideoEvents events(video);
     video.LoadAd(AdRequest{}, kVideoUnit);
     net.DeliverEvents(1);
@@ -124,9 +126,10 @@ TEST(SimulatedAdNetwork, ARewardedVideoOpensStartsPaysAtItsEndAndClosesOnTheButt
 }
 
 TEST(SimulatedAdNetwork, AVideoClosedEarlyPaysNothingAndLeavingIsToldWhileItShows) {
-    SimulatedAdNetwork net(Config());
+    Scene scene;
+    SimulatedAdNetwork net(scene, Config());
     net.Initialize(kApp);
-    RewardBasedVideoAd& video = net.RewardBasedVideo();
+    RewardBasedVideoAd& video = *net.RewardBasedVideo();
     VideoEvents events(video);
     video.LoadAd(AdRequest{}, kVideoUnit);
     net.DeliverEvents(1);
@@ -144,7 +147,8 @@ TEST(SimulatedAdNetwork, AVideoClosedEarlyPaysNothingAndLeavingIsToldWhileItShow
 }
 
 TEST(SimulatedAdNetwork, AnInterstitialClosesOnlyAfterItsLengthAndAFreedOneHearsNothing) {
-    SimulatedAdNetwork net(Config());
+    Scene scene;
+    SimulatedAdNetwork net(scene, Config());
     net.Initialize(kApp);
     auto ad = net.NewInterstitial(kInterstitialUnit);
     InterstitialEvents events(*ad);
@@ -180,7 +184,8 @@ TEST(SimulatedAdNetwork, AnInterstitialClosesOnlyAfterItsLengthAndAFreedOneHears
 }
 
 TEST(SimulatedAdNetwork, TheFillRateIsTheShareOfLoadsThatFill) {
-    SimulatedAdNetwork net(Config(0.25), 7);
+    Scene scene;
+    SimulatedAdNetwork net(scene, Config(0.25), 7);
     net.Initialize(kApp);
     int filled = 0;
     double now = 0;

@@ -58,8 +58,8 @@ void Focus(bool gained) {
 }
 
 TEST(WindowAd, ThePanelTakesTheClicksClosesOnItsButtonAndFocusLossIsLeaving) {
-    auto network = std::make_shared<SimulatedAdNetwork>(Quick());
-    Scene scene(SceneConfig{nullptr, 1, nullptr, network});
+    Scene scene;
+    auto network = std::make_unique<SimulatedAdNetwork>(scene, Quick());
     SceneObject& canvas = scene.CreateObject("Canvas");
     canvas.AddComponent<Canvas>();
     // At 640 x 360 the canvas is scaled by 0.5: the button covers pixels 50..150 x 50..100.
@@ -70,7 +70,7 @@ TEST(WindowAd, ThePanelTakesTheClicksClosesOnItsButtonAndFocusLossIsLeaving) {
     b.AddComponent<Button>().AddListener([&] { ++clicks; }).Detach();
 
     std::vector<std::string> events;
-    RewardBasedVideoAd& video = network->RewardBasedVideo();
+    RewardBasedVideoAd& video = *network->RewardBasedVideo();
     std::vector<ListenerToken> tokens;
     tokens.push_back(video.OnAdLeavingApplication.Add(
         [&](RewardBasedVideoAd&) { events.emplace_back("left"); }));
@@ -150,10 +150,9 @@ TEST(WindowAd, TheGaragesVideoAndTheThirdMatchsInterstitialCoverTheScreen) {
     if (auto text = FindEmbeddedAsset("settings.toml")) {
         if (auto parsed = ParseConfig(*text, "settings.toml")) settings->Merge(*parsed);
     }
-    auto network = std::make_shared<SimulatedAdNetwork>(Quick());
     {
-        Scene scene(
-            SceneConfig{std::make_shared<PosixFileStore>(data.string()), 3, settings, network});
+        Scene scene(SceneConfig{std::make_shared<PosixFileStore>(data.string()), 3, settings});
+        auto network = std::make_unique<SimulatedAdNetwork>(scene, Quick());
         RunningSceneScope running(scene);
         BuildGameScene(scene);
         DesktopOptions o;
