@@ -77,11 +77,22 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 }
 
 void Transform::MarkDirty() {
-    // Invariant: a dirty transform has only dirty descendants.
+    for (TransformWatcher* w : watchers_)
+        w->OnTransformChanged();
+    // Invariant: a dirty transform has only dirty descendants, whose watchers were told when
+    // they became dirty.
     if (dirty_) return;
     dirty_ = true;
     for (Transform* c : children_)
         c->MarkDirty();
+}
+
+void Transform::Watch(TransformWatcher& watcher) {
+    watchers_.push_back(&watcher);
+}
+
+void Transform::Unwatch(TransformWatcher& watcher) {
+    std::erase(watchers_, &watcher);
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {

@@ -6,6 +6,7 @@
 #include "core/math/Mat4.h"
 #include "core/math/Quat.h"
 #include "core/math/Vec3.h"
+#include "core/scene/TransformWatcher.h"
 
 namespace korvex {
 
@@ -75,6 +76,10 @@ public:
     Vec3 InverseTransformPoint(const Vec3& world) const;
     Vec3 InverseTransformDirection(const Vec3& world) const { return Rotation().Inverse() * world; }
 
+    // The watcher hears of pose changes until Unwatch; it must not outlive the transform.
+    void Watch(TransformWatcher& watcher);
+    void Unwatch(TransformWatcher& watcher);
+
 private:
     friend class Scene;
     void MarkDirty();
@@ -82,6 +87,7 @@ private:
     SceneObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    std::vector<TransformWatcher*> watchers_;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::One();
