@@ -102,8 +102,7 @@ public:
             const bool car = static_cast<int>(i) < numMoving;
             korvex::SceneObject& o = scene_.CreateObject(car ? "car" : "static");
             const Pose p = PoseOf(b);
-            o.Xform().SetLocalPosition(p.position);
-            o.Xform().SetLocalRotation(p.rotation);
+            o.Xform().SetLocalPositionAndRotation(p.position, p.rotation);
             auto& c = o.AddComponent<korvex::BoxCollider>(
                 korvex::Vec3{}, korvex::Vec3{2 * b.hx, 2 * b.hy, 2 * b.hz}, car);
             o.AddComponent<PairProbe>(*this, static_cast<std::uint32_t>(i));
@@ -114,10 +113,8 @@ public:
     }
 
     void Update(const Box*, const Pose* poses) override {
-        for (std::size_t i = 0; i < cars_.size(); ++i) {
-            cars_[i]->SetLocalPosition(poses[i].position);
-            cars_[i]->SetLocalRotation(poses[i].rotation);
-        }
+        for (std::size_t i = 0; i < cars_.size(); ++i)
+            cars_[i]->SetLocalPositionAndRotation(poses[i].position, poses[i].rotation);
         began_.clear();
         ended_.clear();
         scene_.Triggers().Pass();

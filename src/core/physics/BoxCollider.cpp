@@ -9,24 +9,27 @@ BoxCollider::~BoxCollider() {
 }
 
 void BoxCollider::SetCenter(const Vec3& c) {
-    center = c;
-    if (system_ != nullptr) system_->Changed(slot_);
+    center_ = c;
+    Reshaped();
 }
 
 void BoxCollider::SetSize(const Vec3& s) {
-    size = s;
-    if (system_ != nullptr) system_->Changed(slot_);
+    size_ = s;
+    Reshaped();
 }
 
 void BoxCollider::SetTrigger(bool trigger) {
-    isTrigger = trigger;
-    if (system_ != nullptr) system_->Changed(slot_);
+    trigger_ = trigger;
+    Reshaped();
+}
+
+void BoxCollider::Reshaped() {
+    if (system_ != nullptr) system_->Reshape(*this);
 }
 
 void BoxCollider::OnCreate() {
     system_ = &GetScene().Triggers();
     system_->Register(*this);
-    Xform().Watch(*this);
 }
 
 void BoxCollider::OnEnable() {
@@ -41,13 +44,8 @@ void BoxCollider::OnDestroy() {
     Leave();
 }
 
-void BoxCollider::OnTransformChanged() {
-    system_->Changed(slot_);
-}
-
 void BoxCollider::Leave() {
     if (system_ == nullptr) return;
-    Xform().Unwatch(*this);
     TriggerSystem* system = system_;
     system_ = nullptr;
     system->Unregister(*this);

@@ -4,7 +4,6 @@
 
 #include "core/math/Vec3.h"
 #include "core/scene/Component.h"
-#include "core/scene/TransformWatcher.h"
 
 namespace korvex {
 
@@ -12,17 +11,17 @@ class TriggerSystem;
 
 // An oriented box in its object's frame. Contacts are reported for overlapping pairs where at
 // least one box is a trigger; switching the collider off ends its contacts.
-class BoxCollider : public Component, private TransformWatcher {
+class BoxCollider : public Component {
 public:
     BoxCollider() = default;
-    BoxCollider(Vec3 center_, Vec3 size_, bool trigger)
-        : center(center_), size(size_), isTrigger(trigger) {}
+    BoxCollider(Vec3 center, Vec3 size, bool trigger)
+        : center_(center), size_(size), trigger_(trigger) {}
     ~BoxCollider() override;
 
-    // Given at construction; later changes go through the setters, which tell the trigger pass.
-    Vec3 center;
-    Vec3 size = Vec3::One();
-    bool isTrigger = false;
+    // The shape, read-only: the trigger pass keeps its own copy, which the setters update.
+    const Vec3& center = center_;
+    const Vec3& size = size_;
+    const bool& isTrigger = trigger_;
     void SetCenter(const Vec3& c);
     void SetSize(const Vec3& s);
     void SetTrigger(bool trigger);
@@ -34,9 +33,12 @@ public:
 
 private:
     friend class TriggerSystem;
-    void OnTransformChanged() override;
+    void Reshaped();
     void Leave();
 
+    Vec3 center_;
+    Vec3 size_ = Vec3::One();
+    bool trigger_ = false;
     TriggerSystem* system_ = nullptr;  // set while registered
     std::uint32_t slot_ = 0xffffffffu;
 };

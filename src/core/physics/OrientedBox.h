@@ -22,7 +22,6 @@ struct OrientedBox {
     // axis is the matrix column's length along it (exact unless a non-uniformly scaled parent
     // shears the frame, where the box is the sheared one's nearest along those axes).
     Aabb Place(const Mat4& world, const Quat& rotation, const Vec3& center, const Vec3& size);
-    Aabb Bounds() const;
     // Separating axis test over the 15 candidate axes; touching boxes overlap.
     static bool Overlap(const OrientedBox& a, const OrientedBox& b);
 };

@@ -25,7 +25,8 @@ void StaticGrid::Rebuild(const std::vector<Entry>& entries) {
     }
     for (std::size_t b = 1; b < start_.size(); ++b)
         start_[b] += start_[b - 1];
-    items_.resize(start_.back());
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    items_.assign(start_.back() + 2, {{{inf, inf, inf}, {-inf, -inf, -inf}}, kGone, 0, 0, false});
     fill_.assign(start_.begin(), start_.end() - 1);
     for (const Entry& e : entries) {
         const Span s = SpanOf(e.box, margin_);

@@ -69,7 +69,7 @@ private:
     float invCell_;
     float margin_;
     std::vector<std::uint32_t> start_;  // bucket b holds items_[start_[b], start_[b + 1])
-    std::vector<Item> items_;
+    std::vector<Item> items_;           // and two empty ones
     std::vector<std::uint32_t> fill_;
     std::size_t members_ = 0;
     std::size_t removed_ = 0;
@@ -100,9 +100,17 @@ void StaticGrid::Query(const Aabb& box, bool trigger, F&& hit) const {
     // Every binned box it can touch is binned in its centre's cell, once.
     const std::uint32_t b =
         Bucket(Cell(0.5f * (box.min.x + box.max.x)), Cell(0.5f * (box.min.z + box.max.z)));
-    for (std::uint32_t i = start_[b], end = start_[b + 1]; i < end; ++i) {
-        const Item& it = items_[i];
-        if ((trigger || it.trigger) && it.box.Overlaps(box)) hit(it.slot);
+    std::uint32_t i = start_[b];
+    const std::uint32_t end = start_[b + 1];
+    auto meets = [&](const Item& it) { return (trigger | it.trigger) & it.box.Overlaps(box); };
+    // Most cells hold no more than two boxes: test two without branching on the count (the
+    // items end in two empty ones).
+    const bool first = (i < end) & meets(items_[i]);
+    const bool second = (i + 1 < end) & meets(items_[i + 1]);
+    if (first) hit(items_[i].slot);
+    if (second) hit(items_[i + 1].slot);
+    for (i += 2; i < end; ++i) {
+        if (meets(items_[i])) hit(items_[i].slot);
     }
 }
 

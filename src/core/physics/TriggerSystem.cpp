@@ -11,9 +11,10 @@ namespace korvex {
 
 namespace {
 
-// A collider unchanged for this many passes is at rest; resting ones are binned into the grid
-// in batches, or after a while when few come to rest.
+// A collider unchanged for this many passes is at rest. Every few passes the resting ones are
+// binned into the grid, in batches, or after a while when few come to rest.
 constexpr std::uint32_t kRestPasses = 30;
+constexpr std::uint32_t kSettleEvery = 8;
 constexpr std::size_t kSettleBatch = 16;
 constexpr std::uint32_t kSettleAfter = 120;
 
@@ -67,7 +68,11 @@ void TriggerSystem::Register(BoxCollider& c) {
     slot.collider = &c;
     slot.object = &c.Object();
     slot.order = c.Order();
+    slot.center = c.center;
+    slot.size = c.size;
+    slot.trigger = c.isTrigger;
     c.slot_ = s;
+    slot.object->Xform().Watch(*this, s);
 }
 
 void TriggerSystem::Unregister(BoxCollider& c) {
@@ -81,6 +86,7 @@ void TriggerSystem::Unregister(BoxCollider& c) {
         return true;
     });
     Slot& slot = slots_[s];
+    slot.object->Xform().Unwatch(*this, s);
     if (slot.where == Where::Grid) {
         grid_.Remove(s, bounds_[s]);
     } else if (slot.where == Where::Sweep) {
@@ -93,10 +99,30 @@ void TriggerSystem::Unregister(BoxCollider& c) {
         Deliver(e.a, e.b, false);
 }
 
+void TriggerSystem::Reshape(const BoxCollider& c) {
+    if (c.slot_ == kNone) return;
+    Slot& slot = slots_[c.slot_];
+    slot.center = c.center;
+    slot.size = c.size;
+    slot.trigger = c.isTrigger;
+    Queue(c.slot_);
+}
+
 void TriggerSystem::SetLive(BoxCollider& c, bool live) {
     if (c.slot_ == kNone) return;
     slots_[c.slot_].live = live;
     Queue(c.slot_);
+}
+
+void TriggerSystem::Leaving(const std::vector<SceneObject*>& objects) {
+    for (SceneObject* o : objects) {
+        for (const auto& component : o->Components()) {
+            auto* c = dynamic_cast<BoxCollider*>(component.get());
+            if (c == nullptr || c->slot_ == kNone) continue;
+            slots_[c->slot_].leaving = true;
+            Queue(c->slot_);
+        }
+    }
 }
 
 void TriggerSystem::Pass() {
@@ -127,26 +153,24 @@ void TriggerSystem::Place(std::uint32_t s) {
         slot.where = Where::Nowhere;
     }
     bool placed = false;
-    if (slot.live) {
-        const BoxCollider& c = *slot.collider;
+    if (slot.live && !slot.leaving) {
         const Transform& t = slot.object->Xform();
         OrientedBox& box = boxes_[s];
         Aabb bounds;
         if (t.Parent() == nullptr) {
             // A root's local pose is its world pose: no matrix needed.
-            bounds =
-                box.Place(t.LocalPosition(), t.LocalRotation(), t.LocalScale(), c.center, c.size);
+            bounds = box.Place(t.LocalPosition(), t.LocalRotation(), t.LocalScale(), slot.center,
+                               slot.size);
             slot.root = &t;
         } else {
             // Reading the world pose also lets the transform report its ancestors' next change.
-            bounds = box.Place(t.WorldMatrix(), t.Rotation(), c.center, c.size);
+            bounds = box.Place(t.WorldMatrix(), t.Rotation(), slot.center, slot.size);
             const Transform* root = t.Parent();
             while (root->Parent() != nullptr)
                 root = root->Parent();
             slot.root = root;
         }
         bounds_[s] = bounds;
-        slot.trigger = c.isTrigger;
         placed = Finite(bounds_[s]);  // a box at NaN or infinity meets nothing
     }
     if (!placed) {
@@ -163,6 +187,8 @@ void TriggerSystem::Place(std::uint32_t s) {
 }
 
 void TriggerSystem::SettleResting() {
+    const bool worn = grid_.Removed() > 16 + grid_.Size() / 4;
+    if (!worn && pass_ % kSettleEvery != 0) return;
     auto resting = [this](std::size_t i) {
         return sweep_.Slot(i) != SweepList::kGone && !sweep_.Large(i) &&
                pass_ - sweep_.Moved(i) >= kRestPasses;
@@ -171,7 +197,6 @@ void TriggerSystem::SettleResting() {
     for (std::size_t i = 0; i < sweep_.Size(); ++i)
         count += resting(i);
     const bool due = count >= kSettleBatch || (count > 0 && pass_ - lastSettle_ >= kSettleAfter);
-    const bool worn = grid_.Removed() > 16 + grid_.Size() / 4;
     if (!due && !worn) return;
     settling_.clear();
     grid_.AppendMembers(settling_);
@@ -192,16 +217,14 @@ void TriggerSystem::FindPairs() {
     for (const Contact& k : contacts_) {
         const Slot& a = slots_[k.sa];
         const Slot& b = slots_[k.sb];
-        if (a.changed == pass_ || b.changed == pass_) continue;
-        if (a.object->IsDestroyRequested() || b.object->IsDestroyRequested()) continue;
-        current_.push_back(k);
+        if (a.changed != pass_ && b.changed != pass_) current_.push_back(k);
     }
     const std::size_t carried = current_.size();
     sweep_.ForEachPair(pass_, [this](std::uint32_t i, std::uint32_t j) { Consider(i, j); });
     for (std::size_t i = 0; i < sweep_.Size(); ++i) {
         if (sweep_.Moved(i) != pass_) continue;
         const std::uint32_t s = sweep_.Slot(i);
-        grid_.Query(bounds_[s], sweep_.Trigger(i), [&](std::uint32_t j) { Consider(s, j); });
+        grid_.Query(sweep_.Box(i), sweep_.Trigger(i), [&](std::uint32_t j) { Consider(s, j); });
     }
     const auto mid = current_.begin() + static_cast<std::ptrdiff_t>(carried);
     std::sort(mid, current_.end());
@@ -213,8 +236,6 @@ void TriggerSystem::Consider(std::uint32_t i, std::uint32_t j) {
     const Slot& b = slots_[j];
     if (a.root == b.root) return;
     if (!OrientedBox::Overlap(boxes_[i], boxes_[j])) return;
-    // An object on its way out meets nothing.
-    if (a.object->IsDestroyRequested() || b.object->IsDestroyRequested()) return;
     if (a.order < b.order) {
         current_.push_back({a.order, b.order, i, j});
     } else {

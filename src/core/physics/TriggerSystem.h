@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/math/Vec3.h"
 #include "core/physics/Aabb.h"
 #include "core/physics/OrientedBox.h"
 #include "core/physics/StaticGrid.h"
 #include "core/physics/SweepList.h"
 #include "core/scene/Handle.h"
+#include "core/scene/TransformWatcher.h"
 
 namespace korvex {
 
@@ -20,21 +22,24 @@ class Transform;
 //
 // Only colliders that changed since the last pass are measured and tested: a collider tells the
 // system when its transform (or an ancestor's) moves, when it is switched on or off or its
-// object (de)activated, and when its shape or trigger flag is set. Pairs of two unchanged
-// colliders carry over. Changed colliders go to a list swept along x; colliders at rest for a
-// while are binned into a static grid, which the changed ones query.
-class TriggerSystem {
+// object (de)activated, and when its shape or trigger flag is set; the scene tells it when an
+// object is to be destroyed. Pairs of two unchanged colliders carry over. Changed colliders go to a
+// list swept along x; colliders at rest for a while are binned into a static grid, which the
+// changed ones query.
+class TriggerSystem : private TransformWatcher {
 public:
     explicit TriggerSystem(float cellSize = 16.0f);
+    TriggerSystem(const TriggerSystem&) = delete;
+    TriggerSystem& operator=(const TriggerSystem&) = delete;
 
     // From the collider's own hooks.
     void Register(BoxCollider& c);
     // Ends the contacts of a collider that is being destroyed while it still exists.
     void Unregister(BoxCollider& c);
-    void Changed(std::uint32_t slot) {
-        if (slot != kNone) Queue(slot);
-    }
+    void Reshape(const BoxCollider& c);
     void SetLive(BoxCollider& c, bool live);
+    // From the scene: these objects are to be destroyed, their colliders meet nothing more.
+    void Leaving(const std::vector<SceneObject*>& objects);
 
     void Pass();
     // Pairs overlapping after the last pass (for tests and tools).
@@ -51,9 +56,12 @@ private:
         std::uint64_t order = 0;
         std::uint32_t changed = 0;  // pass that last measured it
         Where where = Where::Nowhere;
-        bool live = false;  // enabled on an active object
+        bool live = false;     // enabled on an active object
+        bool leaving = false;  // its object is to be destroyed
         bool queued = false;
         bool trigger = false;
+        Vec3 center;  // the collider's shape, kept here to spare a visit to it on every move
+        Vec3 size;
     };
     struct Contact {
         std::uint64_t a, b;  // creation orders, a < b
@@ -64,6 +72,7 @@ private:
         Handle<BoxCollider> a, b;
     };
 
+    void OnTransformChanged(std::uint32_t slot) override { Queue(slot); }
     void Queue(std::uint32_t s) {
         Slot& slot = slots_[s];
         if (slot.queued) return;
