@@ -15,14 +15,14 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 void SweepList::Resize(std::size_t n) {
     // Padding boxes lie beyond every finite box in x and overlap nothing.
     const std::size_t total = n + kBlock + 1;
-    for (auto* v : {&minX_, &maxX_, &minY_, &maxY_, &minZ_, &maxZ_})
+    for (auto* v : {&minX_, &maxX_, &minZ_, &maxZ_})
         v->resize(total);
     slot_.resize(total);
     moved_.resize(total);
     flags_.resize(total);
     for (std::size_t i = n; i < total; ++i) {
-        minX_[i] = minY_[i] = minZ_[i] = kInf;
-        maxX_[i] = maxY_[i] = maxZ_[i] = -kInf;
+        minX_[i] = minZ_[i] = kInf;
+        maxX_[i] = maxZ_[i] = -kInf;
         slot_[i] = kGone;
         flags_[i] = 0;
     }
@@ -37,13 +37,12 @@ std::size_t SweepList::Add(std::uint32_t slot) {
     return i;
 }
 
-void SweepList::Set(std::size_t i, const Aabb& box, std::uint32_t moved, bool trigger, bool large) {
-    minX_[i] = box.min.x;
-    minY_[i] = box.min.y;
-    minZ_[i] = box.min.z;
-    maxX_[i] = box.max.x;
-    maxY_[i] = box.max.y;
-    maxZ_[i] = box.max.z;
+void SweepList::Set(std::size_t i, const Footprint& area, std::uint32_t moved, bool trigger,
+                    bool large) {
+    minX_[i] = area.minX;
+    minZ_[i] = area.minZ;
+    maxX_[i] = area.maxX;
+    maxZ_[i] = area.maxZ;
     moved_[i] = moved;
     flags_[i] = static_cast<std::uint8_t>((trigger ? kTrigger : 0) | (large ? kLarge : 0));
 }
@@ -56,8 +55,6 @@ void SweepList::Remove(std::size_t i) {
 void SweepList::Move(std::size_t from, std::size_t to) {
     minX_[to] = minX_[from];
     maxX_[to] = maxX_[from];
-    minY_[to] = minY_[from];
-    maxY_[to] = maxY_[from];
     minZ_[to] = minZ_[from];
     maxZ_[to] = maxZ_[from];
     slot_[to] = slot_[from];
@@ -92,8 +89,6 @@ void SweepList::Sort(std::vector<std::uint32_t>& position) {
         };
         permute(minX_);
         permute(maxX_);
-        permute(minY_);
-        permute(maxY_);
         permute(minZ_);
         permute(maxZ_);
         permute(slot_);

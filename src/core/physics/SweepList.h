@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/physics/Aabb.h"
+#include "core/physics/Footprint.h"
 
 namespace korvex {
 
-// Boxes that moved lately, sorted by their lower x bound. The order is kept from pass to pass,
-// so after the small moves of one frame re-sorting is an insertion sort of a nearly sorted list.
-// The bounds are kept per coordinate in flat arrays, so the sweep tests a few neighbours at a
-// time without branching on each.
+// Boxes that moved lately, by footprint, sorted by their lower x bound. The order is kept from
+// pass to pass, so after the small moves of one frame re-sorting is an insertion sort of a nearly
+// sorted list. The bounds are kept per coordinate in flat arrays, so the sweep tests a few
+// neighbours at a time without branching on each.
 class SweepList {
 public:
     static constexpr std::uint32_t kGone = 0xffffffffu;
@@ -20,20 +20,18 @@ public:
     std::uint32_t Moved(std::size_t i) const { return moved_[i]; }
     bool Trigger(std::size_t i) const { return (flags_[i] & kTrigger) != 0; }
     bool Large(std::size_t i) const { return (flags_[i] & kLarge) != 0; }
-    Aabb Box(std::size_t i) const {
-        return {{minX_[i], minY_[i], minZ_[i]}, {maxX_[i], maxY_[i], maxZ_[i]}};
-    }
+    Footprint Area(std::size_t i) const { return {minX_[i], minZ_[i], maxX_[i], maxZ_[i]}; }
 
     // A new item for the slot at the end, returned by index; Sort puts it in place.
     std::size_t Add(std::uint32_t slot);
     // The box of item i changed in pass `moved`; `large` ones stay here at rest too.
-    void Set(std::size_t i, const Aabb& box, std::uint32_t moved, bool trigger, bool large);
+    void Set(std::size_t i, const Footprint& area, std::uint32_t moved, bool trigger, bool large);
     void Remove(std::size_t i);
     // Drops removed items, restores the order and writes each item's index to
     // position[its slot].
     void Sort(std::vector<std::uint32_t>& position);
 
-    // Calls pair(slotA, slotB) once for each pair of items whose bounds overlap, at least one
+    // Calls pair(slotA, slotB) once for each pair of items whose footprints overlap, at least one
     // of which moved in `pass` and at least one of which is a trigger.
     template <class F>
     void ForEachPair(std::uint32_t pass, F&& pair) const;
@@ -46,8 +44,7 @@ private:
     void Resize(std::size_t n);
     void Move(std::size_t from, std::size_t to);
     bool Overlap(std::size_t i, std::size_t j) const {
-        return (minX_[j] <= maxX_[i]) & (minZ_[j] <= maxZ_[i]) & (minZ_[i] <= maxZ_[j]) &
-               (minY_[j] <= maxY_[i]) & (minY_[i] <= maxY_[j]);
+        return (minX_[j] <= maxX_[i]) & (minZ_[j] <= maxZ_[i]) & (minZ_[i] <= maxZ_[j]);
     }
     template <class F>
     void Report(std::size_t i, std::size_t j, std::uint32_t pass, F& pair) const {
@@ -58,7 +55,7 @@ private:
 
     // Each array holds Size() items and then kBlock + 1 padding boxes (the first of which also
     // holds the item being inserted while sorting).
-    std::vector<float> minX_, maxX_, minY_, maxY_, minZ_, maxZ_;
+    std::vector<float> minX_, maxX_, minZ_, maxZ_;
     std::vector<std::uint32_t> slot_, moved_;
     std::vector<std::uint8_t> flags_;
     std::size_t size_ = 0;

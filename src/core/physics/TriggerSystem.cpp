@@ -60,7 +60,7 @@ void TriggerSystem::Register(BoxCollider& c) {
         s = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
         boxes_.emplace_back();
-        bounds_.emplace_back();
+        areas_.emplace_back();
         sweepIndex_.push_back(kNone);
     }
     Slot& slot = slots_[s];
@@ -88,7 +88,7 @@ void TriggerSystem::Unregister(BoxCollider& c) {
     Slot& slot = slots_[s];
     slot.object->Xform().Unwatch(*this, s);
     if (slot.where == Where::Grid) {
-        grid_.Remove(s, bounds_[s]);
+        grid_.Remove(s, areas_[s]);
     } else if (slot.where == Where::Sweep) {
         sweep_.Remove(sweepIndex_[s]);
     }
@@ -149,7 +149,7 @@ void TriggerSystem::Place(std::uint32_t s) {
     Slot& slot = slots_[s];
     slot.changed = pass_;
     if (slot.where == Where::Grid) {
-        grid_.Remove(s, bounds_[s]);
+        grid_.Remove(s, areas_[s]);
         slot.where = Where::Nowhere;
     }
     bool placed = false;
@@ -170,8 +170,8 @@ void TriggerSystem::Place(std::uint32_t s) {
                 root = root->Parent();
             slot.root = root;
         }
-        bounds_[s] = bounds;
-        placed = Finite(bounds_[s]);  // a box at NaN or infinity meets nothing
+        areas_[s] = Footprint::Of(bounds);
+        placed = Finite(bounds);  // a box at NaN or infinity meets nothing
     }
     if (!placed) {
         if (slot.where == Where::Sweep) sweep_.Remove(sweepIndex_[s]);
@@ -182,8 +182,8 @@ void TriggerSystem::Place(std::uint32_t s) {
         sweepIndex_[s] = static_cast<std::uint32_t>(sweep_.Add(s));
         slot.where = Where::Sweep;
     }
-    const Aabb& bounds = bounds_[s];
-    sweep_.Set(sweepIndex_[s], bounds, pass_, slot.trigger, !grid_.Fits(bounds));
+    const Footprint& area = areas_[s];
+    sweep_.Set(sweepIndex_[s], area, pass_, slot.trigger, !grid_.Fits(area));
 }
 
 void TriggerSystem::SettleResting() {
@@ -203,7 +203,7 @@ void TriggerSystem::SettleResting() {
     for (std::size_t i = 0; i < sweep_.Size(); ++i) {
         if (!resting(i)) continue;
         const std::uint32_t s = sweep_.Slot(i);
-        settling_.push_back({s, sweep_.Box(i), sweep_.Trigger(i)});
+        settling_.push_back({s, sweep_.Area(i), sweep_.Trigger(i)});
         slots_[s].where = Where::Grid;
         sweep_.Remove(i);
     }
@@ -224,7 +224,7 @@ void TriggerSystem::FindPairs() {
     for (std::size_t i = 0; i < sweep_.Size(); ++i) {
         if (sweep_.Moved(i) != pass_) continue;
         const std::uint32_t s = sweep_.Slot(i);
-        grid_.Query(sweep_.Box(i), sweep_.Trigger(i), [&](std::uint32_t j) { Consider(s, j); });
+        grid_.Query(sweep_.Area(i), sweep_.Trigger(i), [&](std::uint32_t j) { Consider(s, j); });
     }
     const auto mid = current_.begin() + static_cast<std::ptrdiff_t>(carried);
     std::sort(mid, current_.end());

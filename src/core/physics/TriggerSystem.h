@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/math/Vec3.h"
-#include "core/physics/Aabb.h"
+#include "core/physics/Footprint.h"
 #include "core/physics/OrientedBox.h"
 #include "core/physics/StaticGrid.h"
 #include "core/physics/SweepList.h"
@@ -88,7 +88,7 @@ private:
 
     std::vector<Slot> slots_;
     std::vector<OrientedBox> boxes_;
-    std::vector<Aabb> bounds_;
+    std::vector<Footprint> areas_;  // as binned or swept
     std::vector<std::uint32_t> sweepIndex_;
     std::vector<std::uint32_t> free_;
     std::vector<std::uint32_t> queue_, applying_;
