@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "core/physics/BoxCollider.h"
@@ -126,6 +127,32 @@ TEST_F(TriggerFixture, ReportOrderIsDeterministic) {
     Frame();
     EXPECT_EQ(Contacts(log), (Log{"c:contact a", "a:contact c", "c:contact b", "b:contact c",
                                   "a:contact b", "b:contact a"}));
+}
+
+TEST_F(TriggerFixture, BoxesFarOffOrNowhereStayWellBehaved) {
+    SceneObject& a = Box("a", {0, 0, 0});
+    SceneObject& b = Box("b", {0.5f, 0, 0});
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        Vec3 at;
+        bool meet;
+    } cases[] = {
+        {"beyond any grid", {3e6f, 0, -3e6f}, true},
+        {"at the edge of float range", {1e30f, 0, 1e30f}, true},
+        {"not a number", {std::nanf(""), 0, 0}, false},
+        {"infinitely far", {inf, 0, -inf}, false},
+    };
+    for (const auto& c : cases) {
+        a.Xform().SetPosition(c.at);
+        b.Xform().SetPosition(c.at + Vec3{0.5f, 0, 0});
+        Frame();
+        EXPECT_EQ(scene.Triggers().ContactCount(), c.meet ? 1u : 0u) << c.name;
+        a.Xform().SetPosition({0, 0, 0});
+        b.Xform().SetPosition({0.5f, 0, 0});
+        Frame();
+        EXPECT_EQ(scene.Triggers().ContactCount(), 1u) << "back from " << c.name;
+    }
 }
 
 TEST_F(TriggerFixture, RestingBoxesMeetMovingOnesOfEveryWidth) {
