@@ -3,6 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/korvex/Demo.h"
 #include "content/GameScene.h"
 #include "core/scene/Scene.h"
@@ -26,7 +29,7 @@ public:
         BuildGameScene(scene);
         runner.Frames(2);
         // No saved profile: a first launch, which opens on the tutorial.
-        if (SceneObject* end = scene.Find("button_endTutorial")) runner.Click(*end);
+        if (SceneObject* end = scene.Find("button_endTutorial")) Click(*end);
         Start();
         runner.Seconds(3);  // past the spawn protection, so contacts count
     }
@@ -44,8 +47,16 @@ public:
     }
 
 private:
+    // A button the bench cannot press means the scene is not what it measures.
+    void Click(SceneObject& button) {
+        if (auto clicked = runner.Click(button); !clicked) {
+            std::fprintf(stderr, "SoloMatchBench: %s\n", clicked.error().c_str());
+            std::abort();
+        }
+    }
+
     void Start() {
-        runner.Click(*scene.Find("btn_PlaySolo"));
+        Click(*scene.Find("btn_PlaySolo"));
         car = Handle<SinglePlayerController>(scene.FindComponent<SinglePlayerController>());
         car->maxFuel = 1e9f;
         car->totalFuel = 1e8f;

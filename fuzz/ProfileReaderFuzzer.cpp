@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the profile decoders. Beyond not crashing, whatever a decoder
-// accepts must come back unchanged through the writer, and every refusal must say why.
+// accepts must come back unchanged through the writer, and every refusal must say why and of
+// which kind it is.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,16 +13,21 @@ namespace {
 
 template <korvex::ProfileRecord Record>
 void Check(std::span<const std::uint8_t> bytes) {
+    using korvex::DecodeProblem;
     const auto result = korvex::Decode<Record>(bytes);
-    if (!result.ok()) {
-        if (result.error.empty()) std::abort();
+    if (!result) {
+        const korvex::Failure failure = result.failure();
+        if (failure.message.empty()) std::abort();
+        if (!failure.Is(DecodeProblem::Damaged) && !failure.Is(DecodeProblem::OtherClass)) {
+            std::abort();
+        }
         return;
     }
-    const auto again = korvex::Decode<Record>(korvex::Encode(result.value, result.libraryName));
-    if (!again.ok() || !(again.value == result.value) || again.libraryName != result.libraryName) {
+    const auto again = korvex::Decode<Record>(korvex::Encode(result->record, result->libraryName));
+    if (!again || !(again->record == result->record) || again->libraryName != result->libraryName) {
         std::abort();
     }
-    if (korvex::ToJsonLine(result.value).empty()) std::abort();
+    if (korvex::ToJsonLine(result->record).empty()) std::abort();
 }
 
 }  // namespace

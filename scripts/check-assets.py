@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks the designer data in assets/: the bot name list and the paint colour table.
+"""Checks the designer data in assets/: the bot name list, the paint colour table and the
+achievement definitions. The build runs it before embedding the assets.
 
 Usage: scripts/check-assets.py [ASSETS_DIR]   (default: the assets/ folder next to scripts/)
 Prints every problem found and exits with status 1 when there is any, 0 otherwise.
@@ -17,6 +18,11 @@ NAME_SAMPLES = {15: "Spellbinder", 16: "Goblin", 17: "Kelpie", 19: "Oracle", 35:
                 1248: "qwertyui"}
 COLOR_COUNT = 45
 COLOR_KEYS = {"name", "r", "g", "b", "a"}
+ACHIEVEMENT_COUNT = 16
+ACHIEVEMENT_KEYS = {"name", "targets", "rewards"}
+TIER_COUNT = 5
+RANK_ACHIEVEMENT = 5  # a place counted from 0: lower is harder
+INT32 = (-2**31, 2**31 - 1)
 
 
 def check_names(path):
@@ -75,18 +81,32 @@ def is_channel(v):
     return isinstance(v, (int, float)) and not isinstance(v, bool) and math.isfinite(v)
 
 
-def check_colors(path):
+def no_duplicate_keys(pairs):
+    keys = [k for k, _ in pairs]
+    twice = sorted({k for k in keys if keys.count(k) > 1})
+    if twice:
+        raise ValueError("member given twice: " + ", ".join(twice))
+    return dict(pairs)
+
+
+def load_json_array(path):
+    """The file's top-level array and no errors, or None and the errors."""
     try:
         with open(path, "rb") as f:
-            colors = json.loads(f.read().decode("utf-8"))
+            value = json.loads(f.read().decode("utf-8"), object_pairs_hook=no_duplicate_keys)
     except OSError as e:
-        return [f"{path}: cannot read ({e.strerror})"]
+        return None, [f"{path}: cannot read ({e.strerror})"]
     except (UnicodeDecodeError, ValueError) as e:
-        return [f"{path}: not valid JSON ({e})"]
-    if not isinstance(colors, list):
-        return [f"{path}: top level must be a JSON array"]
+        return None, [f"{path}: not valid JSON ({e})"]
+    if not isinstance(value, list):
+        return None, [f"{path}: top level must be a JSON array"]
+    return value, []
 
-    errors = []
+
+def check_colors(path):
+    colors, errors = load_json_array(path)
+    if colors is None:
+        return errors
     if len(colors) != COLOR_COUNT:
         errors.append(f"{path}: has {len(colors)} colours, expected {COLOR_COUNT}")
     seen = {}
@@ -124,6 +144,55 @@ def check_colors(path):
     return errors
 
 
+def is_int32(v):
+    return isinstance(v, int) and not isinstance(v, bool) and INT32[0] <= v <= INT32[1]
+
+
+def check_achievements(path):
+    entries, errors = load_json_array(path)
+    if entries is None:
+        return errors
+
+    if len(entries) != ACHIEVEMENT_COUNT:
+        errors.append(f"{path}: has {len(entries)} achievements, expected {ACHIEVEMENT_COUNT}")
+    for i, a in enumerate(entries):
+        where = f"{path}: achievement {i}"
+        if not isinstance(a, dict):
+            errors.append(f"{where}: must be an object")
+            continue
+        if set(a) != ACHIEVEMENT_KEYS:
+            errors.append(f"{where}: keys must be exactly {sorted(ACHIEVEMENT_KEYS)}, found "
+                          f"{sorted(a)}")
+        name = a.get("name")
+        if not isinstance(name, str) or not name.strip():
+            errors.append(f"{where}: name must be a non-empty string")
+        tiers = {}
+        for field in ("targets", "rewards"):
+            values = a.get(field)
+            if (not isinstance(values, list) or len(values) != TIER_COUNT
+                    or not all(is_int32(v) for v in values)):
+                errors.append(f"{where}: {field} must be a list of {TIER_COUNT} 32-bit integers, "
+                              f"found {values!r}")
+            else:
+                tiers[field] = values
+        rewards = tiers.get("rewards")
+        if rewards is not None:
+            if any(v < 0 for v in rewards):
+                errors.append(f"{where}: rewards must not be negative, found {rewards}")
+            elif any(b < a for a, b in zip(rewards, rewards[1:])):
+                errors.append(f"{where}: a later tier must not pay less, found {rewards}")
+        targets = tiers.get("targets")
+        if targets is not None:
+            if i == RANK_ACHIEVEMENT:
+                if any(v < 0 for v in targets) or any(b >= a for a, b in zip(targets, targets[1:])):
+                    errors.append(f"{where}: rank targets must fall with every tier and stay at "
+                                  f"0 or above, found {targets}")
+            elif any(v <= 0 for v in targets) or any(b <= a for a, b in zip(targets, targets[1:])):
+                errors.append(f"{where}: targets must be positive and rise with every tier, "
+                              f"found {targets}")
+    return errors
+
+
 def main(argv):
     if len(argv) > 2:
         print(__doc__.strip(), file=sys.stderr)
@@ -133,12 +202,14 @@ def main(argv):
     root = os.path.normpath(root)
     errors = check_names(os.path.join(root, "bot_names.txt"))
     errors += check_colors(os.path.join(root, "colors.json"))
+    errors += check_achievements(os.path.join(root, "achievements.json"))
     for e in errors:
         print(f"error: {e}", file=sys.stderr)
     if errors:
         print(f"check-assets: {len(errors)} problem(s) in {root}", file=sys.stderr)
         return 1
-    print(f"check-assets: {root} OK ({NAME_COUNT} bot names, {COLOR_COUNT} colours)")
+    print(f"check-assets: {root} OK ({NAME_COUNT} bot names, {COLOR_COUNT} colours, "
+          f"{ACHIEVEMENT_COUNT} achievements)")
     return 0
 
 

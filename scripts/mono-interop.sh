@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the profile codec against the .NET binary formatter as Mono ships it:
-#  1. the C# side reads the fixtures and prints exactly their .json (the harness is faithful);
+#  1. the C# side reads the fixtures and prints exactly their .json (the harness is faithful,
+#     and the hand-made fixtures are streams the formatter reads);
 #  2. it reads profiles our writer produced and prints the values we wrote;
 #  3. writing the same values itself gives the same bytes as our writer;
 #  4. our reader reads its files back;
@@ -40,8 +41,19 @@ check() {  # name, command...
 
 for json in tests/fixtures/nrbf/*.json; do
     stem="$(basename "$json" .json)"
-    check "mono reads fixture $stem" \
-        cmp -s <(dump dump "tests/fixtures/nrbf/$stem.dat") "$json"
+    case "$stem" in
+        *_badlibraryname)
+            # The formatter decodes the library name strictly and gives up; the game reads
+            # past it, since nothing depends on that name.
+            check "mono refuses fixture $stem, which we read" \
+                bash -c '! mono "$1" dump "$2" >/dev/null 2>&1' _ "$work/Korvex.exe" \
+                "tests/fixtures/nrbf/$stem.dat"
+            ;;
+        *)
+            check "mono reads fixture $stem" \
+                cmp -s <(dump dump "tests/fixtures/nrbf/$stem.dat") "$json"
+            ;;
+    esac
 done
 
 KORVEX_INTEROP_DIR="$work" "$tests" --gtest_filter=MonoInterop.WriteProfiles >/dev/null

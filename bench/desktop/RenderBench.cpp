@@ -21,9 +21,8 @@ void BM_FullMatchFrame(benchmark::State& state) {
     test::MatchScene match = test::BuildMatchScene(scene, static_cast<int>(state.range(0)));
     DesktopOptions options;
     DesktopApp app(scene, options);
-    std::string error;
-    if (!app.Open(&error)) {
-        state.SkipWithError(error.c_str());
+    if (auto opened = app.Open(); !opened) {
+        state.SkipWithError(opened.error().c_str());
         return;
     }
     // No pacing: measure how long a frame takes, not how long the pacer waits.
@@ -40,7 +39,10 @@ void BM_FullMatchFrame(benchmark::State& state) {
     state.counters["instances"] = s.instances;
     state.counters["renderers"] = match.renderers;
     if (const char* path = std::getenv("KORVEX_BENCH_PNG")) {
-        if (auto img = app.Capture()) PngWriter::WriteFile(*img, path);
+        if (auto img = app.Capture()) {
+            if (auto written = PngWriter::WriteFile(*img, path); !written)
+                state.SkipWithError(written.error().c_str());
+        }
     }
 }
 BENCHMARK(BM_FullMatchFrame)->Arg(190)->Arg(40)->Unit(benchmark::kMillisecond)->MinTime(3);
@@ -50,9 +52,8 @@ void BM_HomeScreenFrame(benchmark::State& state) {
     Scene scene;
     BuildGameScene(scene);
     DesktopApp app(scene, DesktopOptions{});
-    std::string error;
-    if (!app.Open(&error)) {
-        state.SkipWithError(error.c_str());
+    if (auto opened = app.Open(); !opened) {
+        state.SkipWithError(opened.error().c_str());
         return;
     }
     for (int i = 0; i < 5; ++i)

@@ -9,7 +9,7 @@ void Block::OnFirstFrame() {
     SetBlocksinSolo();
     originalPosition = Xform().Position();
     Random& rng = GetScene().Rng();
-    const auto d = static_cast<float>(rng.Range(5, 20));
+    const auto d = static_cast<float>(rng.Range(kMinHalfPath, kMaxHalfPath + 1));
     const int axis = rng.Range(0, 2);
     speed = static_cast<float>(rng.Range(1, 3));
     const int direction = rng.Range(0, 2);
@@ -20,9 +20,9 @@ void Block::OnFirstFrame() {
 
 void Block::SetBlocksinSolo() {
     Random& rng = GetScene().Rng();
-    const auto a = static_cast<float>(rng.Range(5, 10));
-    const auto b = static_cast<float>(rng.Range(5, 10));
-    const auto c = static_cast<float>(rng.Range(5, 10));
+    const auto a = static_cast<float>(rng.Range(kMinSide, kMaxSide + 1));
+    const auto b = static_cast<float>(rng.Range(kMinSide, kMaxSide + 1));
+    const auto c = static_cast<float>(rng.Range(kMinSide, kMaxSide + 1));
     Xform().SetLocalScale({a, b, c});
     const auto i = static_cast<float>(rng.Range(0, 90));
     const auto j = static_cast<float>(rng.Range(0, 90));

@@ -9,6 +9,12 @@ namespace korvex {
 // while no online match runs. The match manager moves it; it has no tick of its own.
 class Block : public Behaviour {
 public:
+    // The draws of the set-up: each side 5..9, the path's half-length 5..19.
+    static constexpr int kMinSide = 5;
+    static constexpr int kMaxSide = 9;
+    static constexpr int kMinHalfPath = 5;
+    static constexpr int kMaxHalfPath = 19;
+
     void OnFirstFrame() override;
 
     void SetBlocksinSolo();

@@ -4,7 +4,6 @@
 
 namespace korvex {
 
-
 void GridManager::OnCreate() {
     PublishInstance(this);
 }

@@ -3,14 +3,12 @@
 #include "arena/ArenaGeometry.h"
 #include "core/physics/BoxCollider.h"
 #include "core/scene/Scene.h"
+#include "driving/CarLayers.h"
 #include "match/GameManager.h"
 
 namespace korvex {
 
 namespace {
-constexpr float kMinPlace = 100;
-constexpr float kMaxPlace = 1000;
-constexpr float kHeight = 0.5f;
 constexpr float kSpinRate = 90;
 }  // namespace
 
@@ -19,13 +17,15 @@ void Pickup::Tick() {
         jumpPending_ = false;
         Relocate();
     }
-    Transform& t = Xform();
-    t.RotateAround(t.Position(), randomAxis, kSpinRate * GetTime().deltaTime);
+    Spin(Xform(), randomAxis, GetTime().deltaTime);
+}
+
+void Pickup::Spin(Transform& t, const Vec3& axis, float dt) {
+    t.RotateAround(t.Position(), axis, kSpinRate * dt);
 }
 
 void Pickup::OnTriggerContact(BoxCollider& other) {
-    const int layer = other.Object().layer;
-    if (layer != kBotBodyLayer && layer != kCarBodyLayer) return;
+    if (!CarLayers::IsCarBody(other.Object().layer)) return;
     // The jump waits for this frame's tick: the car's own handler may come after ours in the
     // same trigger pass and still has to see where it was collected.
     jumpPending_ = true;

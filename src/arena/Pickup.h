@@ -10,11 +10,17 @@ namespace korvex {
 // What the touch does to the car is the car's business.
 class Pickup : public Behaviour {
 public:
-    static constexpr int kCarBodyLayer = 10;
-    static constexpr int kBotBodyLayer = 8;
+    // Where pickups land: x and z from 100 to 1000, at this height.
+    static constexpr float kMinPlace = 100;
+    static constexpr float kMaxPlace = 1000;
+    static constexpr float kHeight = 0.5f;
 
     void Tick() override;
     void OnTriggerContact(BoxCollider& other) override;
+
+    // One frame of the spin, 90 degrees a second about `axis` through the object's own place;
+    // the tutorial's props spin alike.
+    static void Spin(Transform& t, const Vec3& axis, float dt);
 
     void ResetPositions();
     const Vec3& RandomAxis() const { return randomAxis; }

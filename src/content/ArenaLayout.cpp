@@ -1,21 +1,29 @@
-#include <cstdio>
+#include <cmath>
 #include <string>
 
 #include "arena/Block.h"
 #include "arena/Pickup.h"
+#include "content/MatchBuilders.h"
+#include "content/MeshParts.h"
+#include "content/SceneNames.h"
 #include "core/physics/BoxCollider.h"
 #include "core/render/Mesh.h"
 #include "core/render/Renderer.h"
 #include "core/services/Random.h"
-#include "content/MatchBuilders.h"
+#include "driving/CarRules.h"
 
 namespace korvex::MatchBuilders {
 
 namespace {
 
+using namespace ArenaGeometry;
+using MeshParts::Glow;
+using MeshParts::Paint;
+
 // The designer's layout was generated once from these seeds; they are part of the level, not
 // of the game's random draws.
 constexpr std::uint64_t kSpawnLayoutSeed = 0x5350574e;
+constexpr std::uint64_t kSpawnRetrySeed = 0x52455452;
 constexpr std::uint64_t kBlockLayoutSeed = 0x424c4f43;
 constexpr std::uint64_t kPickupLayoutSeed = 0x5049434b;
 
@@ -28,37 +36,22 @@ constexpr int kBlockLattice = 6;
 constexpr float kBlockSpacing = 150;
 constexpr float kBlockJitter = 35;
 
-constexpr float kWallThickness = 4;
 constexpr float kWallHeight = 5;
 
-std::string Numbered(const char* stem, int i, int width) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%s_%0*d", stem, width, i);
-    return buf;
-}
-
-SceneObject& Part(Scene& scene, SceneObject& parent, const std::string& name, MeshPtr mesh,
-                  const MaterialPtr& material, Vec3 position, Vec3 scale, Vec3 euler = {}) {
-    SceneObject& o = scene.CreateObject(name, &parent);
-    o.AddComponent<Renderer>(std::move(mesh), std::vector<MaterialPtr>{material});
-    o.Xform().SetLocalPosition(position);
-    o.Xform().SetLocalScale(scale);
-    o.Xform().SetLocalEulerAngles(euler);
-    return o;
-}
-
-MaterialPtr Paint(const std::string& name, Color c, float gloss = 0.3f) {
-    auto m = std::make_shared<Material>(name, c);
-    m->glossiness = gloss;
-    return m;
-}
-
-MaterialPtr Glow(const std::string& name, Color c) {
-    auto m = std::make_shared<Material>(name, c);
-    m->unlit = true;
-    m->SetColor(Material::kEmissionColor, c);
-    return m;
-}
+// Spawn points are drawn from this square, at the cars' height.
+constexpr float kSpawnLow = 150;
+constexpr float kSpawnHigh = 900;
+constexpr float kSpawnHeight = 0.6f;
+// A new car drives straight on (+z) through its 2 s of spawn protection, at 15 to 16, before its
+// player can steer it away from anything: that stretch, with room to spare, stays clear of every
+// block's reach.
+constexpr float kSpawnRunAhead = 60;
+constexpr float kSpawnRunBehind = 6;
+constexpr float kSpawnHalfWidth = 4;
+// How far a block can reach from its scene place: the half extent of the largest block turned any
+// way (half its diagonal), and along the axis it slides on its longest path as well.
+constexpr float kBlockHalfExtent = Block::kMaxSide * 0.8660254f;
+constexpr float kBlockReach = Block::kMaxHalfPath + kBlockHalfExtent;
 
 std::vector<Handle<SceneObject>> BuildCells(Scene& scene) {
     SceneObject& arena = scene.CreateObject("Arena");
@@ -71,24 +64,22 @@ std::vector<Handle<SceneObject>> BuildCells(Scene& scene) {
     }
     // A floor under the whole arena and around it that is always there, so that blocks and walls
     // outside the active cells stand on ground rather than in the haze.
-    SceneObject& floor =
-        Part(scene, arena, "ArenaFloor", Mesh::Plane(),
-             Paint("ArenaFloor", {0.33f, 0.37f, 0.42f, 1}, 0.05f),
-             {kCellSize * kCellsPerRow / 2, -0.05f, kCellSize * kCellsPerRow / 2}, {4000, 1, 4000});
-    floor.GetComponent<Renderer>()->castShadow = false;
+    SceneObject& floor = MeshParts::Add(arena, "ArenaFloor", Mesh::Plane(),
+                                        Paint("ArenaFloor", {0.33f, 0.37f, 0.42f, 1}, 0.05f),
+                                        {kCentre, -0.05f, kCentre}, {4000, 1, 4000});
+    MeshParts::NoShadow(floor);
     floor.GetComponent<Renderer>()->SharedMaterials()[0]->drawOrder = 1;  // after the cells
     std::vector<Handle<SceneObject>> cells;
     for (int row = 0; row < kCellsPerRow; ++row) {
         for (int column = 0; column < kCellsPerRow; ++column) {
-            const int index = column + kCellsPerRow * row;
-            SceneObject& cell = scene.CreateObject(Numbered("Cell", index, 3), &arena);
+            SceneObject& cell = scene.CreateObject(SceneNames::Cell(column, row), &arena);
             cell.Xform().SetPosition({kCellSize * (static_cast<float>(column) + 0.5f), 0,
                                       kCellSize * (static_cast<float>(row) + 0.5f)});
             const bool outer =
                 row == 0 || column == 0 || row == kCellsPerRow - 1 || column == kCellsPerRow - 1;
-            SceneObject& g = Part(scene, cell, "Ground", Mesh::Plane(), outer ? verge : ground, {},
-                                  {kCellSize, 1, kCellSize});
-            g.GetComponent<Renderer>()->castShadow = false;
+            MeshParts::NoShadow(MeshParts::Add(cell, SceneNames::Part(cell.name, "ground"),
+                                               Mesh::Plane(), outer ? verge : ground, {},
+                                               {kCellSize, 1, kCellSize}));
             // Switched on by the grid around the player's car.
             cell.SetActive(false);
             cells.emplace_back(cell);
@@ -97,14 +88,12 @@ std::vector<Handle<SceneObject>> BuildCells(Scene& scene) {
     return cells;
 }
 
-// Walls along the inner edge of the outermost ring keep the cars on the inner cells.
 void BuildWalls(Scene& scene) {
     SceneObject& walls = scene.CreateObject("ArenaWalls");
     auto wall = Paint("ArenaWall", {0.85f, 0.32f, 0.12f, 1}, 0.4f);
     auto trim = Glow("ArenaWallTrim", {1.0f, 0.85f, 0.3f, 1});
-    const float lo = kCellSize;                                         // 75
-    const float hi = kCellSize * static_cast<float>(kCellsPerRow - 1);  // 1050
-    const float mid = (lo + hi) / 2;
+    const float lo = kWallOuterLow;
+    const float hi = kWallOuterHigh;
     const float span = hi - lo + 2 * kWallThickness;
     struct Side {
         const char* name;
@@ -113,26 +102,26 @@ void BuildWalls(Scene& scene) {
     };
     const Side sides[] = {
         {"Wall_South",
-         {mid, kWallHeight / 2, lo + kWallThickness / 2},
+         {kCentre, kWallHeight / 2, lo + kWallThickness / 2},
          {span, kWallHeight, kWallThickness}},
         {"Wall_North",
-         {mid, kWallHeight / 2, hi - kWallThickness / 2},
+         {kCentre, kWallHeight / 2, hi - kWallThickness / 2},
          {span, kWallHeight, kWallThickness}},
         {"Wall_West",
-         {lo + kWallThickness / 2, kWallHeight / 2, mid},
+         {lo + kWallThickness / 2, kWallHeight / 2, kCentre},
          {kWallThickness, kWallHeight, span}},
         {"Wall_East",
-         {hi - kWallThickness / 2, kWallHeight / 2, mid},
+         {hi - kWallThickness / 2, kWallHeight / 2, kCentre},
          {kWallThickness, kWallHeight, span}},
     };
     for (const Side& s : sides) {
         SceneObject& w = scene.CreateObject(s.name, &walls);
-        w.tag = "Obstacles";
+        w.tag = CarRules::kObstacleTag;
         w.Xform().SetPosition(s.centre);
         w.AddComponent<BoxCollider>(Vec3::Zero(), s.size, false);
-        Part(scene, w, "WallBody", Mesh::Box(), wall, {}, s.size);
-        Part(scene, w, "WallTrim", Mesh::Box(), trim, {0, kWallHeight / 2, 0},
-             {s.size.x + 0.2f, 0.3f, s.size.z + 0.2f});
+        MeshParts::Add(w, SceneNames::Part(w.name, "body"), Mesh::Box(), wall, {}, s.size);
+        MeshParts::Add(w, SceneNames::Part(w.name, "trim"), Mesh::Box(), trim,
+                       {0, kWallHeight / 2, 0}, {s.size.x + 0.2f, 0.3f, s.size.z + 0.2f});
     }
 }
 
@@ -148,37 +137,69 @@ std::vector<Handle<Block>> BuildBlocks(Scene& scene) {
 
     Random layout(kBlockLayoutSeed);
     std::vector<Handle<Block>> blocks;
-    int n = 0;
     for (int gz = 0; gz < kBlockLattice; ++gz) {
         for (int gx = 0; gx < kBlockLattice; ++gx) {
             const float x = kBlockSpacing * static_cast<float>(gx + 1) +
                             layout.Range(-kBlockJitter, kBlockJitter);
             const float z = kBlockSpacing * static_cast<float>(gz + 1) +
                             layout.Range(-kBlockJitter, kBlockJitter);
-            SceneObject& b = scene.CreateObject(Numbered("Block", n, 2), &root);
-            b.tag = "Obstacles";
+            SceneObject& b = scene.CreateObject(
+                SceneNames::Numbered("block", static_cast<int>(blocks.size())), &root);
+            b.tag = CarRules::kObstacleTag;
             b.Xform().SetPosition({x, 1.5f, z});
             b.AddComponent<Renderer>(
                 Mesh::Box(),
                 std::vector<MaterialPtr>{materials[static_cast<std::size_t>(layout.Range(0, 9))]});
             b.AddComponent<BoxCollider>(Vec3::Zero(), Vec3::One(), false);
             blocks.emplace_back(b.AddComponent<Block>());
-            ++n;
         }
     }
     return blocks;
 }
 
-std::vector<Vec3> SpawnPoints() {
+bool Overlap(float lo1, float hi1, float lo2, float hi2) {
+    return lo1 < hi2 && lo2 < hi1;
+}
+
+// The stretch a car spawned at p drives through its protection stays out of every block's reach:
+// the block's own footprint swept along x or along z, whichever way its path comes out.
+bool SpawnIsClear(const Vec3& p, const std::vector<Vec3>& blockPlaces) {
+    const float x0 = p.x - kSpawnHalfWidth, x1 = p.x + kSpawnHalfWidth;
+    const float z0 = p.z - kSpawnRunBehind, z1 = p.z + kSpawnRunAhead;
+    for (const Vec3& b : blockPlaces) {
+        const bool alongX = Overlap(x0, x1, b.x - kBlockReach, b.x + kBlockReach) &&
+                            Overlap(z0, z1, b.z - kBlockHalfExtent, b.z + kBlockHalfExtent);
+        const bool alongZ = Overlap(x0, x1, b.x - kBlockHalfExtent, b.x + kBlockHalfExtent) &&
+                            Overlap(z0, z1, b.z - kBlockReach, b.z + kBlockReach);
+        if (alongX || alongZ) return false;
+    }
+    return true;
+}
+
+// The designer's points, each drawn again (from a generator of its own, so that the points that
+// were clear stay where they were) until its first stretch is clear of the blocks.
+std::vector<Vec3> SpawnPoints(const std::vector<Handle<Block>>& blocks) {
+    std::vector<Vec3> blockPlaces;
+    for (const auto& b : blocks)
+        blockPlaces.push_back(b->Xform().Position());
     Random layout(kSpawnLayoutSeed);
+    Random retry(kSpawnRetrySeed);
     std::vector<Vec3> points;
     for (int i = 0; i < kSpawnPoints; ++i) {
-        const float x = layout.Range(150.0f, 900.0f);
-        const float z = layout.Range(150.0f, 900.0f);
-        points.push_back({x, 0.6f, z});
+        const float x = layout.Range(kSpawnLow, kSpawnHigh);
+        const float z = layout.Range(kSpawnLow, kSpawnHigh);
+        Vec3 p{x, kSpawnHeight, z};
+        while (!SpawnIsClear(p, blockPlaces)) {
+            const float rx = retry.Range(kSpawnLow, kSpawnHigh);
+            const float rz = retry.Range(kSpawnLow, kSpawnHigh);
+            p = {rx, kSpawnHeight, rz};
+        }
+        points.push_back(p);
     }
     return points;
 }
+
+}  // namespace
 
 struct PickupLooks {
     MaterialPtr fuelBody = Paint("FuelCanister", {0.92f, 0.16f, 0.12f, 1}, 0.7f);
@@ -189,60 +210,77 @@ struct PickupLooks {
     MaterialPtr ring = Paint("PickupRing", {0.9f, 0.92f, 0.95f, 1}, 0.8f);
 };
 
+std::shared_ptr<const PickupLooks> MakePickupLooks() {
+    return std::make_shared<const PickupLooks>();
+}
+
+namespace {
+
 // A pickup under the cell that holds its place, as a relocation would leave it.
 template <class Kind>
 Kind& MakePickup(Scene& scene, const std::vector<Handle<SceneObject>>& cells,
-                 const std::string& name, const char* tag, Random& layout) {
-    const float x = layout.Range(100.0f, 1000.0f);
-    const float z = layout.Range(100.0f, 1000.0f);
-    const int index = ArenaGeometry::CellIndex(x, z);
+                 const std::string& name, const std::string& tag, const PickupLooks& looks,
+                 Random& layout) {
+    const float x = layout.Range(Pickup::kMinPlace, Pickup::kMaxPlace);
+    const float z = layout.Range(Pickup::kMinPlace, Pickup::kMaxPlace);
+    const int index = CellIndex(x, z);
     SceneObject& p = scene.CreateObject(name, cells[static_cast<std::size_t>(index)].Get());
-    p.tag = tag;
-    p.Xform().SetPosition({x, 0.5f, z});
-    p.AddComponent<BoxCollider>(Vec3{0, 0.6f, 0}, Vec3{2.4f, 2.4f, 2.4f}, true);
+    p.Xform().SetPosition({x, Pickup::kHeight, z});
+    DressPickup(p, tag, looks);
     return p.AddComponent<Kind>();
 }
 
-void DressFuel(Scene& scene, SceneObject& p, const PickupLooks& looks) {
-    Part(scene, p, "Canister", Mesh::Cylinder(), looks.fuelBody, {0, 0.75f, 0}, {1.0f, 1.3f, 1.0f});
-    Part(scene, p, "Cap", Mesh::Cylinder(), looks.fuelCap, {0, 1.5f, 0}, {0.35f, 0.25f, 0.35f});
-    Part(scene, p, "Handle", Mesh::Torus(0.2f), looks.fuelCap, {0, 1.45f, 0.2f}, {0.5f, 0.5f, 0.5f},
-         {90, 0, 0});
-    Part(scene, p, "Band", Mesh::Torus(0.06f), looks.fuelGlow, {0, 0.75f, 0}, {1.1f, 1.1f, 1.1f});
+void DressFuel(SceneObject& p, const PickupLooks& looks) {
+    auto part = [&p](const char* what) { return SceneNames::Part(p.name, what); };
+    MeshParts::Add(p, part("canister"), Mesh::Cylinder(), looks.fuelBody, {0, 0.75f, 0},
+                   {1.0f, 1.3f, 1.0f});
+    MeshParts::Add(p, part("cap"), Mesh::Cylinder(), looks.fuelCap, {0, 1.5f, 0},
+                   {0.35f, 0.25f, 0.35f});
+    MeshParts::Add(p, part("handle"), Mesh::Torus(0.2f), looks.fuelCap, {0, 1.45f, 0.2f},
+                   {0.5f, 0.5f, 0.5f}, {90, 0, 0});
+    MeshParts::Add(p, part("band"), Mesh::Torus(0.06f), looks.fuelGlow, {0, 0.75f, 0},
+                   {1.1f, 1.1f, 1.1f});
 }
 
-void DressSpeed(Scene& scene, SceneObject& p, const PickupLooks& looks, bool up) {
-    Part(scene, p, "Arrow", Mesh::Arrow(), up ? looks.upArrow : looks.downArrow, {0, 1.0f, 0},
-         {1.8f, 1.5f, 1.8f}, {0, up ? 0.0f : 180.0f, 0});
-    Part(scene, p, "Ring", Mesh::Torus(0.08f), looks.ring, {0, 1.0f, 0}, {2.2f, 2.2f, 2.2f},
-         {90, 0, 0});
+void DressSpeed(SceneObject& p, const PickupLooks& looks, bool up) {
+    MeshParts::Add(p, SceneNames::Part(p.name, "arrow"), Mesh::Arrow(),
+                   up ? looks.upArrow : looks.downArrow, {0, 1.0f, 0}, {1.8f, 1.5f, 1.8f},
+                   {0, up ? 0.0f : 180.0f, 0});
+    MeshParts::Add(p, SceneNames::Part(p.name, "ring"), Mesh::Torus(0.08f), looks.ring,
+                   {0, 1.0f, 0}, {2.2f, 2.2f, 2.2f}, {90, 0, 0});
 }
 
 }  // namespace
+
+void DressPickup(SceneObject& pickup, const std::string& tag, const PickupLooks& looks) {
+    pickup.tag = tag;
+    pickup.AddComponent<BoxCollider>(Vec3{0, 0.6f, 0}, Vec3{2.4f, 2.4f, 2.4f}, true);
+    if (tag == CarRules::kFuelTag) {
+        DressFuel(pickup, looks);
+    } else {
+        DressSpeed(pickup, looks, tag == CarRules::kSpeedIncreaseTag);
+    }
+}
 
 Arena BuildArena(Scene& scene) {
     Arena arena;
     arena.cells = BuildCells(scene);
     BuildWalls(scene);
     arena.blocks = BuildBlocks(scene);
-    arena.spawnPositions = SpawnPoints();
+    arena.spawnPositions = SpawnPoints(arena.blocks);
 
-    PickupLooks looks;
+    const auto looks = MakePickupLooks();
     Random layout(kPickupLayoutSeed);
     for (int i = 0; i < kFuelCanisters; ++i) {
-        auto& fuel = MakePickup<FuelController>(scene, arena.cells, Numbered("FuelCanister", i, 3),
-                                                "Fuel", layout);
-        DressFuel(scene, fuel.Object(), looks);
-        arena.fuel.emplace_back(fuel);
+        arena.fuel.emplace_back(MakePickup<FuelController>(
+            scene, arena.cells, SceneNames::Numbered("fuelController", i), CarRules::kFuelTag,
+            *looks, layout));
     }
     for (int i = 0; i < kSpeedUps + kSpeedDowns; ++i) {
         const bool up = i < kSpeedUps;
-        auto& speed = MakePickup<SpeedControllers>(
-            scene, arena.cells,
-            up ? Numbered("SpeedUp", i, 2) : Numbered("SpeedDown", i - kSpeedUps, 2),
-            up ? "SpeedIncrease" : "SpeedDecrease", layout);
-        DressSpeed(scene, speed.Object(), looks, up);
-        arena.speed.emplace_back(speed);
+        arena.speed.emplace_back(MakePickup<SpeedControllers>(
+            scene, arena.cells, SceneNames::Numbered("speedController", i),
+            up ? CarRules::kSpeedIncreaseTag : CarRules::kSpeedDecreaseTag, *looks, layout));
     }
     return arena;
 }

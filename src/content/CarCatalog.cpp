@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-namespace korvex::CarCatalog {
+#include "profile/CarIndex.h"
 
-static_assert(FirstIndexOf(4) == kCarCount);
+namespace korvex::CarCatalog {
 
 std::string BodyMaterialName(int carIndex) {
     char name[24];
@@ -14,8 +14,8 @@ std::string BodyMaterialName(int carIndex) {
 
 std::vector<MaterialPtr> BodyMaterials() {
     std::vector<MaterialPtr> materials;
-    materials.reserve(kCarCount);
-    for (int i = 0; i < kCarCount; ++i) {
+    materials.reserve(CarIndex::kCount);
+    for (int i = 0; i < CarIndex::kCount; ++i) {
         auto m = std::make_shared<Material>(BodyMaterialName(i));
         m->glossiness = 0.55f;  // painted bodywork shines more than the default
         materials.push_back(std::move(m));

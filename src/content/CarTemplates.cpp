@@ -3,29 +3,25 @@
 #include <cstdio>
 #include <string>
 
+#include "content/MatchBuilders.h"
+#include "content/MeshParts.h"
+#include "content/SceneNames.h"
 #include "core/physics/BoxCollider.h"
 #include "core/render/Camera.h"
 #include "core/render/Mesh.h"
 #include "core/render/Renderer.h"
+#include "driving/CarLayers.h"
 #include "driving/SinglePlayerController.h"
-#include "content/MatchBuilders.h"
+#include "profile/CarIndex.h"
 
 namespace korvex::MatchBuilders {
 
 namespace {
 
-constexpr int kCarBodyLayer = 10;
 // Car roots stand at the spawn height; the ground is this far below them.
 constexpr float kGroundBelowRoot = 0.6f;
 
-enum class Category { Common, Rare, Epic, Special };
-
-Category CategoryOf(int index) {
-    if (index < 20) return Category::Common;
-    if (index < 33) return Category::Rare;
-    if (index < 41) return Category::Epic;
-    return Category::Special;
-}
+using Category = CarIndex::Category;
 
 enum class Shape { Sedan, Hatch, Pickup, Van, Coupe, Wedge };
 
@@ -85,7 +81,7 @@ Color Hsv(float h, float s, float v) {
 CarStyle StyleOf(int index) {
     CarStyle s;
     s.index = index;
-    s.category = CategoryOf(index);
+    s.category = CarIndex::CategoryOf(index);
     const auto k = static_cast<float>(index);
     s.body = Hsv(k * 0.137f, 0.75f, 0.9f);
     s.accent = Hsv(k * 0.137f + 0.5f, 0.6f, 0.95f);
@@ -174,18 +170,12 @@ CarStyle StyleOf(int index) {
     return s;
 }
 
-MaterialPtr Paint(const std::string& name, Color c, float gloss = 0.4f) {
-    auto m = std::make_shared<Material>(name, c);
-    m->glossiness = gloss;
-    return m;
-}
+using MeshParts::Glow;
+using MeshParts::Paint;
 
-MaterialPtr Glow(const std::string& name, Color c, bool transparent = false) {
-    auto m = std::make_shared<Material>(name, c);
-    m->unlit = true;
-    m->transparent = transparent;
-    m->SetColor(Material::kEmissionColor, c);
-    return m;
+// "headlightLeft", "headlightRight": the two of a pair, side -1 and +1.
+std::string Sided(const std::string& part, float side) {
+    return part + (side < 0 ? "Left" : "Right");
 }
 
 // Materials every car shares; the body and accent ones are per car.
@@ -229,23 +219,23 @@ public:
           glow_(glow),
           looks_(looks) {}
 
-    void Build(const Template& explosion) {
+    CarRig Build() {
         root_.tag = "Player";
-        root_.layer = kCarBodyLayer;
+        root_.layer = CarLayers::kCarBody;
         const float clearance = s_.wheelRadius * 0.55f;
         const float bodyY = -kGroundBelowRoot + clearance + s_.height / 2;
 
         SceneObject& carBase = scene_.CreateObject("carBase", &root_);
-        carBase.layer = kCarBodyLayer;
+        carBase.layer = CarLayers::kCarBody;
         SceneObject& chassis = scene_.CreateObject("chassis", &carBase);
-        chassis.layer = kCarBodyLayer;
+        chassis.layer = CarLayers::kCarBody;
         chassis.Xform().SetLocalPosition({0, bodyY, 0});
 
         // Child 0 of the chassis is the painted body.
         std::vector<MaterialPtr> bodyMaterials{body_};
         if (s_.detailLayer) bodyMaterials.push_back(looks_.detail);
         SceneObject& bodyObj = scene_.CreateObject("body", &chassis);
-        bodyObj.layer = kCarBodyLayer;
+        bodyObj.layer = CarLayers::kCarBody;
         bodyObj.AddComponent<Renderer>(Mesh::Box(), std::move(bodyMaterials));
         bodyObj.Xform().SetLocalScale({s_.width, s_.height, s_.length});
 
@@ -254,45 +244,33 @@ public:
         BuildTrim(chassis);
         BuildShowParts(chassis, carBase);
 
+        // Front wheels first: a bot's front wheels (0 and 1) show its steering.
         std::vector<Handle<SceneObject>> wheels;
         const float wx = s_.width / 2 - s_.wheelWidth * 0.35f;
         const float wy = -kGroundBelowRoot + s_.wheelRadius;
         const float wz = s_.length * 0.32f;
-        const struct {
-            const char* name;
-            float x, z;
-        } places[] = {{"wheelFrontLeft", -wx, wz},
-                      {"wheelFrontRight", wx, wz},
-                      {"wheelRearLeft", -wx, -wz},
-                      {"wheelRearRight", wx, -wz}};
-        for (const auto& p : places)
-            wheels.emplace_back(BuildWheel(carBase, p.name, {p.x, wy, p.z}));
+        const Vec3 places[] = {{-wx, wy, wz}, {wx, wy, wz}, {-wx, wy, -wz}, {wx, wy, -wz}};
+        for (const Vec3& p : places) {
+            wheels.emplace_back(BuildWheel(
+                carBase, SceneNames::Numbered("wheel", static_cast<int>(wheels.size())), p));
+        }
 
         const Vec3 boxSize{s_.width, 1.4f, s_.length};
         auto& collider = root_.AddComponent<BoxCollider>(Vec3{0, 0.1f, 0}, boxSize, true);
-        collider.SetEnabled(false);  // spawn protection switches it on
 
         auto& shadow = root_.AddComponent<BlobShadow>();
         shadow.radius = s_.width * 0.8f;
         shadow.length = s_.length * 0.75f;
 
-        auto& car = root_.AddComponent<SinglePlayerController>();
-        car.carBase = Handle<SceneObject>(carBase);
-        car.chassis = Handle<SceneObject>(chassis);
-        car.wheels = std::move(wheels);
-        car.carExplode = explosion;
-        car.playerCollider = Handle<BoxCollider>(collider);
+        return {Handle<SceneObject>(carBase), Handle<SceneObject>(chassis), std::move(wheels),
+                Handle<BoxCollider>(collider)};
     }
 
 private:
     SceneObject& Part(SceneObject& parent, const std::string& name, MeshPtr mesh,
                       const MaterialPtr& m, Vec3 pos, Vec3 scale, Vec3 euler = {}) {
-        SceneObject& o = scene_.CreateObject(name, &parent);
-        o.layer = kCarBodyLayer;
-        o.AddComponent<Renderer>(std::move(mesh), std::vector<MaterialPtr>{m});
-        o.Xform().SetLocalPosition(pos);
-        o.Xform().SetLocalScale(scale);
-        o.Xform().SetLocalEulerAngles(euler);
+        SceneObject& o = MeshParts::Add(parent, name, std::move(mesh), m, pos, scale, euler);
+        o.layer = CarLayers::kCarBody;
         return o;
     }
 
@@ -339,10 +317,10 @@ private:
 
     void BuildLights(SceneObject& chassis) {
         for (float side : {-1.0f, 1.0f}) {
-            Part(chassis, "headlight", Mesh::Box(), looks_.headlight,
+            Part(chassis, Sided("headlight", side), Mesh::Box(), looks_.headlight,
                  {side * s_.width * 0.33f, 0.05f, Front() + 0.01f},
                  {s_.width * 0.22f, 0.14f, 0.05f});
-            Part(chassis, "taillight", Mesh::Box(), looks_.taillight,
+            Part(chassis, Sided("taillight", side), Mesh::Box(), looks_.taillight,
                  {side * s_.width * 0.35f, 0.1f, -Front() - 0.01f},
                  {s_.width * 0.2f, 0.12f, 0.05f});
         }
@@ -359,14 +337,14 @@ private:
         }
         if (s_.twinStripes) {
             for (float side : {-1.0f, 1.0f}) {
-                Part(chassis, "stripe", Mesh::Box(), accent_,
+                Part(chassis, Sided("stripe", side), Mesh::Box(), accent_,
                      {side * s_.width * 0.14f, Top() + 0.01f, 0},
                      {s_.width * 0.1f, 0.02f, s_.length * 1.001f});
             }
         }
         if (s_.skirts) {
             for (float side : {-1.0f, 1.0f}) {
-                Part(chassis, "skirt", Mesh::Box(),
+                Part(chassis, Sided("skirt", side), Mesh::Box(),
                      s_.category == Category::Special ? accent_ : looks_.trim,
                      {side * (s_.width / 2 + 0.03f), -s_.height * 0.4f, 0},
                      {0.08f, 0.16f, s_.length * 0.5f});
@@ -378,7 +356,7 @@ private:
         }
         if (s_.exhausts) {
             for (float side : {-1.0f, 1.0f}) {
-                Part(chassis, "exhaust", Mesh::Cylinder(), looks_.rim,
+                Part(chassis, Sided("exhaust", side), Mesh::Cylinder(), looks_.rim,
                      {side * s_.width * 0.22f, -s_.height * 0.3f, -Front() - 0.15f},
                      {0.16f, 0.3f, 0.16f}, {90, 0, 0});
             }
@@ -386,16 +364,16 @@ private:
     }
 
     void BuildWing(SceneObject& chassis, float height, float span, const MaterialPtr& m,
-                   const char* name) {
+                   const std::string& name) {
         const float z = -Front() + 0.35f;
         for (float side : {-1.0f, 1.0f}) {
-            Part(chassis, "wingStrut", Mesh::Box(), looks_.trim,
+            Part(chassis, Sided(name + "Strut", side), Mesh::Box(), looks_.trim,
                  {side * span * 0.3f, Top() + height / 2, z}, {0.08f, height, 0.2f});
         }
         Part(chassis, name, Mesh::Box(), m, {0, Top() + height, z}, {span, 0.07f, 0.55f});
         for (float side : {-1.0f, 1.0f}) {
-            Part(chassis, "wingEnd", Mesh::Box(), accent_, {side * span / 2, Top() + height, z},
-                 {0.06f, 0.3f, 0.6f});
+            Part(chassis, Sided(name + "End", side), Mesh::Box(), accent_,
+                 {side * span / 2, Top() + height, z}, {0.06f, 0.3f, 0.6f});
         }
     }
 
@@ -404,7 +382,7 @@ private:
         if (s_.bigSpoiler) BuildWing(chassis, 0.55f, s_.width * 1.05f, accent_, "wing");
         if (s_.fins) {
             for (float side : {-1.0f, 1.0f}) {
-                Part(chassis, "fin", Mesh::Wedge(), accent_,
+                Part(chassis, Sided("fin", side), Mesh::Wedge(), accent_,
                      {side * (s_.width / 2 - 0.1f), Top() + 0.3f, -Front() + 0.5f},
                      {0.08f, 0.6f, 1.0f}, {0, 180, 0});
             }
@@ -419,10 +397,10 @@ private:
         }
         if (s_.thrusters) {
             for (float side : {-1.0f, 1.0f}) {
-                Part(chassis, "thruster", Mesh::Torus(0.18f), looks_.rim,
+                Part(chassis, Sided("thruster", side), Mesh::Torus(0.18f), looks_.rim,
                      {side * s_.width * 0.25f, 0.05f, -Front() - 0.1f}, {0.6f, 0.6f, 0.6f},
                      {90, 0, 0});
-                Part(chassis, "thrusterFlame", Mesh::Disc(), glow_,
+                Part(chassis, Sided("thrusterFlame", side), Mesh::Disc(), glow_,
                      {side * s_.width * 0.25f, 0.05f, -Front() - 0.12f}, {0.45f, 0.45f, 0.45f},
                      {-90, 0, 0});
             }
@@ -433,7 +411,7 @@ private:
         }
         if (s_.neon) {
             for (float side : {-1.0f, 1.0f}) {
-                Part(chassis, "neonStrip", Mesh::Box(), glow_,
+                Part(chassis, Sided("neonStrip", side), Mesh::Box(), glow_,
                      {side * (s_.width / 2 + 0.02f), 0.02f, 0}, {0.04f, 0.06f, s_.length * 0.9f});
             }
         }
@@ -446,17 +424,18 @@ private:
         }
     }
 
-    SceneObject& BuildWheel(SceneObject& carBase, const char* name, Vec3 position) {
+    SceneObject& BuildWheel(SceneObject& carBase, const std::string& name, Vec3 position) {
         // The listed wheel object spins about its own x axis; the meshes under it lie along x.
         SceneObject& wheel = scene_.CreateObject(name, &carBase);
-        wheel.layer = kCarBodyLayer;
+        wheel.layer = CarLayers::kCarBody;
         wheel.Xform().SetLocalPosition(position);
         const float d = s_.wheelRadius * 2;
-        Part(wheel, "tyre", Mesh::Cylinder(), looks_.tyre, {}, {d, s_.wheelWidth, d}, {0, 0, 90});
-        Part(wheel, "rim", Mesh::Cylinder(),
+        Part(wheel, SceneNames::Part(name, "tyre"), Mesh::Cylinder(), looks_.tyre, {},
+             {d, s_.wheelWidth, d}, {0, 0, 90});
+        Part(wheel, SceneNames::Part(name, "rim"), Mesh::Cylinder(),
              s_.category == Category::Special ? accent_ : looks_.rim, {},
              {d * 0.6f, s_.wheelWidth + 0.02f, d * 0.6f}, {0, 0, 90});
-        Part(wheel, "spoke", Mesh::Box(), looks_.trim, {},
+        Part(wheel, SceneNames::Part(name, "spoke"), Mesh::Box(), looks_.trim, {},
              {s_.wheelWidth + 0.05f, d * 0.55f, 0.1f});
         return wheel;
     }
@@ -476,28 +455,49 @@ std::string CarName(const char* stem, int index) {
     return buf;
 }
 
+// Car `index` of the sheet under `name`, its body drawn with `body` (a paint of its own when
+// null), driven by what `drive` puts on the rig.
+Template CarOfSheet(int index, std::string name, MaterialPtr body,
+                    const std::shared_ptr<SharedLooks>& looks, CarDriver drive) {
+    CarStyle style = StyleOf(index);
+    if (!body) body = Paint(CarName("CarBody", index), style.body, 0.65f);
+    MaterialPtr accent = Paint(CarName("CarAccent", index), style.accent, 0.6f);
+    MaterialPtr glow = Glow(CarName("CarGlow", index), style.glow);
+    return Template{std::move(name), [style, body, accent, glow, looks, drive](SceneObject& root) {
+                        drive(root, CarBuilder(root, style, body, accent, glow, *looks).Build());
+                    }};
+}
+
 }  // namespace
 
 CarCatalog BuildSoloCars(const Template& explosion, const std::vector<MaterialPtr>& bodyMaterials) {
     CarCatalog catalog;
     auto looks = std::make_shared<SharedLooks>();
-    for (int i = 0; i < kCarCount; ++i) {
-        CarStyle style = StyleOf(i);
+    for (int i = 0; i < CarIndex::kCount; ++i) {
         // One shared body material per car: the garage paints these, a match paints its copy.
         auto index = static_cast<std::size_t>(i);
         MaterialPtr body = index < bodyMaterials.size() && bodyMaterials[index]
                                ? bodyMaterials[index]
-                               : Paint(CarName("CarBody", i), style.body, 0.65f);
-        MaterialPtr accent = Paint(CarName("CarAccent", i), style.accent, 0.6f);
-        MaterialPtr glow = Glow(CarName("CarGlow", i), style.glow);
+                               : Paint(CarName("CarBody", i), StyleOf(i).body, 0.65f);
         catalog.bodyMaterials.push_back(body);
-        catalog.cars.push_back(
-            Template{CarName("SoloCar", i),
-                     [style, body, accent, glow, looks, explosion](SceneObject& root) {
-                         CarBuilder(root, style, body, accent, glow, *looks).Build(explosion);
-                     }});
+        catalog.cars.push_back(CarOfSheet(
+            i, CarName("SoloCar", i), body, looks, [explosion](SceneObject& root, CarRig rig) {
+                auto& car = root.AddComponent<SinglePlayerController>();
+                car.carBase = rig.carBase;
+                car.chassis = rig.chassis;
+                car.wheels = std::move(rig.wheels);
+                car.carExplode = explosion;
+                // Spawn protection switches it on.
+                rig.collider->SetEnabled(false);
+                car.playerCollider = rig.collider;
+            }));
     }
     return catalog;
+}
+
+Template CarTemplate(int index, std::string name, MaterialPtr body, CarDriver drive) {
+    return CarOfSheet(index, std::move(name), std::move(body), std::make_shared<SharedLooks>(),
+                      std::move(drive));
 }
 
 }  // namespace korvex::MatchBuilders

@@ -2,42 +2,35 @@
 #include <string>
 
 #include "arena/FuelExplode.h"
-#include "core/render/Mesh.h"
-#include "core/render/Renderer.h"
-#include "core/services/Audio.h"
 #include "content/ExplosionEffect.h"
 #include "content/MatchBuilders.h"
+#include "content/MeshParts.h"
+#include "content/SceneNames.h"
 #include "content/SoundBank.h"
+#include "core/render/Mesh.h"
+#include "core/services/Audio.h"
 
 namespace korvex::MatchBuilders {
 
 namespace {
 
-MaterialPtr Glow(const std::string& name, Color c, bool transparent = false) {
-    auto m = std::make_shared<Material>(name, c);
-    m->unlit = true;
-    m->transparent = transparent;
-    m->SetColor(Material::kEmissionColor, c);
-    return m;
-}
+using MeshParts::Glow;
 
-SceneObject& Shape(Scene& scene, SceneObject& parent, const std::string& name, MeshPtr mesh,
+// Effects cast no shadow.
+SceneObject& Shape(SceneObject& parent, const std::string& name, MeshPtr mesh,
                    const MaterialPtr& material, Vec3 position, Vec3 scale, Vec3 euler = {}) {
-    SceneObject& o = scene.CreateObject(name, &parent);
-    auto& r = o.AddComponent<Renderer>(std::move(mesh), std::vector<MaterialPtr>{material});
-    r.castShadow = false;
-    o.Xform().SetLocalPosition(position);
-    o.Xform().SetLocalScale(scale);
-    o.Xform().SetLocalEulerAngles(euler);
-    return o;
+    return MeshParts::NoShadow(
+        MeshParts::Add(parent, name, std::move(mesh), material, position, scale, euler));
 }
 
-// A pool of effect objects, switched off until a car plays them.
+// A pool of effect objects under `name`, switched off until a car plays them. The effects are
+// named after the cars' pool field (`entry` and their index).
 template <class BuildOne>
-void Pool(Scene& scene, const std::string& name, int count, BuildOne buildOne) {
+void Pool(Scene& scene, const std::string& name, const std::string& entry, int count,
+          BuildOne buildOne) {
     SceneObject& pool = scene.CreateObject(name);
     for (int i = 0; i < count; ++i) {
-        SceneObject& effect = scene.CreateObject(name + "_" + std::to_string(i), &pool);
+        SceneObject& effect = scene.CreateObject(SceneNames::Numbered(entry, i), &pool);
         effect.AddComponent<FuelExplode>();
         buildOne(effect);
         effect.SetActive(false);
@@ -55,30 +48,31 @@ void AddSound(SceneObject& effect, const char* clip) {
 void BuildEffectPools(Scene& scene) {
     auto burst = Glow("FuelBurst", {1.0f, 0.62f, 0.1f, 0.85f}, true);
     auto spark = Glow("FuelSpark", {1.0f, 0.92f, 0.4f, 1});
-    Pool(scene, "FuelExploder", 10, [&](SceneObject& e) {
-        Shape(scene, e, "Ring", Mesh::Torus(0.08f), burst, {0, 0.4f, 0}, {3.2f, 3.2f, 3.2f});
+    Pool(scene, "FuelExploder", "fuelExploder", 10, [&](SceneObject& e) {
+        Shape(e, SceneNames::Part(e.name, "ring"), Mesh::Torus(0.08f), burst, {0, 0.4f, 0},
+              {3.2f, 3.2f, 3.2f});
         for (int k = 0; k < 6; ++k) {
             float a = static_cast<float>(k) * 60.0f * 3.14159265f / 180.0f;
-            Shape(scene, e, "Spark", Mesh::Sphere(), spark,
-                  {1.3f * std::cos(a), 1.2f, 1.3f * std::sin(a)}, {0.35f, 0.35f, 0.35f});
+            Shape(e, SceneNames::Numbered(SceneNames::Part(e.name, "spark"), k), Mesh::Sphere(),
+                  spark, {1.3f * std::cos(a), 1.2f, 1.3f * std::sin(a)}, {0.35f, 0.35f, 0.35f});
         }
         AddSound(e, "pickup");
     });
 
     auto up = Glow("SpeedUpTrail", {0.2f, 1.0f, 0.45f, 0.8f}, true);
-    Pool(scene, "SpeedIncreaseEffects", 5, [&](SceneObject& e) {
+    Pool(scene, "SpeedIncreaseEffects", "speedUp", 5, [&](SceneObject& e) {
         for (int k = 0; k < 3; ++k) {
-            Shape(scene, e, "Chevron", Mesh::Arrow(), up, {0, 0.6f, 1.5f * static_cast<float>(k)},
-                  {2.2f, 1, 2.2f});
+            Shape(e, SceneNames::Numbered(SceneNames::Part(e.name, "chevron"), k), Mesh::Arrow(),
+                  up, {0, 0.6f, 1.5f * static_cast<float>(k)}, {2.2f, 1, 2.2f});
         }
         AddSound(e, "speed_up");
     });
 
     auto down = Glow("SpeedDownTrail", {1.0f, 0.25f, 0.3f, 0.8f}, true);
-    Pool(scene, "SpeedDecreaseEffects", 5, [&](SceneObject& e) {
+    Pool(scene, "SpeedDecreaseEffects", "speedDown", 5, [&](SceneObject& e) {
         for (int k = 0; k < 3; ++k) {
-            Shape(scene, e, "Chevron", Mesh::Arrow(), down,
-                  {0, 0.6f, -1.5f * static_cast<float>(k)}, {2.2f, 1, 2.2f}, {0, 180, 0});
+            Shape(e, SceneNames::Numbered(SceneNames::Part(e.name, "chevron"), k), Mesh::Arrow(),
+                  down, {0, 0.6f, -1.5f * static_cast<float>(k)}, {2.2f, 1, 2.2f}, {0, 180, 0});
         }
         AddSound(e, "speed_down");
     });
@@ -87,7 +81,6 @@ void BuildEffectPools(Scene& scene) {
 Template ExplosionTemplate() {
     return Template{
         "CarExplosion", [](SceneObject& root) {
-            Scene& scene = root.GetScene();
             auto& fx = root.AddComponent<ExplosionEffect>();
             // Fresh materials per explosion: each one fades on its own.
             fx.fireMaterial = Glow("ExplosionFire", {1.0f, 0.55f, 0.12f, 1}, true);
@@ -95,12 +88,12 @@ Template ExplosionTemplate() {
                 std::make_shared<Material>("ExplosionSmoke", Color{0.18f, 0.17f, 0.16f, 0.6f});
             fx.smokeMaterial->transparent = true;
             fx.shockMaterial = Glow("ExplosionShock", {1.0f, 0.9f, 0.6f, 0.8f}, true);
-            fx.fireball = Handle<SceneObject>(Shape(scene, root, "Fireball", Mesh::Sphere(),
-                                                    fx.fireMaterial, {0, 0.8f, 0}, {1, 1, 1}));
-            fx.smoke = Handle<SceneObject>(Shape(scene, root, "Smoke", Mesh::Sphere(),
-                                                 fx.smokeMaterial, {0, 1, 0}, {2, 1.4f, 2}));
-            fx.shockwave = Handle<SceneObject>(Shape(scene, root, "Shockwave", Mesh::Disc(),
-                                                     fx.shockMaterial, {0, -0.5f, 0}, {1, 1, 1}));
+            fx.fireball = Handle<SceneObject>(
+                Shape(root, "fireball", Mesh::Sphere(), fx.fireMaterial, {0, 0.8f, 0}, {1, 1, 1}));
+            fx.smoke = Handle<SceneObject>(
+                Shape(root, "smoke", Mesh::Sphere(), fx.smokeMaterial, {0, 1, 0}, {2, 1.4f, 2}));
+            fx.shockwave = Handle<SceneObject>(
+                Shape(root, "shockwave", Mesh::Disc(), fx.shockMaterial, {0, -0.5f, 0}, {1, 1, 1}));
             auto debris =
                 std::make_shared<Material>("ExplosionDebris", Color{0.12f, 0.12f, 0.13f, 1});
             auto ember = Glow("ExplosionEmber", {1.0f, 0.4f, 0.05f, 1});
@@ -109,8 +102,9 @@ Template ExplosionTemplate() {
                 float up = 6.0f + static_cast<float>(k % 3) * 3.0f;
                 float out = 7.0f + static_cast<float>((k * 7) % 4) * 2.0f;
                 SceneObject& piece =
-                    Shape(scene, root, "Debris", k % 2 == 0 ? Mesh::Box() : Mesh::Wedge(),
-                          k % 4 == 0 ? ember : debris, {0, 0.6f, 0}, {0.5f, 0.3f, 0.6f});
+                    Shape(root, SceneNames::Numbered("debris", k),
+                          k % 2 == 0 ? Mesh::Box() : Mesh::Wedge(), k % 4 == 0 ? ember : debris,
+                          {0, 0.6f, 0}, {0.5f, 0.3f, 0.6f});
                 fx.debris.push_back({Handle<SceneObject>(piece),
                                      {out * std::cos(a), up, out * std::sin(a)},
                                      {360.0f + 40.0f * static_cast<float>(k), 200.0f,

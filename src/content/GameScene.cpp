@@ -10,6 +10,9 @@ void BuildGameScene(Scene& scene) {
     ScreenRefs screens = BuildScreens(scene);
     BuildProfile(scene, screens);
     BuildMatch(scene, screens);
+    BuildAchievements(scene, screens);
+    BuildGarage(scene, screens);
+    BuildTutorial(scene, screens);
     scene.EndBuild();
 }
 

@@ -30,5 +30,11 @@ void BuildGameScene(Scene& scene);
 ScreenRefs BuildScreens(Scene& scene);
 void BuildProfile(Scene& scene, const ScreenRefs& screens);
 void BuildMatch(Scene& scene, const ScreenRefs& screens);
+// The achievements screen, reached from the home screen, and the achievement rules.
+void BuildAchievements(Scene& scene, const ScreenRefs& screens);
+// The garage: its showroom and its screen, opened from the home and achievements screens.
+void BuildGarage(Scene& scene, const ScreenRefs& screens);
+// The tutorial's panels on the tutorial screen, its car template and its props under tutorialUI.
+void BuildTutorial(Scene& scene, const ScreenRefs& screens);
 
 }  // namespace korvex

@@ -1,8 +1,9 @@
 #include <string>
 
-#include "core/render/Camera.h"
 #include "content/MatchBuilders.h"
+#include "content/SceneNames.h"
 #include "content/UiBuilder.h"
+#include "core/render/Camera.h"
 
 namespace korvex::MatchBuilders {
 
@@ -50,10 +51,10 @@ Hud BuildHud(Scene& scene, SceneObject& gameView) {
     for (int i = 0; i < 3; ++i) {
         const float y = 14 + 44 * static_cast<float>(i);
         hud.txt_RankNameText[static_cast<std::size_t>(i)] =
-            Handle<Text>(MakeText(scene, board, "txt_RankNameText" + std::to_string(i), "",
+            Handle<Text>(MakeText(scene, board, SceneNames::Numbered("txt_RankNameText", i), "",
                                   At({0, 0}, {16, y}, {190, 36}, {0, 0}), 26, Text::Align::Left));
         hud.txt_RankScoreText[static_cast<std::size_t>(i)] =
-            Handle<Text>(MakeText(scene, board, "txt_RankScoreText" + std::to_string(i), "",
+            Handle<Text>(MakeText(scene, board, SceneNames::Numbered("txt_RankScoreText", i), "",
                                   At({1, 0}, {-16, y}, {80, 36}, {1, 0}), 26, Text::Align::Right));
     }
     hud.panel_LeaderBoard = Handle<SceneObject>(board);
@@ -62,7 +63,7 @@ Hud BuildHud(Scene& scene, SceneObject& gameView) {
 
 SceneObject& BuildCameraRig(Scene& scene, SceneObject& inGameCamera) {
     SceneObject& rig = scene.CreateObject("CameraOrbit", &inGameCamera);
-    rig.Xform().SetPosition({562, 0.6f, 562});
+    rig.Xform().SetPosition({ArenaGeometry::kCentre, 0.6f, ArenaGeometry::kCentre});
     // The rig trails just behind the car looking at it; the views sit further back and above.
     SceneObject& nearView = scene.CreateObject("cameraNearView", &rig);
     nearView.AddComponent<Camera>().fieldOfView = 60;

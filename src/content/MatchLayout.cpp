@@ -1,29 +1,14 @@
 #include "arena/GridManager.h"
+#include "content/GameScene.h"
+#include "content/MatchBuilders.h"
+#include "content/SoundBank.h"
 #include "core/scene/Scene.h"
 #include "core/services/Audio.h"
 #include "match/GameManager.h"
 #include "profile/DataManager.h"
 #include "profile/StaticItems.h"
-#include "content/GameScene.h"
-#include "content/MatchBuilders.h"
-#include "content/SoundBank.h"
 
 namespace korvex {
-
-namespace {
-
-// The garage's shared body materials in car-index order.
-std::vector<MaterialPtr> GarageBodyMaterials(Scene& scene) {
-    std::vector<MaterialPtr> all;
-    if (StaticItems* items = scene.FindComponent<StaticItems>(true)) {
-        for (const auto* list :
-             {&items->mCommonCars, &items->mRareCars, &items->mEpicCars, &items->mRewardCars})
-            all.insert(all.end(), list->begin(), list->end());
-    }
-    return all;
-}
-
-}  // namespace
 
 // The arena, the cars and the match manager. Creation order is tick order: the match manager
 // slides the blocks, then the grid follows the car, then the pickups spin.
@@ -37,7 +22,8 @@ void BuildMatch(Scene& scene, const ScreenRefs& screens) {
     music.loop = true;
     gm.gameMusic = Handle<AudioSource>(music);
 
-    SceneObject& gridObject = scene.CreateObject("GridManager");
+    // Named after GameManager.gridPlayer.
+    SceneObject& gridObject = scene.CreateObject("gridPlayer");
     auto& grid = gridObject.AddComponent<GridManager>();
     grid.gridLength = MatchBuilders::kCellsPerRow;
 
@@ -60,17 +46,22 @@ void BuildMatch(Scene& scene, const ScreenRefs& screens) {
     }
     MatchBuilders::BuildEffectPools(scene);
 
-    MatchBuilders::CarCatalog catalog =
-        MatchBuilders::BuildSoloCars(MatchBuilders::ExplosionTemplate(), GarageBodyMaterials(scene));
+    // The garage's shared body materials, in car-index order.
+    const auto* items = scene.FindComponent<StaticItems>(true);
+    MatchBuilders::CarCatalog catalog = MatchBuilders::BuildSoloCars(
+        MatchBuilders::ExplosionTemplate(),
+        items != nullptr ? items->AllBodyMaterials() : std::vector<MaterialPtr>{});
     gm.singlePlayerCars = catalog.cars;
 
     if (SceneObject* home = screens.homeView.Get()) {
         if (Transform* solo = home->Xform().Find("btn_PlaySolo")) {
             if (auto* button = solo->Object().GetComponent<Button>()) {
                 Handle<GameManager> manager(gm);
-                button->AddListener([manager] {
-                    if (GameManager* m = manager.Get()) m->StartSinglePlayerGame();
-                });
+                button
+                    ->AddListener([manager] {
+                        if (GameManager* m = manager.Get()) m->StartSinglePlayerGame();
+                    })
+                    .Detach();
             }
         }
     }

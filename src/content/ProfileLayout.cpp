@@ -1,18 +1,12 @@
+#include "content/CarCatalog.h"
+#include "content/GameScene.h"
 #include "core/scene/Scene.h"
+#include "profile/CarIndex.h"
 #include "profile/Catalogs.h"
 #include "profile/DataManager.h"
 #include "profile/StaticItems.h"
-#include "content/CarCatalog.h"
-#include "content/GameScene.h"
 
 namespace korvex {
-
-namespace {
-std::vector<MaterialPtr> Slice(const std::vector<MaterialPtr>& all, int category) {
-    const auto first = all.begin() + CarCatalog::FirstIndexOf(category);
-    return {first, first + CarCatalog::kCategoryCounts[static_cast<std::size_t>(category)]};
-}
-}  // namespace
 
 void BuildProfile(Scene& scene, const ScreenRefs& screens) {
     SceneObject& obj = scene.CreateObject("DataManager");
@@ -21,10 +15,10 @@ void BuildProfile(Scene& scene, const ScreenRefs& screens) {
     // since every car template takes its body material from here.
     auto& items = obj.AddComponent<StaticItems>();
     const std::vector<MaterialPtr> bodies = CarCatalog::BodyMaterials();
-    items.mCommonCars = Slice(bodies, 0);
-    items.mRareCars = Slice(bodies, 1);
-    items.mEpicCars = Slice(bodies, 2);
-    items.mRewardCars = Slice(bodies, 3);
+    items.mCommonCars = CarIndex::Slice(bodies, CarIndex::Category::Common);
+    items.mRareCars = CarIndex::Slice(bodies, CarIndex::Category::Rare);
+    items.mEpicCars = CarIndex::Slice(bodies, CarIndex::Category::Epic);
+    items.mRewardCars = CarIndex::Slice(bodies, CarIndex::Category::Special);
 
     auto& data = obj.AddComponent<DataManager>();
     data.allColors = Catalogs::LoadColors();

@@ -1,14 +1,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arena/ArenaGeometry.h"
+#include "content/GameScene.h"
+#include "content/SoundBank.h"
+#include "content/UiBuilder.h"
 #include "core/render/Camera.h"
 #include "core/scene/Scene.h"
 #include "core/services/Audio.h"
 #include "match/UIManager.h"
-#include "profile/DataManager.h"
-#include "content/GameScene.h"
-#include "content/SoundBank.h"
-#include "content/UiBuilder.h"
 
 namespace korvex {
 
@@ -24,12 +24,6 @@ constexpr Color kAchievements{0.56f, 0.32f, 0.86f, 1};
 constexpr Color kShare{0.10f, 0.62f, 0.66f, 1};
 constexpr Color kAbout{0.36f, 0.40f, 0.48f, 1};
 constexpr Color kRound{0.24f, 0.30f, 0.42f, 1};
-constexpr Color kCoin{1.0f, 0.80f, 0.16f, 1};
-
-// A rectangle that follows the parent's edges, inset by the given amounts.
-RectSpec Inset(float left, float top, float right, float bottom) {
-    return {{0, 0}, {1, 1}, {0, 0}, {left, top}, {-(left + right), -(top + bottom)}};
-}
 
 // The connection indicator: three quarters of a ring, so that its turning shows.
 TexturePtr SpinnerSprite() {
@@ -51,9 +45,10 @@ TexturePtr SpinnerSprite() {
     return tex;
 }
 
-// Adds the click sound to a button; every button of the screens plays it.
+// Adds the click sound to a button; every button of the screens plays it. The screens and their
+// manager live as long as the scene, so their wiring keeps no tokens.
 Button& WithClick(Button& button, UIManager& ui) {
-    button.AddListener([&ui] { ui.PlaySound(); });
+    button.AddListener([&ui] { ui.PlaySound(); }).Detach();
     return button;
 }
 
@@ -75,26 +70,18 @@ void BuildHome(Scene& scene, SceneObject& home, UIManager& ui, ScreenRefs& refs)
     name.Object().GetComponent<Image>()->cornerRadius = 28;
 
     // Coins, top right, with the round sound and help buttons beside them.
-    Image& coinPanel = MakeImage(scene, home, "coinPanel", At({1, 0}, {-24, 18}, {210, 56}, {1, 0}),
-                                 Color{0, 0, 0, 0.45f}, false);
-    coinPanel.cornerRadius = 28;
-    Image& coin = MakeImage(scene, coinPanel.Object(), "image_coin",
-                            At({0, 0.5f}, {10, 0}, {40, 40}, {0, 0.5f}), kCoin, false);
-    coin.cornerRadius = 20;
-    Image& coinInner =
-        MakeImage(scene, coin.Object(), "image_coinInner", At({0.5f, 0.5f}, {0, 0}, {26, 26}),
-                  Color{0.86f, 0.6f, 0.05f, 1}, false);
-    coinInner.cornerRadius = 13;
-    Text& coins = MakeText(scene, coinPanel.Object(), "txt_CoinAmount", "0", Inset(60, 0, 20, 0),
-                           30, Text::Align::Right);
-    coins.bold = true;
+    const CoinCounter coins =
+        MakeCoinCounter(scene, home, "coinPanel", "image_coin",
+                        At({1, 0}, {-24, 18}, {210, 56}, {1, 0}), CoinSprite());
 
     Button& music =
         RoundButton(scene, home, "btn_Music", "\u266A", At({1, 0}, {-250, 18}, {56, 56}, {1, 0}));
-    music.AddListener([&ui] {
-        ui.OnClickMusicButton();
-        ui.PlaySound();
-    });
+    music
+        .AddListener([&ui] {
+            ui.OnClickMusicButton();
+            ui.PlaySound();
+        })
+        .Detach();
     Image& slash =
         MakeImage(scene, music.Object(), "img_redSlash", At({0.5f, 0.5f}, {0, 0}, {7, 58}),
                   Color{0.92f, 0.16f, 0.16f, 1}, false);
@@ -149,17 +136,20 @@ void BuildHome(Scene& scene, SceneObject& home, UIManager& ui, ScreenRefs& refs)
         WithClick(b, ui);
     }
 
-    // Shown only when a saved file had to be reset at start-up; a tap dismisses it.
+    // Shown only when a saved file had to be reset at start-up or cannot be saved; a tap
+    // dismisses it.
     Image& noticePanel =
         MakeImage(scene, home, "profileNotice", At({0.5f, 0}, {0, 112}, {1000, 132}, {0.5f, 0}),
                   Color{0.55f, 0.12f, 0.10f, 1});
     noticePanel.cornerRadius = 16;
     SceneObject& noticeObject = noticePanel.Object();
     auto& notice = noticeObject.AddComponent<Button>();
-    notice.AddListener([&ui, &noticeObject] {
-        ui.PlaySound();
-        noticeObject.SetActive(false);
-    });
+    notice
+        .AddListener([&ui, &noticeObject] {
+            ui.PlaySound();
+            noticeObject.SetActive(false);
+        })
+        .Detach();
     Text& noticeText =
         MakeText(scene, noticeObject, "txt_ProfileNotice", "", Inset(20, 12, 20, 40), 22);
     MakeText(scene, noticeObject, "txt_ProfileNoticeHint", "tap to close", Inset(20, 100, 20, 8),
@@ -168,7 +158,7 @@ void BuildHome(Scene& scene, SceneObject& home, UIManager& ui, ScreenRefs& refs)
 
     ui.nameInputField = Handle<InputField>(name);
     ui.img_redSlash = Handle<SceneObject>(slash.Object());
-    ui.txt_CoinAmount = Handle<Text>(coins);
+    ui.txt_CoinAmount = Handle<Text>(coins.amount);
     ui.bestScore = Handle<Text>(best);
     ui.lastScore = Handle<Text>(last);
     refs.profileNotice = Handle<SceneObject>(noticeObject);
@@ -197,33 +187,6 @@ void BuildConnecting(Scene& scene, SceneObject& connecting, UIManager& ui) {
     ui.btn_ConnectionFail = Handle<Button>(fail);
 }
 
-// Until the guided tutorial is in, the first launch shows one welcome panel whose button
-// hands the game back to the home screen.
-void BuildTutorial(Scene& scene, SceneObject& tutorial, UIManager& ui) {
-    MakeImage(scene, tutorial, "image_background", Fill(), Color{0.04f, 0.05f, 0.09f, 0.88f});
-    Image& panel = MakeImage(scene, tutorial, "panel_endTutorial",
-                             At({0.5f, 0.5f}, {0, 0}, {820, 440}), kPanel, false);
-    panel.cornerRadius = 28;
-    Text& heading = MakeText(scene, panel.Object(), "text_welcome", "Welcome to Korvex",
-                             At({0.5f, 0}, {0, 70}, {760, 70}), 52, Text::Align::Centre,
-                             Color{1.0f, 0.72f, 0.22f, 1});
-    heading.bold = true;
-    const char* const lines[] = {"Your car drives by itself. Hold the left or right half",
-                                 "of the screen to steer. Collect fuel, grab speed-ups",
-                                 "and stay clear of the blocks and of faster cars."};
-    for (int i = 0; i < 3; ++i) {
-        MakeText(scene, panel.Object(), "text_howToPlay" + std::to_string(i + 1), lines[i],
-                 At({0.5f, 0}, {0, 160.0f + 40.0f * static_cast<float>(i)}, {760, 40}), 26);
-    }
-    Button& end = MakeButton(scene, panel.Object(), "button_endTutorial", "LET'S DRIVE",
-                             At({0.5f, 1}, {0, -64}, {340, 84}), kSolo, 34);
-    end.Object().GetComponent<Image>()->cornerRadius = 20;
-    end.AddListener([&ui] {
-        ui.PlaySound();
-        if (DataManager::Instance != nullptr) DataManager::Instance->EndTutorial();
-    });
-}
-
 }  // namespace
 
 ScreenRefs BuildScreens(Scene& scene) {
@@ -242,12 +205,12 @@ ScreenRefs BuildScreens(Scene& scene) {
     SceneObject& background = scene.CreateObject("mainBackground");
     SceneObject& menuCamera = scene.CreateObject("menuCamera", &background);
     menuCamera.AddComponent<Camera>();
-    menuCamera.Xform().SetPosition({562, 40, 300});
+    menuCamera.Xform().SetPosition({ArenaGeometry::kCentre, 40, 300});
     menuCamera.Xform().SetEulerAngles({10, 0, 0});
 
     SceneObject& inGameCamera = scene.CreateObject("inGameCamera");
     inGameCamera.AddComponent<Camera>();
-    inGameCamera.Xform().SetPosition({562, 30, 260});
+    inGameCamera.Xform().SetPosition({ArenaGeometry::kCentre, 30, 260});
     inGameCamera.Xform().SetEulerAngles({25, 0, 0});
     inGameCamera.SetActive(false);
 
@@ -264,11 +227,10 @@ ScreenRefs BuildScreens(Scene& scene) {
     BuildConnecting(scene, connecting, ui);
     connecting.SetActive(false);
 
+    // The tutorial's panels (content/TutorialLayout.cpp) go on this screen, its props under
+    // tutorialUI; both are removed at start-up when a profile exists.
     SceneObject& tutorial = Panel(scene, canvas, "tutorialScreen", Fill());
-    BuildTutorial(scene, tutorial, ui);
     tutorial.SetActive(false);
-    // The tutorial's world objects (its car and props) go under this; removed with the screen
-    // when a profile exists.
     SceneObject& tutorialUI = scene.CreateObject("tutorialUI");
 
     // The game-over fade sits on a canvas of its own above every screen and lets touches through.

@@ -153,6 +153,33 @@ std::vector<float> SpeedSweep(bool up) {
     return out;
 }
 
+// The reward collection: one bright two-tone ping per flying coin, 0.1 s apart, climbing a
+// semitone every third coin as they land.
+std::vector<float> CoinShower() {
+    constexpr int kCoins = 15;
+    constexpr double kGap = 0.1, kFirstTone = 0.05;
+    auto out = Render(kGap * (kCoins - 1) + 0.35, [](double t) {
+        double v = 0;
+        for (int k = 0; k < kCoins; ++k) {
+            double local = t - kGap * k;
+            if (local < 0) break;
+            int note = 83 + k / 3;
+            double level = 0.6 + 0.4 * k / (kCoins - 1);
+            if (local < kFirstTone) {
+                v += level * Oscillate(Wave::Square, MidiToHz(note) * local) *
+                     Edges(local, kFirstTone, 0.002, 0.004);
+            } else {
+                double after = local - kFirstTone;
+                v += level * Oscillate(Wave::Square, MidiToHz(note + 5) * after) *
+                     std::exp(-after * 14) * Edges(after, 1e9, 0.002);
+            }
+        }
+        return v;
+    });
+    Normalise(out, 0.7f);
+    return out;
+}
+
 // The match music: a chip-style loop in A minor, Am F C G twice, 140 beats a minute. Every
 // note's tail that runs past the end is added at the start, so the loop has no seam.
 std::vector<float> MatchMusic() {
@@ -262,6 +289,7 @@ std::vector<float> Make(std::string_view name) {
     if (name == "speed_up") return SpeedSweep(true);
     if (name == "speed_down") return SpeedSweep(false);
     if (name == "coin") return Arpeggio({{83, 0.07}, {88, 0.0}}, 0.23, Wave::Square, 0.5, 9);
+    if (name == "coin_collect") return CoinShower();
     if (name == "unlock") {
         return Arpeggio({{72, 0.09}, {76, 0.09}, {79, 0.09}, {84, 0.09}, {88, 0.09}, {91, 0.09}},
                         0.46, Wave::Square, 0.25, 4.5);

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -9,12 +10,37 @@ namespace korvex {
 
 // The error side of a Result: a message for a log line or the player, saying what went wrong
 // and where ("myData.dat: byte 112: record type 9 is not allowed here").
+// One address per enum of failure kinds, so that kinds of different enums never compare equal.
+template <class Kind>
+inline constexpr char kFailureKindTag = 0;
+
 struct Failure {
     std::string message;
+    // Which of the ways it documents an operation failed, for callers that act on the
+    // difference: a value of the operation's own enum, and which enum it is (none: the
+    // operation tells no failures apart).
+    int kind = 0;
+    const void* kindEnum = nullptr;
+
+    template <class Kind>
+    requires std::is_enum_v<Kind>
+    bool Is(Kind k) const {
+        return kindEnum == &kFailureKindTag<Kind> && kind == static_cast<int>(k);
+    }
 };
 
 inline Failure Fail(std::string message) {
     return Failure{message.empty() ? std::string("unknown error") : std::move(message)};
+}
+
+// A failure of a documented kind: `return Fail(ReadProblem::Missing, "no such file");`, told
+// apart by the caller with `r.failure().Is(ReadProblem::Missing)`.
+template <class Kind>
+requires std::is_enum_v<Kind> Failure Fail(Kind kind, std::string message) {
+    Failure failure = Fail(std::move(message));
+    failure.kind = static_cast<int>(kind);
+    failure.kindEnum = &kFailureKindTag<Kind>;
+    return failure;
 }
 
 // The one result type of operations that can fail: a value, or a Failure with its message.
@@ -57,7 +83,7 @@ public:
         return ok() ? none : std::get<1>(v_).message;
     }
     // The failure, to pass on unchanged: `if (!r) return r.failure();`
-    Failure failure() const { return Failure{error()}; }
+    Failure failure() const { return ok() ? Failure{} : std::get<1>(v_); }
 
 private:
     std::variant<T, Failure> v_;
@@ -67,16 +93,16 @@ template <>
 class [[nodiscard]] Result<void> {
 public:
     Result() = default;
-    Result(Failure failure) : failed_(true), message_(std::move(failure.message)) {}
+    Result(Failure failure) : failed_(true), failure_(std::move(failure)) {}
 
     bool ok() const { return !failed_; }
     explicit operator bool() const { return ok(); }
-    const std::string& error() const { return message_; }
-    Failure failure() const { return Failure{message_}; }
+    const std::string& error() const { return failure_.message; }
+    Failure failure() const { return failure_; }
 
 private:
     bool failed_ = false;
-    std::string message_;
+    Failure failure_;
 };
 
 inline Result<void> Ok() {

@@ -21,9 +21,9 @@ void Apply(Material& material, int paintIndex) {
     material.SetColor(Material::kColor, Color::White());
     const StaticItems* items = StaticItems::Instance;
     auto vinyl = static_cast<std::size_t>(paintIndex - 45);
-    if (items != nullptr && vinyl < items->carVinyls.size()) {
-        material.SetTexture(Material::kDetailAlbedoMap, items->carVinyls[vinyl]);
-    }
+    // Past the vinyl list the car is plain white: it must not keep the vinyl it wore before.
+    const bool known = items != nullptr && vinyl < items->carVinyls.size();
+    material.SetTexture(Material::kDetailAlbedoMap, known ? items->carVinyls[vinyl] : nullptr);
 }
 
 Material* BodyMaterial(SceneObject& car) {

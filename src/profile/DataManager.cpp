@@ -10,6 +10,8 @@ namespace korvex {
 
 namespace {
 
+using EntryKind = FileStore::EntryKind;
+
 // How the player hears about a record: "Your statistics were reset", "Your profile was reset".
 struct RecordWords {
     const char* what;
@@ -31,16 +33,45 @@ constexpr RecordWords WordsOf() {
 
 void DataManager::OnCreate() {
     PublishInstance(this);
-    if (!HasDataDirectory())
+    if (HasDataDirectory()) {
+        CheckWritable();
+    } else {
         GetScene().GetLog().Info("no data directory: the profile is kept in memory only");
-    if (GetScene().Files().Exists(ProfileFiles::kDataFile)) {
+    }
+    LoadPreferences();
+    // Anything at all under the profile's name (even a directory) means a returning player.
+    if (GetScene().Files().KindOf(ProfileFiles::kDataFile) != EntryKind::None) {
         GetScene().GetLog().Info("loading game Data..");
         LoadGameData();
     } else {
         GetScene().GetLog().Info("saving first game Data..");
         SaveFirstTimeData();
     }
+    ShowNotices();
     GetScene().GetTime().targetFrameRate = 60;
+}
+
+void DataManager::CheckWritable() {
+    auto writable = GetScene().Files().CheckWritable();
+    if (writable) return;
+    saveStatus_ = writable;
+    GetScene().GetLog().Info("nothing can be saved (" + writable.error() +
+                             "); the profile is kept in memory only");
+    notices_.push_back(
+        "Nothing can be saved: the game cannot write to its data folder, so what you do now "
+        "will be lost when it closes.");
+}
+
+void DataManager::LoadPreferences() {
+    if (!HasDataDirectory()) return;
+    Preferences& prefs = GetScene().Prefs();
+    auto loaded = prefs.Load();
+    if (loaded) return;
+    if (SetAside(Preferences::kFileName, "could not be read", loaded.error(), "settings", true)) {
+        prefs.FileMovedAway();
+    } else {
+        preferencesBlocked_ = true;
+    }
 }
 
 void DataManager::OnDestroy() {
@@ -51,13 +82,9 @@ void DataManager::OnFirstFrame() {
     botNames = Catalogs::LoadBotNames();
     StaticItems* items = StaticItems::Instance;
     if (items == nullptr) return;
-    std::size_t k = 0;
-    for (auto* list :
-         {&items->mCommonCars, &items->mRareCars, &items->mEpicCars, &items->mRewardCars}) {
-        for (const MaterialPtr& m : *list) {
-            if (m && k < myData.defaultColors.size()) CarPaint::Apply(*m, myData.defaultColors[k]);
-            ++k;
-        }
+    const std::vector<MaterialPtr> materials = items->AllBodyMaterials();
+    for (std::size_t k = 0; k < materials.size() && k < myData.defaultColors.size(); ++k) {
+        if (materials[k]) CarPaint::Apply(*materials[k], myData.defaultColors[k]);
     }
 }
 
@@ -83,51 +110,73 @@ void DataManager::LoadGameData() {
     if (statsFile_.recovered) SaveMyStats();
     if (achievementsFile_.recovered) SaveMyAchievements();
     dataFile_.recovered = statsFile_.recovered = achievementsFile_.recovered = false;
-    ShowNotices();
 }
 
 template <ProfileRecord Record>
 void DataManager::LoadRecord(Record& record, RecordFile& file) {
-    auto outcome = ProfileFiles::Read<Record>(GetScene().Files());
-    if (outcome.ok()) {
-        record = std::move(outcome.value);
+    auto read = ProfileFiles::Read<Record>(GetScene().Files());
+    if (read) {
+        record = std::move(read->record);
         // A stream of a class without a library cannot be written back that way.
         file.libraryName =
-            outcome.libraryName.empty() ? std::string(kKorvexLibraryName) : outcome.libraryName;
+            read->libraryName.empty() ? std::string(kKorvexLibraryName) : read->libraryName;
         return;
     }
 
     record = Record::FirstLaunch();
-    file.recovered = true;
     const RecordWords words = WordsOf<Record>();
-    const std::string what = words.what;
-    const std::string was = words.plural ? "were" : "was";
-    const std::string name(file.name);
-    Log& log = GetScene().GetLog();
-    if (outcome.problem == ProfileFiles::Problem::Missing) {
-        log.Info(name + " is missing; starting the " + what + " again from first-launch values");
-        notices_.push_back("Your " + what + " " + was + " missing and " +
-                           (words.plural ? "have" : "has") + " been reset.");
+    const ProfileFiles::Problem problem = ProfileFiles::ProblemOf(read.failure());
+    if (problem == ProfileFiles::Problem::Missing) {
+        file.recovered = true;
+        const std::string what = words.what;
+        GetScene().GetLog().Info(std::string(file.name) + " is missing; starting the " + what +
+                                 " again from first-launch values");
+        notices_.push_back("Your " + what + " " + (words.plural ? "were" : "was") +
+                           " missing and " + (words.plural ? "have" : "has") + " been reset.");
         return;
     }
-    const std::string problem = outcome.problem == ProfileFiles::Problem::OtherClass
-                                    ? "holds another class"
-                                    : "could not be read";
-    if (auto kept = GetScene().Files().KeepAside(file.name, "unreadable")) {
-        log.Info(name + " " + problem + " (" + outcome.reason + "); kept it as " + *kept +
+    const char* wording =
+        problem == ProfileFiles::Problem::OtherClass ? "holds another class" : "could not be read";
+    if (SetAside(file.name, wording, read.error(), words.what, words.plural)) {
+        file.recovered = true;
+    } else {
+        file.saveBlocked = true;
+    }
+}
+
+bool DataManager::SetAside(std::string_view fileName, const std::string& problem,
+                           const std::string& reason, const std::string& what, bool plural) {
+    const std::string name(fileName);
+    const std::string was = plural ? "were" : "was";
+    Log& log = GetScene().GetLog();
+    FileStore& files = GetScene().Files();
+    if (files.KindOf(fileName) == EntryKind::Directory) {
+        ReportInTheWay(fileName, what);
+        return false;
+    }
+    auto kept = files.KeepAside(fileName, "unreadable");
+    if (kept) {
+        log.Info(name + " " + problem + " (" + reason + "); kept it as " + *kept +
                  "; starting the " + what + " again from first-launch values");
         notices_.push_back("Your " + what + " could not be read and " + was +
                            " reset; the old file was kept as " + *kept + ".");
-        return;
+        return true;
     }
     // Nowhere to put it: leave it where it is and never write over it in this run.
-    file.recovered = false;
-    file.saveBlocked = true;
-    log.Info(name + " " + problem + " (" + outcome.reason +
-             ") and could not be kept aside; it is left in place " + "and the " + what +
+    log.Info(name + " " + problem + " (" + reason + ") and could not be kept aside (" +
+             kept.error() + "); it is left in place and the " + what +
              " will not be saved during this run");
     notices_.push_back("Your " + what + " could not be read and " + was +
                        " reset for this session; the old file was left untouched.");
+    return false;
+}
+
+void DataManager::ReportInTheWay(std::string_view name, const std::string& what) {
+    GetScene().GetLog().Info(std::string(name) +
+                             " is a directory; starting again from first-launch values, and "
+                             "nothing is saved there during this run");
+    notices_.push_back("Your " + what + " cannot be saved: something is in the way of " +
+                       std::string(name) + ".");
 }
 
 void DataManager::SaveFirstTimeData() {
@@ -138,9 +187,9 @@ void DataManager::SaveFirstTimeData() {
     myData.carCategoryNumber = 0;
     // The last car's entries stay as they are.
     myData.playerCars[0] = true;
-    for (std::size_t i = 1; i < 45; ++i)
+    for (std::size_t i = 1; i < PlayerData::kCarCount - 1; ++i)
         myData.playerCars[i] = false;
-    for (std::size_t i = 0; i < 45; ++i)
+    for (std::size_t i = 0; i < PlayerData::kCarCount - 1; ++i)
         myData.defaultColors[i] = 0;
 
     GetScene().Prefs().SetInt(key_music, 1);  // written with the next flush
@@ -169,17 +218,26 @@ void DataManager::SaveFirstTimeData() {
 
 void DataManager::KeepOrphanAside(std::string_view name) {
     FileStore& files = GetScene().Files();
-    if (!files.Exists(name)) return;
-    RecordFile& file = name == ProfileFiles::kStatsFile ? statsFile_ : achievementsFile_;
-    if (auto kept = files.KeepAside(name, "orphaned")) {
-        GetScene().GetLog().Info(std::string(name) + " was found without myData.dat; kept it as " +
-                                 *kept + " before writing a new profile");
+    const EntryKind kind = files.KindOf(name);
+    if (kind == EntryKind::None) return;
+    const bool stats = name == ProfileFiles::kStatsFile;
+    RecordFile& file = stats ? statsFile_ : achievementsFile_;
+    Log& log = GetScene().GetLog();
+    if (kind == EntryKind::Directory) {
+        file.saveBlocked = true;
+        ReportInTheWay(name,
+                       stats ? WordsOf<PlayerStats>().what : WordsOf<AchievementsData>().what);
+        return;
+    }
+    auto kept = files.KeepAside(name, "orphaned");
+    if (kept) {
+        log.Info(std::string(name) + " was found without myData.dat; kept it as " + *kept +
+                 " before writing a new profile");
         return;
     }
     file.saveBlocked = true;
-    GetScene().GetLog().Info(std::string(name) +
-                             " was found without myData.dat and could not be kept aside; " +
-                             "it is left in place and will not be overwritten during this run");
+    log.Info(std::string(name) + " was found without myData.dat and could not be kept aside (" +
+             kept.error() + "); it is left in place and will not be overwritten during this run");
 }
 
 bool DataManager::SaveMyData() {
@@ -197,17 +255,21 @@ bool DataManager::SaveRecord(const Record& record, RecordFile& file) {
     if (!HasDataDirectory()) return false;
     const std::string name(file.name);
     if (file.saveBlocked) {
-        GetScene().GetLog().Info("not saving " + name +
-                                 ": the unreadable file there is kept as it is");
+        GetScene().GetLog().Info("not saving " + name + ": what is there is kept as it is");
         return false;
     }
     if (auto saved = GetScene().Files().WriteAtomic(file.name, Encode(record, file.libraryName));
         !saved) {
-        GetScene().GetLog().Info("saving " + name + " failed (" + saved.error() +
-                                 "); the file on disk keeps its previous contents");
+        SaveFailed(name, saved.error());
         return false;
     }
     return true;
+}
+
+void DataManager::SaveFailed(const std::string& name, const std::string& reason) {
+    GetScene().GetLog().Info("saving " + name + " failed (" + reason +
+                             "); the file on disk keeps its previous contents");
+    if (saveStatus_) saveStatus_ = Fail("saving " + name + " failed: " + reason);
 }
 
 void DataManager::SetIntData(const std::string& key, int value) {
@@ -216,11 +278,8 @@ void DataManager::SetIntData(const std::string& key, int value) {
         GetScene().GetLog().Info("preference key \"" + key + "\" refused");
         return;
     }
-    if (!HasDataDirectory()) return;
-    if (auto saved = prefs.Save(); !saved) {
-        GetScene().GetLog().Info(std::string("saving ") + Preferences::kFileName + " failed (" +
-                                 saved.error() + "); the file on disk keeps its previous contents");
-    }
+    if (!HasDataDirectory() || preferencesBlocked_) return;
+    if (auto saved = prefs.Save(); !saved) SaveFailed(Preferences::kFileName, saved.error());
 }
 
 int DataManager::GetIntData(const std::string& key) const {

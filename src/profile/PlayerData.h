@@ -6,11 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "profile/CarIndex.h"
+
 namespace korvex {
 
 // The player's profile, saved as myData.dat. Field order is the stream order.
 struct PlayerData {
-    static constexpr std::size_t kCarCount = 46;
+    static constexpr std::size_t kCarCount = CarIndex::kCount;
 
     // Absent (not just empty) until the profile is first saved; old files hold either.
     std::optional<std::string> playerName;

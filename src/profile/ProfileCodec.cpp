@@ -8,18 +8,17 @@
 #include <variant>
 
 #include "core/services/Json.h"
+#include "core/services/Utf8.h"
 #include "profile/nrbf/NrbfDocument.h"
-#include "profile/nrbf/NrbfError.h"
+#include "profile/nrbf/NrbfFailure.h"
 #include "profile/nrbf/NrbfReader.h"
 #include "profile/nrbf/NrbfWriter.h"
-#include "profile/nrbf/Utf8.h"
 
 namespace korvex {
 
 namespace {
 
 using nrbf::BinaryType;
-using nrbf::FailAt;
 using nrbf::MemberDeclaration;
 using nrbf::PrimitiveType;
 
@@ -97,6 +96,24 @@ MemberDeclaration Declare(std::string_view name, const std::array<Element, N>&) 
     return {name, BinaryType::PrimitiveArray, kElementType<Element>};
 }
 
+template <ProfileRecord Record>
+nrbf::ClassLayout LayoutOf() {
+    nrbf::ClassLayout layout{kClassName<Record>, {}};
+    const Record record{};
+    VisitFields(record, [&](std::string_view name, const auto& field) {
+        layout.members.push_back(Declare(name, field));
+    });
+    return layout;
+}
+
+// The three record classes, for streams whose class record leaves the member types out. All
+// three are known, so that a file of another record is still told apart from damage.
+std::span<const nrbf::ClassLayout> KnownLayouts() {
+    static const nrbf::ClassLayout layouts[] = {LayoutOf<PlayerData>(), LayoutOf<PlayerStats>(),
+                                                LayoutOf<AchievementsData>()};
+    return layouts;
+}
+
 // ---- writing
 
 class ValueWriter {
@@ -108,7 +125,7 @@ public:
 
     void operator()(std::string_view, const std::optional<std::string>& text) {
         if (text) {
-            out_.WriteObjectString(nextId_++, nrbf::ReplaceInvalidUtf8(*text));
+            out_.WriteObjectString(nextId_++, Utf8::ReplaceInvalid(*text));
         } else {
             out_.WriteObjectNull();
         }
@@ -146,15 +163,11 @@ std::vector<std::uint8_t> EncodeRecord(const Record& record, std::string_view li
     constexpr std::int32_t kRootId = 1;
     constexpr std::int32_t kLibraryId = 2;
 
-    std::vector<MemberDeclaration> members;
-    VisitFields(record, [&](std::string_view name, const auto& field) {
-        members.push_back(Declare(name, field));
-    });
-
+    static const nrbf::ClassLayout layout = LayoutOf<Record>();
     nrbf::NrbfWriter out;
     out.WriteHeader(kRootId);
-    out.WriteLibrary(kLibraryId, nrbf::ReplaceInvalidUtf8(libraryName));
-    out.WriteClassWithMembersAndTypes(kRootId, kClassName<Record>, members, kLibraryId);
+    out.WriteLibrary(kLibraryId, Utf8::ReplaceInvalid(libraryName));
+    out.WriteClassWithMembersAndTypes(kRootId, kClassName<Record>, layout.members, kLibraryId);
     ValueWriter values(out, kLibraryId + 1);
     VisitFields(record, values);
     values.WritePendingArrays();
@@ -188,61 +201,94 @@ std::string DescribeObject(const nrbf::ObjectRecord& object) {
     return "an object of class " + Quoted(std::get<nrbf::ClassObject>(object.body).name);
 }
 
-// Fills each field from the root object's member of the same name, wherever it stands.
+Failure DamagedAt(std::size_t at, const std::string& message) {
+    return Fail(DecodeProblem::Damaged, nrbf::FailAt(at, message).message);
+}
+
+// Fills each field from the root object's member of the same name, wherever it stands. The
+// first field that cannot be filled stops the reading; Finish tells how it went.
 class FieldReader {
 public:
     FieldReader(const nrbf::NrbfDocument& document, std::string_view className)
         : document_(document), root_(document.Root()), className_(className) {
         rootAt_ = document.objects.at(document.rootId).offset;
         if (root_.name != className) {
-            FailAt(rootAt_,
-                   "expected class " + std::string(className) + ", found " + Quoted(root_.name));
+            status_ = Fail(DecodeProblem::OtherClass,
+                           nrbf::FailAt(rootAt_, "expected class " + std::string(className) +
+                                                     ", found " + Quoted(root_.name))
+                               .message);
+            return;
         }
         for (const nrbf::Member& member : root_.members) {
             if (!members_.emplace(member.name, &member).second) {
-                FailAt(rootAt_,
-                       "member " + Quoted(member.name) + " appears twice in class " + className_);
+                status_ = DamagedAt(rootAt_, "member " + Quoted(member.name) +
+                                                 " appears twice in class " + className_);
+                return;
             }
         }
     }
 
-    void operator()(std::string_view name, std::int32_t& field) {
-        field = Take(name, field).value.primitive.AsInt32();
+    template <class Field>
+    void operator()(std::string_view name, Field& field) {
+        if (status_) status_ = Read(name, field);
     }
 
-    void operator()(std::string_view name, std::optional<std::string>& field) {
-        const nrbf::MemberValue& value = Take(name, field).value;
+    // How the fields were filled; every member of the class must have been used.
+    Result<void> Finish() const {
+        if (!status_) return status_;
+        for (const nrbf::Member& member : root_.members) {
+            if (!taken_.count(member.name)) {
+                return DamagedAt(rootAt_, "unexpected member " + Quoted(member.name) +
+                                              " in class " + className_);
+            }
+        }
+        return Ok();
+    }
+
+private:
+    Result<void> Read(std::string_view name, std::int32_t& field) {
+        NRBF_TRY_ASSIGN(const nrbf::Member* member, Take(name, field));
+        field = member->value.primitive.AsInt32();
+        return Ok();
+    }
+
+    Result<void> Read(std::string_view name, std::optional<std::string>& field) {
+        NRBF_TRY_ASSIGN(const nrbf::Member* member, Take(name, field));
+        const nrbf::MemberValue& value = member->value;
         if (value.kind == nrbf::MemberValue::Kind::Null) {
             field.reset();
-            return;
+            return Ok();
         }
-        const nrbf::ObjectRecord& object = Referenced(name, value, "a string");
-        const auto* text = std::get_if<nrbf::StringObject>(&object.body);
+        NRBF_TRY_ASSIGN(const nrbf::ObjectRecord* object, Referenced(name, value, "a string"));
+        const auto* text = std::get_if<nrbf::StringObject>(&object->body);
         if (text == nullptr) {
-            FailAt(value.offset, "member " + Quoted(name) + " refers to " + DescribeObject(object) +
-                                     ", expected a string");
+            return DamagedAt(value.offset, "member " + Quoted(name) + " refers to " +
+                                               DescribeObject(*object) + ", expected a string");
         }
         field = text->value;
+        return Ok();
     }
 
     template <class Element, std::size_t N>
-    void operator()(std::string_view name, std::array<Element, N>& field) {
-        const nrbf::MemberValue& value = Take(name, field).value;
+    Result<void> Read(std::string_view name, std::array<Element, N>& field) {
+        NRBF_TRY_ASSIGN(const nrbf::Member* member, Take(name, field));
+        const nrbf::MemberValue& value = member->value;
         const std::string expected = "an array of " + std::to_string(N) + " " +
                                      nrbf::PrimitiveTypeName(kElementType<Element>);
         if (value.kind == nrbf::MemberValue::Kind::Null) {
-            FailAt(value.offset, "member " + Quoted(name) + " is null, expected " + expected);
+            return DamagedAt(value.offset,
+                             "member " + Quoted(name) + " is null, expected " + expected);
         }
-        const nrbf::ObjectRecord& object = Referenced(name, value, expected);
-        const auto* array = std::get_if<nrbf::PrimitiveArray>(&object.body);
+        NRBF_TRY_ASSIGN(const nrbf::ObjectRecord* object, Referenced(name, value, expected));
+        const auto* array = std::get_if<nrbf::PrimitiveArray>(&object->body);
         if (array == nullptr || array->elementType != kElementType<Element>) {
-            FailAt(value.offset, "member " + Quoted(name) + " refers to " + DescribeObject(object) +
-                                     ", expected " + expected);
+            return DamagedAt(value.offset, "member " + Quoted(name) + " refers to " +
+                                               DescribeObject(*object) + ", expected " + expected);
         }
         if (array->length != N) {
-            FailAt(object.offset, "member " + Quoted(name) + " has " +
-                                      std::to_string(array->length) + " elements, expected " +
-                                      std::to_string(N));
+            return DamagedAt(object->offset, "member " + Quoted(name) + " has " +
+                                                 std::to_string(array->length) +
+                                                 " elements, expected " + std::to_string(N));
         }
         for (std::size_t i = 0; i < N; ++i) {
             if constexpr (std::is_same_v<Element, bool>) {
@@ -251,23 +297,14 @@ public:
                 field[i] = array->Int32At(i);
             }
         }
+        return Ok();
     }
 
-    void CheckNoMembersLeft() const {
-        for (const nrbf::Member& member : root_.members) {
-            if (!taken_.count(member.name)) {
-                FailAt(rootAt_,
-                       "unexpected member " + Quoted(member.name) + " in class " + className_);
-            }
-        }
-    }
-
-private:
     template <class Field>
-    const nrbf::Member& Take(std::string_view name, const Field& field) {
+    Result<const nrbf::Member*> Take(std::string_view name, const Field& field) {
         const auto it = members_.find(name);
         if (it == members_.end()) {
-            FailAt(rootAt_, "class " + className_ + " has no member " + Quoted(name));
+            return DamagedAt(rootAt_, "class " + className_ + " has no member " + Quoted(name));
         }
         const nrbf::Member& member = *it->second;
         const MemberDeclaration expected = Declare(name, field);
@@ -275,27 +312,28 @@ private:
             member.binaryType == expected.type &&
             (expected.type == BinaryType::String || member.primitiveType == expected.primitiveType);
         if (!sameType) {
-            FailAt(rootAt_,
-                   "member " + Quoted(name) + " of class " + className_ + " is declared as " +
-                       DescribeType(member.binaryType, member.primitiveType) + ", expected " +
-                       DescribeType(expected.type, expected.primitiveType));
+            return DamagedAt(
+                rootAt_, "member " + Quoted(name) + " of class " + className_ + " is declared as " +
+                             DescribeType(member.binaryType, member.primitiveType) + ", expected " +
+                             DescribeType(expected.type, expected.primitiveType));
         }
         taken_.emplace(member.name);
-        return member;
+        return &member;
     }
 
-    const nrbf::ObjectRecord& Referenced(std::string_view name, const nrbf::MemberValue& value,
-                                         const std::string& expected) const {
+    Result<const nrbf::ObjectRecord*> Referenced(std::string_view name,
+                                                 const nrbf::MemberValue& value,
+                                                 const std::string& expected) const {
         if (value.kind == nrbf::MemberValue::Kind::Primitive) {
-            FailAt(value.offset, "member " + Quoted(name) + " holds a value of type " +
-                                     nrbf::PrimitiveTypeName(value.primitive.type) + ", expected " +
-                                     expected);
+            return DamagedAt(value.offset, "member " + Quoted(name) + " holds a value of type " +
+                                               nrbf::PrimitiveTypeName(value.primitive.type) +
+                                               ", expected " + expected);
         }
         if (value.objectId == document_.rootId) {
-            FailAt(value.offset,
-                   "member " + Quoted(name) + " refers back to its own object (reference cycle)");
+            return DamagedAt(value.offset, "member " + Quoted(name) +
+                                               " refers back to its own object (reference cycle)");
         }
-        return *document_.Find(value.objectId);
+        return document_.Find(value.objectId);
     }
 
     const nrbf::NrbfDocument& document_;
@@ -304,6 +342,7 @@ private:
     std::size_t rootAt_ = 0;
     std::map<std::string, const nrbf::Member*, std::less<>> members_;
     std::set<std::string, std::less<>> taken_;
+    Result<void> status_;
 };
 
 // ---- JSON
@@ -372,25 +411,21 @@ std::vector<std::uint8_t> Encode(const AchievementsData& achievements,
 }
 
 template <ProfileRecord Record>
-DecodeResult<Record> Decode(std::span<const std::uint8_t> bytes) {
-    try {
-        const nrbf::NrbfDocument document = nrbf::NrbfReader::Read(bytes);
-        FieldReader reader(document, kClassName<Record>);
-        Record record;
-        VisitFields(record, reader);
-        reader.CheckNoMembersLeft();
-        const nrbf::ClassObject& root = document.Root();
-        std::string libraryName =
-            root.systemClass ? std::string() : document.libraries.at(root.libraryId);
-        return DecodeResult<Record>::Success(std::move(record), std::move(libraryName));
-    } catch (const nrbf::NrbfError& error) {
-        return DecodeResult<Record>::Failure(error.what());
-    }
+Result<Decoded<Record>> Decode(std::span<const std::uint8_t> bytes) {
+    const auto document = nrbf::NrbfReader::Read(bytes, KnownLayouts());
+    if (!document) return Fail(DecodeProblem::Damaged, document.error());
+    FieldReader reader(*document, kClassName<Record>);
+    Decoded<Record> decoded;
+    VisitFields(decoded.record, reader);
+    if (auto filled = reader.Finish(); !filled) return filled.failure();
+    const nrbf::ClassObject& root = document->Root();
+    if (!root.systemClass) decoded.libraryName = document->libraries.at(root.libraryId);
+    return decoded;
 }
 
-template DecodeResult<PlayerData> Decode<PlayerData>(std::span<const std::uint8_t>);
-template DecodeResult<PlayerStats> Decode<PlayerStats>(std::span<const std::uint8_t>);
-template DecodeResult<AchievementsData> Decode<AchievementsData>(std::span<const std::uint8_t>);
+template Result<Decoded<PlayerData>> Decode<PlayerData>(std::span<const std::uint8_t>);
+template Result<Decoded<PlayerStats>> Decode<PlayerStats>(std::span<const std::uint8_t>);
+template Result<Decoded<AchievementsData>> Decode<AchievementsData>(std::span<const std::uint8_t>);
 
 std::string ToJsonLine(const PlayerData& data) {
     return RecordToJson(data);

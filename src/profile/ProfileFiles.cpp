@@ -4,10 +4,10 @@ namespace korvex::ProfileFiles {
 
 std::string_view Describe(Problem problem) {
     switch (problem) {
-        case Problem::None:
-            return "read";
         case Problem::Missing:
             return "missing";
+        case Problem::InTheWay:
+            return "in the way";
         case Problem::Unreadable:
             return "unreadable";
         case Problem::OtherClass:
@@ -16,36 +16,35 @@ std::string_view Describe(Problem problem) {
     return "unreadable";
 }
 
-template <ProfileRecord Record>
-ReadOutcome<Record> Read(const FileStore& files) {
-    constexpr std::string_view name = FileOf<Record>();
-    ReadOutcome<Record> outcome;
-    if (!files.Exists(name)) {
-        outcome.problem = Problem::Missing;
-        outcome.reason = "no such file";
-        return outcome;
+Problem ProblemOf(const Failure& failure) {
+    for (const Problem problem : {Problem::Missing, Problem::InTheWay, Problem::OtherClass}) {
+        if (failure.Is(problem)) return problem;
     }
-    const auto bytes = files.Read(name);
-    if (!bytes) {
-        outcome.problem = Problem::Unreadable;
-        outcome.reason = bytes.error();
-        return outcome;
-    }
-    DecodeResult<Record> decoded = Decode<Record>(*bytes);
-    if (!decoded.ok()) {
-        // The codec words a stream of another record class this way; anything else is damage.
-        outcome.problem = decoded.error.starts_with("expected class ") ? Problem::OtherClass
-                                                                       : Problem::Unreadable;
-        outcome.reason = std::move(decoded.error);
-        return outcome;
-    }
-    outcome.value = std::move(decoded.value);
-    outcome.libraryName = std::move(decoded.libraryName);
-    return outcome;
+    return Problem::Unreadable;
 }
 
-template ReadOutcome<PlayerData> Read<PlayerData>(const FileStore&);
-template ReadOutcome<PlayerStats> Read<PlayerStats>(const FileStore&);
-template ReadOutcome<AchievementsData> Read<AchievementsData>(const FileStore&);
+template <ProfileRecord Record>
+Result<Decoded<Record>> Read(const FileStore& files) {
+    using ReadProblem = FileStore::ReadProblem;
+    const auto bytes = files.Read(FileOf<Record>());
+    if (!bytes) {
+        const Failure failure = bytes.failure();
+        if (failure.Is(ReadProblem::Missing)) return Fail(Problem::Missing, "no such file");
+        return Fail(failure.Is(ReadProblem::InTheWay) ? Problem::InTheWay : Problem::Unreadable,
+                    failure.message);
+    }
+    auto decoded = Decode<Record>(*bytes);
+    if (!decoded) {
+        const Failure failure = decoded.failure();
+        return Fail(
+            failure.Is(DecodeProblem::OtherClass) ? Problem::OtherClass : Problem::Unreadable,
+            failure.message);
+    }
+    return decoded;
+}
+
+template Result<Decoded<PlayerData>> Read<PlayerData>(const FileStore&);
+template Result<Decoded<PlayerStats>> Read<PlayerStats>(const FileStore&);
+template Result<Decoded<AchievementsData>> Read<AchievementsData>(const FileStore&);
 
 }  // namespace korvex::ProfileFiles

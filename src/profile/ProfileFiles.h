@@ -23,28 +23,26 @@ constexpr std::string_view FileOf() {
     }
 }
 
-enum class Problem { None, Missing, Unreadable, OtherClass };
-
-// A word or two for logs and error messages: "missing", "unreadable", "holds another class".
-std::string_view Describe(Problem problem);
-
-template <ProfileRecord Record>
-struct ReadOutcome {
-    Record value{};
-    std::string libraryName;
-    Problem problem = Problem::None;
-    std::string reason;  // empty when the file was read
-
-    bool ok() const { return problem == Problem::None; }
+// Why a record's file gave no record (the kind of Read's Failure).
+enum class Problem {
+    Missing = 1,  // nothing there
+    InTheWay,     // a directory stands at the file's name
+    Unreadable,   // not a file that can be read, or a damaged stream
+    OtherClass,   // a sound stream of another class
 };
 
-// Reads the record's file from the store and tells a missing file, one that cannot be read
-// and one that holds a stream of another class apart.
-template <ProfileRecord Record>
-ReadOutcome<Record> Read(const FileStore& files);
+// A word or two for logs and error messages: "missing", "in the way", "unreadable",
+// "holds another class".
+std::string_view Describe(Problem problem);
+// The problem a failure of Read names.
+Problem ProblemOf(const Failure& failure);
 
-extern template ReadOutcome<PlayerData> Read<PlayerData>(const FileStore&);
-extern template ReadOutcome<PlayerStats> Read<PlayerStats>(const FileStore&);
-extern template ReadOutcome<AchievementsData> Read<AchievementsData>(const FileStore&);
+// Reads the record's file from the store; the failure tells the problems above apart.
+template <ProfileRecord Record>
+Result<Decoded<Record>> Read(const FileStore& files);
+
+extern template Result<Decoded<PlayerData>> Read<PlayerData>(const FileStore&);
+extern template Result<Decoded<PlayerStats>> Read<PlayerStats>(const FileStore&);
+extern template Result<Decoded<AchievementsData>> Read<AchievementsData>(const FileStore&);
 
 }  // namespace korvex::ProfileFiles

@@ -9,13 +9,14 @@ namespace korvex {
 namespace {
 template <ProfileRecord Record>
 bool Report(const FileStore& files, std::ostream& out, std::ostream& err) {
-    const auto outcome = ProfileFiles::Read<Record>(files);
-    if (!outcome.ok()) {
+    const auto read = ProfileFiles::Read<Record>(files);
+    if (!read) {
         err << "korvex: " << files.Describe(ProfileFiles::FileOf<Record>()) << ": "
-            << ProfileFiles::Describe(outcome.problem) << " (" << outcome.reason << ")\n";
+            << ProfileFiles::Describe(ProfileFiles::ProblemOf(read.failure())) << " ("
+            << read.error() << ")\n";
         return false;
     }
-    out << ToJsonLine(outcome.value) << "\n";
+    out << ToJsonLine(read->record) << "\n";
     return true;
 }
 }  // namespace

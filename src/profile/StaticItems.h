@@ -22,6 +22,8 @@ public:
     void OnCreate() override;
     void OnDestroy() override;
 
+    // The four material lists one after the other: the body materials in car-index order.
+    std::vector<MaterialPtr> AllBodyMaterials() const;
     // The shared body material of a car index (0..45) across the four lists, or null.
     MaterialPtr BodyMaterialOf(int carIndex) const;
 };

@@ -24,7 +24,7 @@ double Rms(const std::vector<float>& s) {
 TEST(SoundBank, EverySoundIsAudibleUnclippedAndEndsWithoutAClick) {
     const std::pair<const char*, double> sounds[] = {
         {"button_click", 0.08}, {"explosion", 1.2}, {"pickup", 0.25}, {"speed_up", 0.3},
-        {"speed_down", 0.3},    {"coin", 0.3},      {"unlock", 1.0},
+        {"speed_down", 0.3},    {"coin", 0.3},      {"unlock", 1.0},  {"coin_collect", 1.75},
     };
     for (const auto& [name, seconds] : sounds) {
         SCOPED_TRACE(name);

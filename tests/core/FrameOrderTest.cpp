@@ -86,6 +86,44 @@ TEST(FrameOrder, ObjectsCreatedDuringATickStartNextFrameBeforeTheirFirstTick) {
     EXPECT_EQ(Take(log), (Log{"late:first", "late:tick", "late:late"}));
 }
 
+// Switches its target on at the start of each contact, as a car plays a pooled effect.
+class Switcher : public Behaviour {
+public:
+    explicit Switcher(SceneObject& target) : target_(target) {}
+    void OnTriggerContact(BoxCollider&) override {
+        if (SceneObject* t = target_.Get()) t->SetActive(true);
+    }
+
+private:
+    Handle<SceneObject> target_;
+};
+
+// Something a contact switches on ticks in the frame it is switched on, whether it is its first
+// time on (its first frame runs right after the trigger pass) or a later one.
+TEST(FrameOrder, WhatAContactSwitchesOnTicksInThatFrameTheFirstTimeAsLater) {
+    Log log;  // outlives the scene, whose teardown still logs
+    Scene scene;
+    SceneObject& effect = scene.CreateObject("effect");
+    effect.SetActive(false);
+    effect.AddComponent<Recorder>(log, "fx");
+    test::BoxAt(scene, "car", {0, 0, 0}).AddComponent<Switcher>(effect);
+    SceneObject& pickup = test::BoxAt(scene, "pickup", {5, 0, 0});
+    scene.RunFrame(1.0 / 60);
+    ASSERT_TRUE(Take(log).empty());
+
+    pickup.Xform().SetPosition({0.5f, 0, 0});
+    scene.RunFrame(1.0 / 60);
+    EXPECT_EQ(Take(log), (Log{"fx:create", "fx:enable", "fx:first", "fx:tick", "fx:late"}));
+
+    effect.SetActive(false);
+    pickup.Xform().SetPosition({5, 0, 0});
+    scene.RunFrame(1.0 / 60);
+    Take(log);
+    pickup.Xform().SetPosition({0.5f, 0, 0});
+    scene.RunFrame(1.0 / 60);
+    EXPECT_EQ(Take(log), (Log{"fx:enable", "fx:tick", "fx:late"}));
+}
+
 TEST(FrameOrder, InstantiateRunsCreateAtOnceAndFirstFrameNextFrame) {
     Log log;  // outlives the scene, whose teardown still logs
     Scene scene;
@@ -101,6 +139,49 @@ TEST(FrameOrder, InstantiateRunsCreateAtOnceAndFirstFrameNextFrame) {
     scene.RunFrame(1.0 / 60);
     EXPECT_EQ(Take(log), (Log{"root:first", "child:first", "root:tick", "child:tick", "root:late",
                               "child:late"}));
+}
+
+// Logs each service; the first one removes the second while it runs, once asked to.
+class LoggingService : public FrameService {
+public:
+    LoggingService(Log& log, std::string label) : log_(&log), label_(std::move(label)) {}
+    void ServiceFrame() override {
+        log_->push_back(label_);
+        if (removeOnService != nullptr) scene->RemoveFrameService(*removeOnService);
+    }
+    Scene* scene = nullptr;
+    FrameService* removeOnService = nullptr;
+
+private:
+    Log* log_;
+    std::string label_;
+};
+
+TEST(FrameOrder, FrameServicesRunAfterPostedEventsBeforeTheFrameInTheOrderAdded) {
+    Log log;
+    Scene scene;
+    scene.CreateObject("r").AddComponent<Recorder>(log, "r");
+    LoggingService first(log, "service1");
+    LoggingService second(log, "service2");
+    scene.AddFrameService(first);
+    scene.AddFrameService(second);
+    scene.AddFrameService(first);  // a second add changes nothing
+    scene.Post([&] { log.push_back("posted"); });
+    Take(log);
+
+    scene.RunFrame(1.0 / 60);
+    EXPECT_EQ(Take(log), (Log{"posted", "service1", "service2", "r:first", "r:tick", "r:late"}));
+    EXPECT_EQ(scene.FindService<LoggingService>(), &first);
+
+    // Removed during the pass: the removed service is not run in the same pass.
+    first.scene = &scene;
+    first.removeOnService = &second;
+    scene.RunFrame(1.0 / 60);
+    EXPECT_EQ(Take(log), (Log{"service1", "r:tick", "r:late"}));
+    scene.RemoveFrameService(first);
+    scene.RunFrame(1.0 / 60);
+    EXPECT_EQ(Take(log), (Log{"r:tick", "r:late"}));
+    EXPECT_EQ(scene.FindService<LoggingService>(), nullptr);
 }
 
 TEST(Lifecycle, InactiveObjectsAreCreatedOnFirstActivationAndTicksFollowActivity) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "core/physics/BoxCollider.h"
@@ -186,6 +188,44 @@ TEST_F(TriggerFixture, RestingBoxesMeetMovingOnesOfEveryWidth) {
         }
         scene.Destroy(&mover);
         Frame();
+    }
+}
+
+// A behaviour that is switched off or on its way out hears no more contacts: not when its
+// partner's collider goes in the same frame, and not while the whole scene is torn down.
+TEST(TriggerDelivery, DisabledAndDyingBehavioursGetNoCallbacks) {
+    struct Case {
+        const char* what;
+        std::function<void(Scene&, SceneObject& a, SceneObject& b)> end;
+    } cases[] = {
+        {"the scene is torn down", [](Scene&, SceneObject&, SceneObject&) {}},
+        {"a's recorder is destroyed with b",
+         [](Scene& scene, SceneObject& a, SceneObject& b) {
+             scene.Destroy(a.GetComponent<Recorder>());
+             scene.Destroy(&b);
+             scene.RunFrame(1.0 / 60);
+         }},
+        {"a's recorder is switched off and b destroyed",
+         [](Scene& scene, SceneObject& a, SceneObject& b) {
+             a.GetComponent<Recorder>()->SetEnabled(false);
+             scene.Destroy(&b);
+             scene.RunFrame(1.0 / 60);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log log;  // outlives the scene, whose teardown still logs
+        auto scene = std::make_unique<Scene>();
+        SceneObject& a = BoxAt(*scene, "a", {0, 0, 0});
+        a.AddComponent<Recorder>(log, "a");
+        SceneObject& b = BoxAt(*scene, "b", {0.5f, 0, 0});
+        b.AddComponent<Recorder>(log, "b");
+        scene->RunFrame(1.0 / 60);
+        ASSERT_EQ(Contacts(log), (Log{"a:contact b", "b:contact a"}));
+        c.end(*scene, a, b);
+        scene.reset();
+        EXPECT_NE(std::find(log.begin(), log.end(), "a:disable"), log.end());
+        EXPECT_EQ(Contacts(log), Log{});
     }
 }
 

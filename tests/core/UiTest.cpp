@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "core/scene/Scene.h"
 #include "core/ui/RectLayout.h"
 #include "core/ui/UiSystem.h"
@@ -23,7 +28,7 @@ struct UiFixture : testing::Test {
         o.AddComponent<RectLayout>(spec);
         o.AddComponent<Image>();
         auto& b = o.AddComponent<Button>();
-        b.AddListener([&counter] { ++counter; });
+        b.AddListener([&counter] { ++counter; }).Detach();
         return b;
     }
     void Pointer(bool held, Vec2 at) {
@@ -58,6 +63,21 @@ TEST_F(UiFixture, LayoutResolvesAnchorsPivotsAndScreenScale) {
     ASSERT_TRUE(scene.Ui().ScreenRectOf(o, scene.GetScreen(), r));
     EXPECT_FLOAT_EQ(r.width, 100);
     EXPECT_FLOAT_EQ(r.x + r.width, 1910) << "scaled about its pivot";
+}
+
+// A text grows with its own scale and its parents' (the renderer sizes its letters by it).
+TEST_F(UiFixture, DrawItemsCarryTheScaleOfTheirObjects) {
+    SceneObject& parent = scene.CreateObject("parent", &canvas);
+    parent.AddComponent<RectLayout>(RectSpec::At({0.5f, 0.5f}, {}, {400, 100}));
+    SceneObject& label = scene.CreateObject("label", &parent);
+    label.AddComponent<Text>("hi");
+    parent.Xform().SetLocalScale({1.5f, 1.5f, 1});
+    label.Xform().SetLocalScale({2, 2, 1});
+    scene.GetScreen() = {2560, 1440};
+    const auto items = scene.Ui().DrawList(scene.GetScreen());
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_FLOAT_EQ(items[0].scale, 3) << "the canvas's own scale is not counted";
+    EXPECT_FLOAT_EQ(items[0].rect.height, 100 * 3 * 2);
 }
 
 TEST_F(UiFixture, ClickNeedsPressAndReleaseOverTheSameButton) {
@@ -104,7 +124,7 @@ TEST_F(UiFixture, InputFieldTakesFocusTypingAndEndsEdit) {
     auto& field = o.AddComponent<InputField>();
     field.characterLimit = 5;
     std::string ended;
-    field.AddEndEditListener([&](const std::string& t) { ended = t; });
+    ListenerToken listening = field.AddEndEditListener([&](const std::string& t) { ended = t; });
     Tap({640, 360});
     ASSERT_TRUE(field.IsFocused());
     scene.GetInput().NewFrame();
@@ -129,13 +149,135 @@ TEST_F(UiFixture, SliderFollowsThePointer) {
     slider.maxValue = 10;
     slider.wholeNumbers = true;
     float seen = -1;
-    slider.AddListener([&](float v) { seen = v; });
+    ListenerToken listening = slider.AddListener([&](float v) { seen = v; });
     Pointer(true, {440 + 100, 360});
     EXPECT_EQ(slider.Value(), 3) << "100 of 400 pixels rounds 2.5 to a whole number";
     Pointer(true, {2000, 360});
     EXPECT_EQ(slider.Value(), 10);
     EXPECT_EQ(seen, 10);
     Pointer(false, {2000, 360});
+}
+
+// The three kinds of widget listener, each reached the way the widget calls it.
+struct ListenerKind {
+    const char* name;
+    std::function<ListenerToken(SceneObject&, int&)> add;
+    std::function<void(SceneObject&)> fire;
+};
+
+std::vector<ListenerKind> ListenerKinds() {
+    return {
+        {"button click",
+         [](SceneObject& o, int& n) {
+             return o.GetComponent<Button>()->AddListener([&n] { ++n; });
+         },
+         [](SceneObject& o) { o.GetComponent<Button>()->Click(); }},
+        {"slider value",
+         [](SceneObject& o, int& n) {
+             return o.GetComponent<Slider>()->AddListener([&n](float) { ++n; });
+         },
+         [](SceneObject& o) {
+             auto* s = o.GetComponent<Slider>();
+             s->SetValue(s->Value() > 0.5f ? 0 : 1);
+         }},
+        {"input field change",
+         [](SceneObject& o, int& n) {
+             return o.GetComponent<InputField>()->AddValueChangedListener(
+                 [&n](const std::string&) { ++n; });
+         },
+         [](SceneObject& o) { o.GetComponent<InputField>()->TypeText("x"); }},
+        {"input field end of edit",
+         [](SceneObject& o, int& n) {
+             return o.GetComponent<InputField>()->AddEndEditListener(
+                 [&n](const std::string&) { ++n; });
+         },
+         [](SceneObject& o) {
+             auto* f = o.GetComponent<InputField>();
+             f->Focus();
+             f->EndEdit();
+         }},
+    };
+}
+
+SceneObject& WidgetsObject(Scene& scene) {
+    SceneObject& o = scene.CreateObject("widgets");
+    o.AddComponent<Button>();
+    o.AddComponent<Slider>();
+    o.AddComponent<InputField>();
+    return o;
+}
+
+// A listener is called while its token lives and never after; moving the token moves the
+// registration, and Detach leaves it for the widget's life.
+TEST(ListenerTokens, EveryWidgetListenerLastsAsLongAsItsToken) {
+    for (const ListenerKind& kind : ListenerKinds()) {
+        SCOPED_TRACE(kind.name);
+        Scene scene;
+        SceneObject& o = WidgetsObject(scene);
+        int kept = 0, dropped = 0, moved = 0, detached = 0;
+        ListenerToken keep = kind.add(o, kept);
+        { ListenerToken gone = kind.add(o, dropped); }
+        ListenerToken from = kind.add(o, moved);
+        ListenerToken to = std::move(from);
+        EXPECT_FALSE(from.Active());
+        kind.add(o, detached).Detach();
+        kind.fire(o);
+        EXPECT_EQ(kept, 1);
+        EXPECT_EQ(dropped, 0);
+        EXPECT_EQ(moved, 1);
+        EXPECT_EQ(detached, 1);
+
+        keep.Remove();
+        to = ListenerToken();  // assigning over a token removes its listener
+        kind.fire(o);
+        EXPECT_EQ(kept, 1);
+        EXPECT_EQ(moved, 1);
+        EXPECT_EQ(detached, 2);
+        EXPECT_FALSE(keep.Active());
+    }
+}
+
+// One button, many owners coming and going: each owner's token takes its own listener away.
+TEST(ListenerTokens, OwnersThatComeAndGoLeaveNoListenersBehind) {
+    Scene scene;
+    auto& button = scene.CreateObject("toggle").AddComponent<Button>();
+    int calls = 0;
+    for (int owner = 0; owner < 5; ++owner) {
+        ListenerToken token = button.AddListener([&calls] { ++calls; });
+        EXPECT_EQ(button.ListenerCount(), 1u);
+        button.Click();
+    }
+    EXPECT_EQ(button.ListenerCount(), 0u);
+    EXPECT_EQ(calls, 5);
+}
+
+TEST(ListenerTokens, ListenersThatRemoveOthersOrOutliveTheWidgetAreSafe) {
+    auto scene = std::make_unique<Scene>();
+    SceneObject& o = scene->CreateObject("button");
+    auto& button = o.AddComponent<Button>();
+    int first = 0, second = 0, late = 0;
+    ListenerToken secondToken;
+    ListenerToken lateToken;
+    ListenerToken firstToken = button.AddListener([&] {
+        ++first;
+        secondToken.Remove();  // removed during the click: not called any more
+        // Added during the click: waits for the next one.
+        if (!lateToken.Active()) lateToken = button.AddListener([&late] { ++late; });
+    });
+    secondToken = button.AddListener([&second] { ++second; });
+    button.Click();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(late, 0);
+    button.Click();
+    EXPECT_EQ(late, 1);
+
+    // A token outliving its widget does nothing when it goes.
+    scene->Destroy(&o);
+    scene->RunFrame(1.0 / 60);
+    EXPECT_FALSE(firstToken.Active());
+    scene.reset();
+    firstToken.Remove();
 }
 
 }  // namespace

@@ -252,5 +252,43 @@ TEST(SoloCar, FollowCameraSettlesBehindTheCarAndLooksAtIt) {
     EXPECT_LT(Vec3::Angle(rig.Forward(), carPos - rig.Position()), 0.1f);
 }
 
+// A canister's burst is switched on in the trigger pass. It stays on for the same number of frames
+// the first time its pool entry is used and when the entry comes round again.
+TEST(SoloCar, FuelBurstLastsAsLongOnFirstUseAsOnReuse) {
+    SoloCarScene s;
+    auto& car = s.SpawnCar();
+    s.PassSpawnProtection();
+    SceneObject& burst = *car.fuelExploders[0];
+    auto framesOn = [&] {
+        car.currentFuel = 0;
+        s.Prop("Fuel", car.Xform().Position());
+        int frames = 0;
+        do {
+            s.runner.Frames(1);
+            ++frames;
+        } while (burst.ActiveSelf() && frames < 200);
+        return frames;
+    };
+    const int first = framesOn();
+    const int reuse = framesOn();
+    EXPECT_EQ(first, reuse);
+    EXPECT_GE(first, 60);
+    EXPECT_LE(first, 61);
+}
+
+// Every car binds the camera toggle on its first frame and takes its listener away when it goes.
+TEST(SoloCar, EachCarLeavesTheCameraToggleAsItFoundIt) {
+    SoloCarScene s;
+    auto* button = s.Named("CameraToggleButton").GetComponent<Button>();
+    for (int match = 0; match < 5; ++match) {
+        SCOPED_TRACE(::testing::Message() << "match " << match);
+        auto& car = s.SpawnCar();
+        EXPECT_EQ(button->ListenerCount(), 1u);
+        car.totalFuel = 0.5f;
+        s.runner.Seconds(1.1);
+        EXPECT_EQ(button->ListenerCount(), 0u);
+    }
+}
+
 }  // namespace
 }  // namespace korvex

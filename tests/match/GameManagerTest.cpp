@@ -9,11 +9,11 @@
 #include "arena/Block.h"
 #include "arena/GridManager.h"
 #include "arena/Pickup.h"
+#include "content/GameProbe.h"
 #include "core/render/Renderer.h"
 #include "core/services/Json.h"
 #include "profile/CarPaint.h"
 #include "profile/DataManager.h"
-#include "content/GameProbe.h"
 #include "support/GameSceneFixture.h"
 
 namespace korvex {

@@ -64,8 +64,11 @@ TEST(SceneWiring, WallsKeepTheCarOffTheOuterRing) {
     }
 }
 
+// Two games with different seeds have the same 200 points: the layout does not draw from the
+// game's generator.
 TEST(SceneWiring, SpawnPointsAreFixedDesignerPlaces) {
     GameSceneFixture a(1), b(99);
+    ASSERT_NE(&a.Manager(), &b.Manager());
     const auto& points = a.Manager().spawnPositions;
     ASSERT_EQ(points.size(), 200u);
     EXPECT_EQ(points, b.Manager().spawnPositions);
@@ -77,6 +80,65 @@ TEST(SceneWiring, SpawnPointsAreFixedDesignerPlaces) {
         distinct.insert({p.x, p.z});
     }
     EXPECT_EQ(distinct.size(), 200u);
+}
+
+// The x/z rectangle a box collider covers, in world space.
+struct Footprint {
+    float x0, x1, z0, z1;
+    bool Overlaps(const Footprint& o) const {
+        return x0 < o.x1 && o.x0 < x1 && z0 < o.z1 && o.z0 < z1;
+    }
+};
+
+Footprint FootprintAt(const BoxCollider& box, const Vec3& position) {
+    const Mat4& w = box.Object().Xform().WorldMatrix();
+    float hx = 0, hz = 0;
+    const float half[3] = {box.size.x / 2, box.size.y / 2, box.size.z / 2};
+    for (int k = 0; k < 3; ++k) {
+        hx += std::fabs(w.Column(k).x) * half[k];
+        hz += std::fabs(w.Column(k).z) * half[k];
+    }
+    return {position.x - hx, position.x + hx, position.z - hz, position.z + hz};
+}
+
+// A car spawned at any of the 200 points drives straight on (+z) through its 2 s of spawn
+// protection and a second more before anyone steers it, at 15 and then 16. Whatever the phase of
+// the blocks, no block's sliding path comes into that stretch: checked on the blocks as their
+// set-up drew them (size, tilt and path), for several games.
+TEST(SceneWiring, NoBlockReachesTheFirstStretchFromAnySpawnPoint) {
+    const float run = 15 * 2 + 16 * 1;
+    for (std::uint64_t seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
+        GameSceneFixture g(seed);
+        // The widest and longest car body.
+        float width = 0, length = 0;
+        for (const Template& t : g.Manager().singlePlayerCars) {
+            SceneObject& car = g.scene.Instantiate(t, {562, 0.6f, 562});
+            const BoxCollider& box = *car.GetComponent<SinglePlayerController>()->playerCollider;
+            width = std::max(width, box.size.x);
+            length = std::max(length, box.size.z);
+            g.scene.Destroy(&car);
+        }
+        g.runner.Frames(1);
+        std::vector<Footprint> paths;
+        for (const auto& h : g.Manager().blocks) {
+            const auto& box = *h->Object().GetComponent<BoxCollider>();
+            const Footprint a = FootprintAt(box, h->StartPos());
+            const Footprint b = FootprintAt(box, h->EndPos());
+            paths.push_back({std::min(a.x0, b.x0), std::max(a.x1, b.x1), std::min(a.z0, b.z0),
+                             std::max(a.z1, b.z1)});
+        }
+        const auto& points = g.Manager().spawnPositions;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const Vec3& p = points[i];
+            const Footprint stretch{p.x - width / 2, p.x + width / 2, p.z - length / 2,
+                                    p.z + run + length / 2};
+            for (std::size_t k = 0; k < paths.size(); ++k) {
+                EXPECT_FALSE(stretch.Overlaps(paths[k]))
+                    << "spawn point " << i << " at " << p << " meets block " << k;
+            }
+        }
+    }
 }
 
 TEST(SceneWiring, BlocksAndPickupsCarryTheirTagsAndColliders) {

@@ -147,8 +147,8 @@ TEST(UIManagerTest, EveryButtonPlaysTheClickSound) {
         return n;
     };
     int before = clicks();
-    for (const char* button : {"btn_PlayOnline", "btn_Garage", "btn_Achievements", "btn_Share",
-                               "btn_About", "btn_Help", "btn_Music"}) {
+    for (const char* button :
+         {"btn_PlayOnline", "btn_Share", "btn_About", "btn_Help", "btn_Music"}) {
         game.Click(button);
         EXPECT_EQ(clicks(), before + 1) << button;
         before = clicks();
@@ -159,6 +159,12 @@ TEST(UIManagerTest, EveryButtonPlaysTheClickSound) {
     EXPECT_EQ(clicks(), before + 1);
     before = clicks();
     game.Ui().connectingPanel->SetActive(false);
+    // The achievements screen and the garage, each left by its own back button.
+    for (const char* button : {"btn_Achievements", "btn_Back", "btn_Garage", "btn_Back"}) {
+        game.Click(button);
+        EXPECT_EQ(clicks(), before + 1) << button;
+        before = clicks();
+    }
     // Last: the solo button leaves the home screen.
     game.Click("btn_PlaySolo");
     EXPECT_EQ(clicks(), before + 1);

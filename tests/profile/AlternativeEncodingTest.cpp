@@ -128,9 +128,9 @@ TEST(AlternativeEncodingTest, ReadsTheSameProfileFromEveryAllowedEncoding) {
         c.expectedChange(expected);
 
         const auto result = Decode<PlayerData>(stream.Build());
-        ASSERT_TRUE(result.ok()) << result.error;
-        EXPECT_EQ(ToJsonLine(result.value), ToJsonLine(expected));
-        EXPECT_EQ(result.libraryName, c.expectedLibrary);
+        ASSERT_TRUE(result) << result.error();
+        EXPECT_EQ(ToJsonLine(result->record), ToJsonLine(expected));
+        EXPECT_EQ(result->libraryName, c.expectedLibrary);
     }
 }
 

@@ -6,9 +6,10 @@
 #include <map>
 #include <set>
 
-#include "core/render/Renderer.h"
-#include "profile/CarPaint.h"
 #include "content/CarCatalog.h"
+#include "core/render/Renderer.h"
+#include "profile/CarIndex.h"
+#include "profile/CarPaint.h"
 #include "support/GameLaunch.h"
 
 namespace korvex {
@@ -58,7 +59,7 @@ TEST(CatalogTest, ColoursVinylsAndTheSharedBodyMaterials) {
     EXPECT_EQ(items.mEpicCars.size(), 8u);
     EXPECT_EQ(items.mRewardCars.size(), 5u);
     std::set<const Material*> distinct;
-    for (int i = 0; i < CarCatalog::kCarCount; ++i) {
+    for (int i = 0; i < CarIndex::kCount; ++i) {
         MaterialPtr m = items.BodyMaterialOf(i);
         ASSERT_TRUE(m) << i;
         EXPECT_EQ(m->name, CarCatalog::BodyMaterialName(i));
@@ -80,9 +81,13 @@ TEST(CarPaintTest, ColoursBelow45AndVinylsOnWhiteFrom45) {
         Color color;
         TexturePtr detail;
     };
+    const int pastTheVinyls = 45 + static_cast<int>(vinyls.size());
     for (const Case& c :
          {Case{0, colors[0], nullptr}, Case{44, colors[44], nullptr},
-          Case{45, Color::White(), vinyls[0]}, Case{54, Color::White(), vinyls[9]}}) {
+          Case{45, Color::White(), vinyls[0]}, Case{54, Color::White(), vinyls[9]},
+          Case{pastTheVinyls - 1, Color::White(), vinyls.back()},
+          // No such vinyl: plain white, not the vinyl the car wore before.
+          Case{pastTheVinyls, Color::White(), nullptr}, Case{1000, Color::White(), nullptr}}) {
         // Each starts from a car that wears a vinyl, so a colour has to take it off.
         Material m("body", Color{0.2f, 0.3f, 0.4f, 1});
         m.SetTexture(Material::kDetailAlbedoMap, vinyls[3]);
@@ -136,7 +141,7 @@ TEST(CatalogPaintingTest, FirstLaunchGivesEveryGarageMaterialColourZero) {
     const StaticItems& items = *StaticItems::Instance;
     items.BodyMaterialOf(7)->SetTexture(Material::kDetailAlbedoMap, items.carVinyls[1]);
     game.Runner().Frames(1);
-    for (int i = 0; i < CarCatalog::kCarCount; ++i) {
+    for (int i = 0; i < CarIndex::kCount; ++i) {
         const MaterialPtr m = items.BodyMaterialOf(i);
         EXPECT_EQ(m->color(), game.Data().allColors[0]) << i;
         EXPECT_EQ(m->GetTexture(Material::kDetailAlbedoMap), nullptr) << i;

@@ -2,6 +2,7 @@
 // recovery from files that cannot be used, and saves cut short at every step.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -26,7 +27,7 @@ constexpr std::string_view kFixtureLibrary =
     "GameCode, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 template <ProfileRecord Record>
-DecodeResult<Record> DecodeFile(const std::string& dir) {
+Result<Decoded<Record>> DecodeFile(const std::string& dir) {
     return Decode<Record>(test::ReadFile(fs::path(dir) / ProfileFiles::FileOf<Record>()));
 }
 
@@ -40,33 +41,7 @@ PlayerData PlayedData() {
 }
 
 PlayerStats PlayedStats() {
-    PlayerStats s;
-    int v = 1;
-    for (std::int32_t* f : {&s.games,
-                            &s.kills,
-                            &s.carsUnlocked,
-                            &s.fuel,
-                            &s.speedUp,
-                            &s.speedDown,
-                            &s.bestSpeed,
-                            &s.bestTime,
-                            &s.bestScore,
-                            &s.bestRank,
-                            &s.lastScore,
-                            &s.total1st,
-                            &s.killsInOneGame,
-                            &s.fuelsInOneGame,
-                            &s.speedUpInOneGame,
-                            &s.speedDownInOneGame,
-                            &s.bestTimeWithoutKills,
-                            &s.achScore,
-                            &s.totalScoreShare,
-                            &s.totalAdsWatched,
-                            &s.totalChallengesCompleted,
-                            &s.totalSurviveTime}) {
-        *f = v++ * 11;
-    }
-    return s;
+    return profile_samples::DistinctStats(11, 11);
 }
 
 AchievementsData PlayedAchievements() {
@@ -93,7 +68,7 @@ FileBytes Fixture(const std::string& name) {
 
 template <ProfileRecord Record>
 Record FixtureRecord() {
-    return Decode<Record>(Fixture(std::string(ProfileFiles::FileOf<Record>()))).value;
+    return Decode<Record>(Fixture(std::string(ProfileFiles::FileOf<Record>())))->record;
 }
 
 TEST(DataManagerTest, FirstLaunchWritesTheDefaultsAndStartsTheTutorial) {
@@ -115,22 +90,23 @@ TEST(DataManagerTest, FirstLaunchWritesTheDefaultsAndStartsTheTutorial) {
     const auto data = DecodeFile<PlayerData>(dir);
     const auto stats = DecodeFile<PlayerStats>(dir);
     const auto achievements = DecodeFile<AchievementsData>(dir);
-    ASSERT_TRUE(data.ok() && stats.ok() && achievements.ok())
-        << data.error << stats.error << achievements.error;
+    ASSERT_TRUE(data && stats && achievements)
+        << data.error() << stats.error() << achievements.error();
     for (const std::string* library :
-         {&data.libraryName, &stats.libraryName, &achievements.libraryName}) {
+         {&data->libraryName, &stats->libraryName, &achievements->libraryName}) {
         EXPECT_EQ(*library, kKorvexLibraryName);
     }
-    EXPECT_EQ(data.value.playerName, std::optional<std::string>(""));
-    EXPECT_EQ(data.value.playerCoins, 0);
-    EXPECT_EQ(std::count(data.value.playerCars.begin(), data.value.playerCars.end(), true), 1);
-    EXPECT_TRUE(data.value.playerCars[0]);
-    EXPECT_EQ(std::count(data.value.defaultColors.begin(), data.value.defaultColors.end(), 0), 46);
-    EXPECT_EQ(stats.value.bestRank, 150);
-    EXPECT_EQ(stats.value, PlayerStats::FirstLaunch());
-    EXPECT_EQ(achievements.value, AchievementsData{});
-    EXPECT_EQ(game.Data().myData, data.value);
-    EXPECT_EQ(game.Data().myStats, stats.value);
+    EXPECT_EQ(data->record.playerName, std::optional<std::string>(""));
+    EXPECT_EQ(data->record.playerCoins, 0);
+    EXPECT_EQ(std::count(data->record.playerCars.begin(), data->record.playerCars.end(), true), 1);
+    EXPECT_TRUE(data->record.playerCars[0]);
+    EXPECT_EQ(std::count(data->record.defaultColors.begin(), data->record.defaultColors.end(), 0),
+              46);
+    EXPECT_EQ(stats->record.bestRank, 150);
+    EXPECT_EQ(stats->record, PlayerStats::FirstLaunch());
+    EXPECT_EQ(achievements->record, AchievementsData{});
+    EXPECT_EQ(game.Data().myData, data->record);
+    EXPECT_EQ(game.Data().myStats, stats->record);
     EXPECT_TRUE(game.Data().music);
 
     EXPECT_TRUE(game.Active("tutorialScreen"));
@@ -217,7 +193,7 @@ TEST(DataManagerTest, AProfileFromAnotherBuildIsSavedUnderItsOwnLibraryName) {
     }
     game.Data().myData.playerCoins += 10;
     ASSERT_TRUE(game.Data().SaveMyData());
-    EXPECT_EQ(DecodeFile<PlayerData>(dir).libraryName, kFixtureLibrary);
+    EXPECT_EQ(DecodeFile<PlayerData>(dir)->libraryName, kFixtureLibrary);
 }
 
 // ---- recovery
@@ -240,9 +216,9 @@ std::ostream& operator<<(std::ostream& os, const RecoveryCase& c) {
 template <ProfileRecord Record>
 void ExpectWrittenBack(const std::string& dir) {
     const auto read = DecodeFile<Record>(dir);
-    ASSERT_TRUE(read.ok()) << read.error;
-    EXPECT_EQ(read.value, Record::FirstLaunch());
-    EXPECT_EQ(read.libraryName, kFixtureLibrary);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(read->record, Record::FirstLaunch());
+    EXPECT_EQ(read->libraryName, kFixtureLibrary);
 }
 
 class RecoveryTest : public ::testing::TestWithParam<RecoveryCase> {};
@@ -352,20 +328,204 @@ TEST(DataManagerTest, FilesLeftWithoutAProfileAreKeptBeforeANewOneIsWritten) {
     EXPECT_TRUE(game.Logged("saving first game Data.."));
     EXPECT_NE(game.LogLineWith({"myStats.dat", "kept it as myStats.dat.orphaned-1"}), "");
     EXPECT_EQ(test::ReadFile(fs::path(dir) / "myStats.dat.orphaned-1"), Fixture("myStats.dat"));
-    EXPECT_EQ(DecodeFile<PlayerStats>(dir).value, PlayerStats::FirstLaunch());
+    EXPECT_EQ(DecodeFile<PlayerStats>(dir)->record, PlayerStats::FirstLaunch());
     EXPECT_TRUE(game.Active("tutorialScreen"));
 }
 
+// No directory, and a note of every attempt to change a file.
+class RecordingStore final : public FileStore {
+public:
+    std::vector<std::string> attempts;
+
+    bool HasDirectory() const override { return false; }
+    std::string Location() const override { return {}; }
+    EntryKind KindOf(std::string_view) const override { return EntryKind::None; }
+    Result<std::vector<std::uint8_t>> Read(std::string_view) const override {
+        return Fail(ReadProblem::Missing, "no data directory");
+    }
+    Result<void> WriteAtomic(std::string_view name, const std::vector<std::uint8_t>&) override {
+        attempts.push_back("write " + std::string(name));
+        return Fail("no data directory");
+    }
+    bool Remove(std::string_view name) override {
+        attempts.push_back("remove " + std::string(name));
+        return false;
+    }
+    Result<std::string> KeepAside(std::string_view name, std::string_view) override {
+        attempts.push_back("keep aside " + std::string(name));
+        return Fail("no data directory");
+    }
+    Result<void> CheckWritable() const override { return Fail("no data directory"); }
+};
+
 TEST(DataManagerTest, WithoutADataDirectoryNothingIsWritten) {
-    const bool before = fs::exists("/myData.dat") || fs::exists("/preferences.txt");
-    GameLaunch game("");
+    auto store = std::make_shared<RecordingStore>();
+    GameLaunch game{std::shared_ptr<FileStore>(store)};
     EXPECT_TRUE(game.Logged("no data directory: the profile is kept in memory only"));
     EXPECT_EQ(game.Data().myStats, PlayerStats::FirstLaunch());
+    game.Data().myStats.games = 3;
     EXPECT_FALSE(game.Data().SaveMyStats());
     game.Click("button_endTutorial");
     game.Click("btn_Music");
-    if (!before) {
-        EXPECT_FALSE(fs::exists("/myData.dat") || fs::exists("/preferences.txt"));
+    EXPECT_EQ(store->attempts, std::vector<std::string>{});
+    // Kept in memory on purpose: nothing to tell the player, nothing failed.
+    EXPECT_TRUE(game.Data().Notices().empty());
+    EXPECT_TRUE(game.Data().SaveStatus());
+}
+
+// ---- files that are not what they seem
+
+// Something in the place of a file that is not a file the game could replace: told on the
+// home screen at every launch, left alone, and never taken for a first launch.
+TEST(DataManagerTest, SomethingInTheWayOfAFileIsReportedAndLeftAlone) {
+    struct Case {
+        const char* file;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"myData.dat", "Your profile cannot be saved: something is in the way of myData.dat."},
+        {"myStats.dat", "Your statistics cannot be saved: something is in the way of myStats.dat."},
+        {"myAchievements.dat",
+         "Your achievement progress cannot be saved: something is in the "
+         "way of myAchievements.dat."},
+        {"preferences.txt",
+         "Your settings cannot be saved: something is in the way of preferences.txt."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string dir = FreshDataDir() + "/" + c.file;
+        fs::create_directories(dir);
+        InstallFixtureProfile(dir);
+        fs::remove(fs::path(dir) / c.file);
+        fs::create_directories(fs::path(dir) / c.file / "inside");
+        const auto before = FilesIn(dir);
+        for (int launch = 0; launch < 2; ++launch) {
+            GameLaunch game(dir);
+            EXPECT_TRUE(game.Logged("loading game Data.."));
+            EXPECT_EQ(game.Data().Notices(), std::vector<std::string>{c.notice});
+            EXPECT_TRUE(game.Active("profileNotice"));
+            EXPECT_EQ(game.Find("tutorialScreen"), nullptr) << "a returning player";
+            const std::string file = c.file;
+            EXPECT_EQ(game.Data().myData, file == "myData.dat" ? PlayerData::FirstLaunch()
+                                                               : FixtureRecord<PlayerData>());
+            EXPECT_EQ(game.Data().myStats, file == "myStats.dat" ? PlayerStats::FirstLaunch()
+                                                                 : FixtureRecord<PlayerStats>());
+            EXPECT_EQ(game.Data().myAchievements, file == "myAchievements.dat"
+                                                      ? AchievementsData::FirstLaunch()
+                                                      : FixtureRecord<AchievementsData>());
+            EXPECT_EQ(game.Data().SaveMyData(), file != "myData.dat");
+            EXPECT_EQ(game.Data().SaveMyStats(), file != "myStats.dat");
+            EXPECT_EQ(game.Data().SaveMyAchievements(), file != "myAchievements.dat");
+            game.Click("btn_Music");
+            EXPECT_TRUE(game.Data().SaveStatus()) << "withheld on purpose, not failed";
+        }
+        for (const std::string& name : FilesIn(dir)) {
+            EXPECT_TRUE(std::count(before.begin(), before.end(), name) || name == "preferences.txt")
+                << name << ": nothing is moved aside";
+        }
+        EXPECT_TRUE(fs::is_directory(fs::path(dir) / c.file / "inside"));
+    }
+}
+
+// Names that lead to what a plain read would hang on, exhaust memory on, or read as nothing:
+// each is kept aside like any unreadable file, and its record or setting starts again.
+TEST(DataManagerTest, FilesThatAreNotWhatTheySeemAreKeptAside) {
+    struct Case {
+        const char* label;
+        const char* file;
+        std::function<void(const fs::path&)> make;
+        const char* noticeStart;
+    };
+    const Case cases[] = {
+        {"a sparse profile of 8 GB", "myData.dat",
+         [](const fs::path& p) { fs::resize_file(p, std::uintmax_t{8} << 30); },
+         "Your profile could not be read and was reset"},
+        {"statistics that are a pipe", "myStats.dat",
+         [](const fs::path& p) {
+             fs::remove(p);
+             ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+         },
+         "Your statistics could not be read and were reset"},
+        {"settings that are a link to /dev/zero", "preferences.txt",
+         [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "Your settings could not be read and were reset"},
+        {"settings of 2 MiB of garbage", "preferences.txt",
+         [](const fs::path& p) { test::WriteFile(p, FileBytes(2 << 20, 0xA5)); },
+         "Your settings could not be read and were reset"},
+        {"settings that are not text", "preferences.txt",
+         [](const fs::path& p) {
+             test::WriteFile(p, FileBytes{'m', 'u', 's', 'i', 'c', 0, 1});
+         },
+         "Your settings could not be read and were reset"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string dir = FreshDataDir() + "/" + std::to_string(&c - cases);
+        fs::create_directories(dir);
+        InstallFixtureProfile(dir);
+        c.make(fs::path(dir) / c.file);
+        const std::string kept = std::string(c.file) + ".unreadable-1";
+        {
+            GameLaunch game(dir);
+            ASSERT_EQ(game.Data().Notices().size(), 1u);
+            const std::string& notice = game.Data().Notices()[0];
+            EXPECT_EQ(notice.rfind(c.noticeStart, 0), 0u) << notice;
+            EXPECT_NE(notice.find("the old file was kept as " + kept), std::string::npos) << notice;
+            EXPECT_TRUE(game.Active("profileNotice"));
+            EXPECT_EQ(game.Find("tutorialScreen"), nullptr);
+            EXPECT_TRUE(game.Data().SaveStatus()) << game.Data().SaveStatus().error();
+        }
+        EXPECT_TRUE(fs::exists(fs::symlink_status(fs::path(dir) / kept)));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(fs::path(dir) / c.file)))
+            << "a new file was written in its place";
+        GameLaunch next(dir);
+        EXPECT_TRUE(next.Data().Notices().empty());
+    }
+}
+
+// A data directory where nothing can be written: the game plays, and says so.
+TEST(DataManagerTest, WhereNothingCanBeSavedTheHomeScreenSaysSo) {
+    const std::string file = FreshDataDir() + "/a-file";
+    test::WriteFile(file, {'x'});
+    // /proc takes no new files, whoever asks.
+    for (const std::string& dir : {file, file + "/below", std::string("/proc")}) {
+        SCOPED_TRACE(dir);
+        GameLaunch game(dir);
+        ASSERT_FALSE(game.Data().Notices().empty());
+        EXPECT_EQ(game.Data().Notices()[0],
+                  "Nothing can be saved: the game cannot write to its data folder, so what you "
+                  "do now will be lost when it closes.");
+        EXPECT_FALSE(game.Data().SaveStatus());
+        EXPECT_NE(game.LogLineWith({"nothing can be saved"}), "");
+        game.Click("button_endTutorial");
+        EXPECT_TRUE(game.Active("profileNotice"));
+        EXPECT_FALSE(game.Data().SaveMyStats());
+    }
+    EXPECT_EQ(test::ReadFile(file), FileBytes{'x'});
+}
+
+// Where the file system has neither renames that refuse to replace nor hard links, a bad or
+// orphaned file still goes aside, and the new record is saved.
+TEST(DataManagerTest, FilesAreKeptAsideWithoutHardLinks) {
+    for (const bool orphan : {false, true}) {
+        SCOPED_TRACE(orphan ? "statistics without a profile" : "unreadable statistics");
+        const std::string dir = FreshDataDir() + (orphan ? "/orphan" : "/unreadable");
+        fs::create_directories(dir);
+        InstallFixtureProfile(dir);
+        const FileBytes stats = orphan ? Fixture("myStats.dat") : FileBytes{'b', 'a', 'd'};
+        test::WriteFile(fs::path(dir) / "myStats.dat", stats);
+        if (orphan) fs::remove(fs::path(dir) / "myData.dat");
+        const std::string kept = orphan ? "myStats.dat.orphaned-1" : "myStats.dat.unreadable-1";
+        {
+            auto files = std::make_shared<PosixFileStore>(dir);
+            files->SetMoveFeatures({false, false});
+            GameLaunch game(files);
+            EXPECT_EQ(game.Data().myStats, PlayerStats::FirstLaunch());
+            EXPECT_TRUE(game.Data().SaveMyStats());
+        }
+        EXPECT_EQ(test::ReadFile(fs::path(dir) / kept), stats);
+        GameLaunch next(dir);
+        EXPECT_EQ(next.Data().myStats, PlayerStats::FirstLaunch()) << "not the old statistics";
     }
 }
 

@@ -18,7 +18,7 @@ using profile_samples::ReadFixtureText;
 constexpr std::string_view kFixtureLibrary =
     "GameCode, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
-struct Decoded {
+struct DecodedFixture {
     std::string error;
     std::string json;
     std::string libraryName;
@@ -26,16 +26,16 @@ struct Decoded {
 };
 
 template <ProfileRecord Record>
-Decoded DecodeAs(const Bytes& bytes) {
-    const DecodeResult<Record> result = Decode<Record>(bytes);
-    if (!result.ok()) return {result.error, "", "", {}};
-    return {"", ToJsonLine(result.value), result.libraryName,
-            Encode(result.value, result.libraryName)};
+DecodedFixture DecodeAs(const Bytes& bytes) {
+    const auto result = Decode<Record>(bytes);
+    if (!result) return {result.error(), "", "", {}};
+    return {"", ToJsonLine(result->record), result->libraryName,
+            Encode(result->record, result->libraryName)};
 }
 
 struct FixtureCase {
     const char* stem;
-    Decoded (*decode)(const Bytes&);
+    DecodedFixture (*decode)(const Bytes&);
 };
 
 class FixtureTest : public ::testing::TestWithParam<FixtureCase> {};
@@ -45,7 +45,7 @@ TEST_P(FixtureTest, ReadsTheValuesTheReferenceSerializerReadsAndWritesTheSameByt
     const Bytes bytes = ReadFixture(stem + ".dat");
     ASSERT_FALSE(bytes.empty());
 
-    const Decoded decoded = GetParam().decode(bytes);
+    const DecodedFixture decoded = GetParam().decode(bytes);
     ASSERT_EQ(decoded.error, "");
     EXPECT_EQ(decoded.json, ReadFixtureText(stem + ".json"));
     EXPECT_EQ(decoded.libraryName, kFixtureLibrary);
@@ -56,7 +56,7 @@ TEST_P(FixtureTest, EveryTruncatedPrefixFailsWithATruncationMessage) {
     const Bytes bytes = ReadFixture(std::string(GetParam().stem) + ".dat");
     for (std::size_t size = 0; size < bytes.size(); ++size) {
         const Bytes prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
-        const Decoded decoded = GetParam().decode(prefix);
+        const DecodedFixture decoded = GetParam().decode(prefix);
         EXPECT_NE(decoded.error.find("truncated at byte " + std::to_string(size)),
                   std::string::npos)
             << "prefix of " << size << " bytes: " << decoded.error;
@@ -73,15 +73,17 @@ INSTANTIATE_TEST_SUITE_P(Nrbf, FixtureTest,
 
 TEST(FixtureContentTest, NullNameIsReadAsAbsentNotEmpty) {
     const auto result = Decode<PlayerData>(ReadFixture("myData_nullname.dat"));
-    ASSERT_TRUE(result.ok()) << result.error;
-    EXPECT_FALSE(result.value.playerName.has_value());
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_FALSE(result->record.playerName.has_value());
 }
 
 TEST(FixtureContentTest, FileOfAnotherRecordIsRefusedByClassName) {
     const auto result = Decode<PlayerData>(ReadFixture("myStats.dat"));
-    EXPECT_NE(result.error.find("expected class PlayerData, found 'PlayerStats'"),
+    ASSERT_FALSE(result);
+    EXPECT_TRUE(result.failure().Is(DecodeProblem::OtherClass));
+    EXPECT_NE(result.error().find("expected class PlayerData, found 'PlayerStats'"),
               std::string::npos)
-        << result.error;
+        << result.error();
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ struct MalformedCase {
     Bytes bytes;
     std::string expectedError;
     bool asAchievements = false;
+    DecodeProblem problem = DecodeProblem::Damaged;
 };
 
 TEST(MalformedStreamTest, EachFaultIsReportedByName) {
@@ -73,9 +74,9 @@ TEST(MalformedStreamTest, EachFaultIsReportedByName) {
          }),
          "unsupported record type code 99 at byte 445"},
         {"record type the reader does not take", PlayerDataWith([](auto& s) {
-             s.objects = Cat({s.objects, U8(3)});
+             s.objects = Cat({s.objects, U8(16)});
          }),
-         "unsupported record type ClassWithMembers"},
+         "unsupported record type ArraySingleObject"},
         {"member value record at top level", PlayerDataWith([](auto& s) {
              s.objects = Cat({s.objects, Reference(3)});
          }),
@@ -186,7 +187,8 @@ TEST(MalformedStreamTest, EachFaultIsReportedByName) {
         {"another class", PlayerDataWith([](auto& s) {
              s.classRecord = ClassRecord(1, "Korvex.PlayerData", PlayerDataMembers(), 2);
          }),
-         "expected class PlayerData, found 'Korvex.PlayerData' at byte 30"},
+         "expected class PlayerData, found 'Korvex.PlayerData' at byte 30", false,
+         DecodeProblem::OtherClass},
         {"missing member", PlayerDataWith([](auto& s) {
              auto members = PlayerDataMembers();
              members.erase(members.begin() + 2);
@@ -201,6 +203,18 @@ TEST(MalformedStreamTest, EachFaultIsReportedByName) {
              s.colors = Cat({s.colors, I32(0)});
          }),
          "unexpected member 'extra' in class PlayerData"},
+        {"member without a type that the class does not have", PlayerDataWith([](auto& s) {
+             auto names = std::vector<std::string>{
+                 "playerName",        "playerCoins", "defaultCar",    "carSelectNumber",
+                 "carCategoryNumber", "playerCars",  "defaultColors", "extra"};
+             s.classRecord = ClassWithoutTypesRecord(1, "PlayerData", names, 2);
+             s.colors = Cat({s.colors, Null()});
+         }),
+         "unexpected member 'extra' in class PlayerData"},
+        {"class without member types cut short", PlayerDataWith([](auto& s) {
+             s.classRecord = Cat({U8(3), I32(1), Str("PlayerData"), I32(1000)});
+         }),
+         "while reading members of class 'PlayerData'"},
         {"member named twice", PlayerDataWith([](auto& s) {
              s.classRecord =
                  ClassRecord(1, "PlayerData", MembersWith(2, IntMember("playerCoins")), 2);
@@ -268,12 +282,6 @@ TEST(MalformedStreamTest, EachFaultIsReportedByName) {
              s.colors = {};
          }),
          "member 'defaultColors' is null"},
-        {"Boolean element that is neither 0 nor 1", PlayerDataWith([](auto& s) {
-             Bytes cars = BoolArray(4, SampleCars());
-             cars[10 + 3] = 2;
-             s.objects = Cat({cars, IntArray(5, SampleColors())});
-         }),
-         "Boolean element 3 is 2, not 0 or 1 at byte 208"},
         {"jagged BinaryArray", PlayerDataWith([](auto& s) {
              s.objects = Cat({BoolArray(4, SampleCars()), U8(7), I32(5), U8(1), I32(1), I32(46)});
          }),
@@ -311,9 +319,11 @@ TEST(MalformedStreamTest, EachFaultIsReportedByName) {
     };
     for (const MalformedCase& c : cases) {
         SCOPED_TRACE(c.label);
-        const std::string error = c.asAchievements ? Decode<AchievementsData>(c.bytes).error
-                                                   : Decode<PlayerData>(c.bytes).error;
-        EXPECT_NE(error.find(c.expectedError), std::string::npos) << "got: " << error;
+        const Failure failure = c.asAchievements ? Decode<AchievementsData>(c.bytes).failure()
+                                                 : Decode<PlayerData>(c.bytes).failure();
+        EXPECT_NE(failure.message.find(c.expectedError), std::string::npos)
+            << "got: " << failure.message;
+        EXPECT_TRUE(failure.Is(c.problem)) << "kind " << failure.kind;
     }
 }
 

@@ -57,9 +57,9 @@ std::vector<InteropFile> InteropFiles() {
 template <ProfileRecord Record>
 std::string DecodeToJson(const Bytes& bytes) {
     const auto result = Decode<Record>(bytes);
-    if (!result.ok()) return "error: " + result.error;
-    if (result.libraryName != kKorvexLibraryName) return "library: " + result.libraryName;
-    return ToJsonLine(result.value);
+    if (!result) return "error: " + result.error();
+    if (result->libraryName != kKorvexLibraryName) return "library: " + result->libraryName;
+    return ToJsonLine(result->record);
 }
 
 std::string DecodeAnyToJson(const std::string& stem, const Bytes& bytes) {

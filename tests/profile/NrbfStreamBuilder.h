@@ -111,6 +111,26 @@ inline Bytes SystemClassRecord(std::int32_t id, std::string_view className,
     return Cat({U8(4), ClassInfo(id, className, members)});
 }
 
+// ClassWithMembers (3) and SystemClassWithMembers (2): member names without their types.
+inline Bytes ClassInfoWithoutTypes(std::int32_t id, std::string_view className,
+                                   const std::vector<std::string>& memberNames) {
+    Bytes out = Cat({I32(id), Str(className), I32(static_cast<std::int32_t>(memberNames.size()))});
+    for (const std::string& name : memberNames)
+        out = Cat({out, Str(name)});
+    return out;
+}
+
+inline Bytes ClassWithoutTypesRecord(std::int32_t id, std::string_view className,
+                                     const std::vector<std::string>& memberNames,
+                                     std::int32_t libraryId) {
+    return Cat({U8(3), ClassInfoWithoutTypes(id, className, memberNames), I32(libraryId)});
+}
+
+inline Bytes SystemClassWithoutTypesRecord(std::int32_t id, std::string_view className,
+                                           const std::vector<std::string>& memberNames) {
+    return Cat({U8(2), ClassInfoWithoutTypes(id, className, memberNames)});
+}
+
 inline Bytes ObjectString(std::int32_t id, std::string_view text, int lengthWidth = 1) {
     return Cat({U8(6), I32(id), Str(text, lengthWidth)});
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "profile/AchievementsData.h"
@@ -29,6 +30,43 @@ inline std::string ReadFixtureText(const std::string& name) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
     return text;
+}
+
+// The statistics' fields with their stream names, in stream order.
+inline std::vector<std::pair<std::string, std::int32_t*>> StatsFields(PlayerStats& s) {
+    return {{"games", &s.games},
+            {"kills", &s.kills},
+            {"carsUnlocked", &s.carsUnlocked},
+            {"fuel", &s.fuel},
+            {"speedUp", &s.speedUp},
+            {"speedDown", &s.speedDown},
+            {"bestSpeed", &s.bestSpeed},
+            {"bestTime", &s.bestTime},
+            {"bestScore", &s.bestScore},
+            {"bestRank", &s.bestRank},
+            {"lastScore", &s.lastScore},
+            {"total1st", &s.total1st},
+            {"killsInOneGame", &s.killsInOneGame},
+            {"fuelsInOneGame", &s.fuelsInOneGame},
+            {"speedUpInOneGame", &s.speedUpInOneGame},
+            {"speedDownInOneGame", &s.speedDownInOneGame},
+            {"bestTimeWithoutKills", &s.bestTimeWithoutKills},
+            {"achScore", &s.achScore},
+            {"totalScoreShare", &s.totalScoreShare},
+            {"totalAdsWatched", &s.totalAdsWatched},
+            {"totalChallengesCompleted", &s.totalChallengesCompleted},
+            {"totalSurviveTime", &s.totalSurviveTime}};
+}
+
+// Statistics whose fields all differ (first, first + step, ...), so a swapped pair shows.
+inline PlayerStats DistinctStats(std::int32_t first, std::int32_t step) {
+    PlayerStats s;
+    std::int32_t v = first;
+    for (auto& [name, field] : StatsFields(s)) {
+        *field = v;
+        v += step;
+    }
+    return s;
 }
 
 inline std::vector<bool> SampleCars() {

@@ -17,9 +17,9 @@ constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 template <ProfileRecord Record>
 void ExpectRoundTrip(const Record& record, std::string_view libraryName) {
     const auto result = Decode<Record>(Encode(record, libraryName));
-    ASSERT_TRUE(result.ok()) << result.error;
-    EXPECT_EQ(result.value, record) << ToJsonLine(result.value);
-    EXPECT_EQ(result.libraryName, libraryName);
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(result->record, record) << ToJsonLine(result->record);
+    EXPECT_EQ(result->libraryName, libraryName);
 }
 
 struct NamedPlayerData {
@@ -66,38 +66,13 @@ TEST(RoundTripTest, PlayerDataKeepsEveryValue) {
 TEST(RoundTripTest, AbsentAndEmptyNamesStayDistinct) {
     const auto absent = Decode<PlayerData>(Encode(WithName(std::nullopt)));
     const auto empty = Decode<PlayerData>(Encode(WithName("")));
-    ASSERT_TRUE(absent.ok() && empty.ok()) << absent.error << empty.error;
-    EXPECT_EQ(absent.value.playerName, std::nullopt);
-    EXPECT_EQ(empty.value.playerName, std::optional<std::string>(""));
+    ASSERT_TRUE(absent && empty) << absent.error() << empty.error();
+    EXPECT_EQ(absent->record.playerName, std::nullopt);
+    EXPECT_EQ(empty->record.playerName, std::optional<std::string>(""));
 }
 
 TEST(RoundTripTest, StatsAndAchievementsKeepEveryValue) {
-    PlayerStats stats;
-    std::int32_t next = -11;
-    for (std::int32_t* field : {&stats.games,
-                                &stats.kills,
-                                &stats.carsUnlocked,
-                                &stats.fuel,
-                                &stats.speedUp,
-                                &stats.speedDown,
-                                &stats.bestSpeed,
-                                &stats.bestTime,
-                                &stats.bestScore,
-                                &stats.bestRank,
-                                &stats.lastScore,
-                                &stats.total1st,
-                                &stats.killsInOneGame,
-                                &stats.fuelsInOneGame,
-                                &stats.speedUpInOneGame,
-                                &stats.speedDownInOneGame,
-                                &stats.bestTimeWithoutKills,
-                                &stats.achScore,
-                                &stats.totalScoreShare,
-                                &stats.totalAdsWatched,
-                                &stats.totalChallengesCompleted,
-                                &stats.totalSurviveTime}) {
-        *field = next++ * 1000;  // distinct, so a swapped pair of fields shows
-    }
+    PlayerStats stats = profile_samples::DistinctStats(-11000, 1000);
     stats.totalSurviveTime = kMax;
     ExpectRoundTrip(stats, kKorvexLibraryName);
     ExpectRoundTrip(PlayerStats::FirstLaunch(), "Other, Version=2.0.0.0");
@@ -117,8 +92,8 @@ TEST(RoundTripTest, NameThatIsNotUtf8IsWrittenWithReplacementCharacters) {
     const auto result =
         Decode<PlayerData>(Encode(WithName("a\xFF"
                                            "b\xC3")));
-    ASSERT_TRUE(result.ok()) << result.error;
-    EXPECT_EQ(result.value.playerName,
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(result->record.playerName,
               "a\xEF\xBF\xBD"
               "b\xEF\xBF\xBD");
 }

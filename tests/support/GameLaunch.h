@@ -42,9 +42,10 @@ struct TestDirCleanup {
 };
 
 // An empty directory of its own for the running test (the same one on every call in a test).
-inline std::string FreshDataDir() {
+// A new empty directory for this test; `suffix` tells several of one test apart.
+inline std::string FreshDataDir(const std::string& suffix = {}) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name() + suffix;
     for (char& c : name) {
         if (c == '/') c = '_';
     }
@@ -81,12 +82,15 @@ class GameLaunch {
 public:
     // Builds the game scene and runs `frames` frames.
     explicit GameLaunch(const std::string& dataDir, int frames = 1)
-        : files_(std::make_shared<PosixFileStore>(dataDir)),
-          scene_(SceneConfig{files_, 1}),
-          runner_(scene_, 1.0 / 60.0) {
-        BuildGameScene(scene_);
-        runner_.Frames(frames);
-    }
+        : GameLaunch(std::make_shared<PosixFileStore>(dataDir), frames) {}
+
+    // On a store set up by the test (a fault hook, missing file system features).
+    explicit GameLaunch(std::shared_ptr<PosixFileStore> files, int frames = 1)
+        : GameLaunch(files, files, frames) {}
+
+    // On any store; Files() is then not to be used.
+    explicit GameLaunch(std::shared_ptr<FileStore> store, int frames = 1)
+        : GameLaunch(nullptr, std::move(store), frames) {}
 
     Scene& GetScene() { return scene_; }
     PosixFileStore& Files() { return *files_; }
@@ -103,8 +107,8 @@ public:
     void Click(const std::string& name) {
         SceneObject* o = scene_.Find(name);
         ASSERT_NE(o, nullptr) << name << " is not active";
-        std::string error;
-        ASSERT_TRUE(runner_.Click(*o, &error)) << name << ": " << error;
+        const auto clicked = runner_.Click(*o);
+        ASSERT_TRUE(clicked) << name << ": " << clicked.error();
         runner_.Frames(1);
     }
     bool Logged(const std::string& line) { return scene_.GetLog().Contains(line); }
@@ -120,6 +124,12 @@ public:
     }
 
 private:
+    GameLaunch(std::shared_ptr<PosixFileStore> files, std::shared_ptr<FileStore> store, int frames)
+        : files_(std::move(files)), scene_(SceneConfig{std::move(store), 1}), runner_(scene_) {
+        BuildGameScene(scene_);
+        runner_.Frames(frames);
+    }
+
     std::shared_ptr<PosixFileStore> files_;
     Scene scene_;
     RunningSceneScope running_{scene_};

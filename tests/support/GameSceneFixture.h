@@ -11,13 +11,15 @@
 #include "match/UIManager.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/posix/PosixFileStore.h"
+#include "profile/DataManager.h"
 
 namespace korvex::testing {
 
 class GameSceneFixture {
 public:
     Scene scene;
-    RunningSceneScope running{scene};  // the fixture reads this scene's managers
+    // Calls from the test run in this scene (with two fixtures, the later one's until it goes).
+    RunningSceneScope running{scene};
     HeadlessRunner runner;
 
     explicit GameSceneFixture(std::uint64_t seed = 1, std::string dataDirectory = {})
@@ -27,13 +29,24 @@ public:
         runner.Frames(1);
         // A fresh data directory is a first launch: leave the tutorial for the home screen.
         if (SceneObject* end = scene.Find("button_endTutorial")) {
-            runner.Click(*end);
+            EXPECT_TRUE(runner.Click(*end));
             runner.Frames(1);
         }
     }
 
-    GameManager& Manager() { return *GameManager::Instance; }
-    UIManager& Ui() { return *UIManager::Instance; }
+    // This game's managers, also while another game's scope is the running one.
+    GameManager& Manager() {
+        RunningSceneScope here(scene);
+        return *GameManager::Instance;
+    }
+    UIManager& Ui() {
+        RunningSceneScope here(scene);
+        return *UIManager::Instance;
+    }
+    DataManager& Data() {
+        RunningSceneScope here(scene);
+        return *DataManager::Instance;
+    }
     SceneObject& Named(const char* name) {
         if (SceneObject* o = scene.Find(name)) return *o;
         return *scene.FindIncludingInactive(name);

@@ -13,6 +13,7 @@
 #include "core/render/Renderer.h"
 #include "core/scene/Scene.h"
 #include "core/ui/Widgets.h"
+#include "driving/CarLayers.h"
 #include "driving/SinglePlayerController.h"
 #include "match/GameManager.h"
 #include "platform/headless/HeadlessRunner.h"
@@ -57,7 +58,7 @@ public:
             "TestCar", [this, withChassis](SceneObject& root) {
                 Scene& s = root.GetScene();
                 root.tag = "Player";
-                root.layer = 10;
+                root.layer = CarLayers::kCarBody;
                 SceneObject& base = s.CreateObject("carBase", &root);
                 SceneObject* bodyParent = &base;
                 SceneObject* chassis = nullptr;

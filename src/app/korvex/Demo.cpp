@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "arena/ArenaGeometry.h"
 #include "arena/Block.h"
 #include "arena/Pickup.h"
 #include "core/math/Mathf.h"
@@ -23,8 +24,10 @@ constexpr float kHorizon = 1.8f;  // seconds looked ahead
 constexpr float kStep = 0.05f;
 constexpr float kCarRadius = 2.6f;
 // Inner faces of the walls, with room for the car's half length.
-constexpr float kWallLow = 79.0f + 3.5f;
-constexpr float kWallHigh = 1046.0f - 3.5f;
+constexpr float kCarHalfLength = 3.5f;
+constexpr float kWallLow = ArenaGeometry::kWallInnerLow + kCarHalfLength;
+constexpr float kWallHigh = ArenaGeometry::kWallInnerHigh - kCarHalfLength;
+constexpr float kCentre = ArenaGeometry::kCentre;
 
 struct Plan {
     float direction;  // held for `turnTime`, then straight
@@ -121,7 +124,7 @@ float DemoPilot::Steer(const SinglePlayerController& car) const {
             if (nearestGoal < std::numeric_limits<float>::max()) {
                 score -= nearestGoal;
             } else {
-                score -= 0.2f * std::hypot(562.0f - x, 562.0f - z);
+                score -= 0.2f * std::hypot(kCentre - x, kCentre - z);
             }
             // Prefer calm plans when they are as good.
             score -= plan.turnTime * 0.5f;
@@ -145,18 +148,25 @@ void DemoPilot::Drive(HeadlessRunner& runner, const SinglePlayerController& car)
     }
 }
 
-int RunHeadlessDemo(HeadlessRunner& runner, std::ostream& out) {
+int RunHeadlessDemo(HeadlessRunner& runner, std::ostream& out,
+                    const std::function<bool()>& stopRequested) {
     Scene& scene = runner.GetScene();
     runner.Frames(2);
     // A first launch opens on the tutorial; leave it for the home screen as a player would.
     if (SceneObject* end = scene.Find("button_endTutorial")) {
-        runner.Click(*end);
+        if (auto clicked = runner.Click(*end); !clicked) {
+            out << "demo: cannot leave the tutorial: " << clicked.error() << "\n";
+            return 1;
+        }
         runner.Frames(1);
     }
     SceneObject* play = scene.Find("btn_PlaySolo");
-    std::string why;
-    if (play == nullptr || !runner.Click(*play, &why)) {
-        out << "demo: cannot start a solo match" << (why.empty() ? "" : ": " + why) << "\n";
+    if (play == nullptr) {
+        out << "demo: cannot start a solo match: no play button\n";
+        return 1;
+    }
+    if (auto clicked = runner.Click(*play); !clicked) {
+        out << "demo: cannot start a solo match: " << clicked.error() << "\n";
         return 1;
     }
 
@@ -170,6 +180,7 @@ int RunHeadlessDemo(HeadlessRunner& runner, std::ostream& out) {
     const double limit = scene.GetTime().time + 600;
     bool timeUp = true;
     while (scene.GetTime().time < limit) {
+        if (stopRequested && stopRequested()) return 1;
         const auto* car = scene.FindComponent<SinglePlayerController>();
         if (car == nullptr || car->IsDead()) {
             if (seenCar) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 
 namespace korvex {
@@ -8,8 +9,10 @@ class HeadlessRunner;
 class Scene;
 class SinglePlayerController;
 
-// Plays one demo match headless and prints its result line. Returns the exit code.
-int RunHeadlessDemo(HeadlessRunner& runner, std::ostream& out);
+// Plays one demo match headless and prints its result line. Returns the exit code; stops
+// early (code 1, no result line) once stopRequested says so.
+int RunHeadlessDemo(HeadlessRunner& runner, std::ostream& out,
+                    const std::function<bool()>& stopRequested = {});
 
 // A simple pilot for the solo car: it tries a handful of short steering plans, drops those that
 // run into a wall or a block, and keeps the one that gets closest to a fuel canister.

@@ -1,5 +1,11 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <random>
 #include <string>
@@ -9,12 +15,16 @@
 #include "content/EmbeddedAssets.h"
 #include "content/GameProbe.h"
 #include "content/GameScene.h"
+#include "core/Result.h"
 #include "core/scene/Scene.h"
+#include "core/services/Utf8.h"
+#include "net/client/RoomClient.h"
 #include "platform/headless/AutomationScript.h"
 #include "platform/headless/CommandLine.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/posix/ConfigFile.h"
 #include "platform/posix/PosixFileStore.h"
+#include "profile/DataManager.h"
 #ifdef KORVEX_HAS_DESKTOP
 #include "platform/desktop/DesktopApp.h"
 #endif
@@ -22,6 +32,15 @@
 using namespace korvex;
 
 namespace {
+
+// A headless run that played but could not save the profile.
+constexpr int kExitNotSaved = 3;
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+void OnStopSignal(int signal) {
+    stopSignal = signal;
+}
 
 void LogLine(const std::string& line) {
     std::cerr << "log: " << line << "\n";
@@ -47,28 +66,83 @@ SceneConfig MakeConfig(const std::string& dataDir, std::uint64_t seed) {
     return SceneConfig{std::make_shared<PosixFileStore>(dataDir), seed, LoadSettings()};
 }
 
+// The room service of the game's scene: --server, else [online] server of the config file,
+// else the server on this machine's loopback port (started by the first Korvex that goes
+// online).
+net::RoomClientSettings RoomSettings(const CommandLine& cl, const Scene& scene) {
+    Result<net::RoomClientSettings> settings =
+        net::RoomClientSettings::FromConfig(scene.GetSettings(), cl.server);
+    if (settings) return *settings;
+    LogLine(settings.error() + "; using the server on this machine");
+    return {};
+}
+
+// A script file must be there and be a file before the game starts (and writes a first-launch
+// profile); "-" is standard input.
+Result<void> CheckScript(const std::string& path) {
+    if (path.empty() || path == "-") return Ok();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return Fail("cannot open script " + path + ": " + std::strerror(errno));
+    }
+    if (S_ISDIR(st.st_mode)) return Fail("cannot open script " + path + ": it is a directory");
+    return Ok();
+}
+
+// The run's exit code, made non-zero when a run that would have passed could not save.
+int WithSaveOutcome(Scene& scene, int code) {
+    RunningSceneScope running(scene);
+    const DataManager* data = DataManager::Instance;
+    if (data == nullptr || data->SaveStatus()) return code;
+    std::cerr << "korvex: the profile could not be saved: "
+              << Utf8::EscapeForMessage(data->SaveStatus().error()) << "\n";
+    return code == 0 ? kExitNotSaved : code;
+}
+
 int RunHeadless(const CommandLine& cl, const std::string& dataDir) {
     Scene scene(MakeConfig(dataDir, cl.seed.value_or(1)));
     scene.GetLog().SetSink(LogLine);
+    net::RoomClient room(scene, RoomSettings(cl, scene));
     BuildGameScene(scene);
     HeadlessRunner runner(scene, cl.dt.value_or(1.0 / 60.0));
-    if (cl.script.empty()) return RunHeadlessDemo(runner, std::cout);
+    if (cl.script.empty()) {
+        const int code = RunHeadlessDemo(runner, std::cout, [] { return stopSignal != 0; });
+        return WithSaveOutcome(scene, code);
+    }
 
     AutomationScript script(runner, std::cout, std::cerr,
                             [&scene] { return DescribeGameState(scene); });
-    if (cl.script == "-") return script.Run(std::cin, "<stdin>");
-    std::ifstream in(cl.script);
-    if (!in) {
-        std::cerr << "korvex: cannot open script " << cl.script << "\n";
-        return 2;
+    return WithSaveOutcome(scene, script.RunFile(cl.script));
+}
+
+// The demo plays in a scratch profile of its own, removed afterwards, also when the run is
+// interrupted (the signal is then raised again, so the exit status tells it).
+int RunHeadlessDemoInScratch(const CommandLine& cl) {
+    std::error_code ec;
+    std::string pattern =
+        (std::filesystem::temp_directory_path(ec) / "korvex-demo-XXXXXX").string();
+    if (ec || ::mkdtemp(pattern.data()) == nullptr) {
+        std::cerr << "korvex: cannot make a scratch directory for the demo: "
+                  << std::strerror(errno) << "\n";
+        return 1;
     }
-    return script.Run(in, cl.script);
+    const std::string scratch = pattern;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(signal, OnStopSignal);
+    const int code = RunHeadless(cl, scratch);
+    std::filesystem::remove_all(scratch, ec);
+    if (const int signal = stopSignal; signal != 0) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+    return code;
 }
 
 int RunWindow(const CommandLine& cl, const std::string& dataDir) {
 #ifdef KORVEX_HAS_DESKTOP
     Scene scene(MakeConfig(dataDir, cl.seed ? *cl.seed : std::random_device{}()));
     scene.GetLog().SetSink(LogLine);
+    net::RoomClient room(scene, RoomSettings(cl, scene));
     BuildGameScene(scene);
     DesktopOptions options;
     options.width = cl.width;
@@ -92,9 +166,15 @@ int RunWindow(const CommandLine& cl, const std::string& dataDir) {
 int ProfileShow(const std::string& dataDir);
 
 int main(int argc, char** argv) {
-    CommandLine cl = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
-    if (!cl.error.empty()) {
-        std::cerr << "korvex: " << cl.error << "\n\n" << CommandLine::Usage();
+    const auto parsed = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed) {
+        std::cerr << "korvex: " << Utf8::EscapeForMessage(parsed.error()) << "\n\n"
+                  << CommandLine::Usage();
+        return 2;
+    }
+    const CommandLine& cl = *parsed;
+    if (auto script = CheckScript(cl.script); !script) {
+        std::cerr << "korvex: " << Utf8::EscapeForMessage(script.error()) << "\n";
         return 2;
     }
     std::string dataDir = cl.dataDir.empty() ? DefaultDataDirectory() : cl.dataDir;
@@ -108,16 +188,8 @@ int main(int argc, char** argv) {
         case CommandLine::Mode::ProfileShow:
             return ProfileShow(dataDir);
         case CommandLine::Mode::Headless:
-            if (cl.script.empty() && cl.dataDir.empty()) {
-                // The demo plays in a scratch profile: it must not use up the player's own
-                // first launch (and its tutorial).
-                std::error_code ec;
-                auto scratch = std::filesystem::temp_directory_path(ec) /
-                               ("korvex-demo-" + std::to_string(std::random_device{}()));
-                int code = RunHeadless(cl, scratch.string());
-                std::filesystem::remove_all(scratch, ec);
-                return code;
-            }
+            // The demo must not use up the player's own first launch (and its tutorial).
+            if (cl.script.empty() && cl.dataDir.empty()) return RunHeadlessDemoInScratch(cl);
             return RunHeadless(cl, dataDir);
         case CommandLine::Mode::Window:
             return RunWindow(cl, dataDir);

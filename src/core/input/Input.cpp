@@ -7,6 +7,7 @@ void Input::NewFrame() {
     up_ = false;
     pressed_.fill(false);
     typed_.clear();
+    wheel_ = 0;
 }
 
 void Input::SetPointer(bool held, Vec2 position) {

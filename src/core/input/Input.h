@@ -42,12 +42,15 @@ public:
     bool KeyPressed(Key k) const { return pressed_[Index(k)]; }  // went down this frame
     bool KeyHeld(Key k) const { return keyHeld_[Index(k)]; }
     const std::string& TypedText() const { return typed_; }
+    // Mouse wheel notches turned this frame; positive away from the user (up the page).
+    float ScrollWheel() const { return wheel_; }
 
     // Backend side.
     void NewFrame();
     void SetPointer(bool held, Vec2 position);
     void SetKey(Key k, bool held);
     void AddTypedText(const std::string& text) { typed_ += text; }
+    void AddScrollWheel(float notches) { wheel_ += notches; }
 
 private:
     static std::size_t Index(Key k) { return static_cast<std::size_t>(k); }
@@ -60,6 +63,7 @@ private:
     std::array<bool, static_cast<std::size_t>(Key::Count)> pressed_{};
     std::array<bool, static_cast<std::size_t>(Key::Count)> keyHeld_{};
     std::string typed_;
+    float wheel_ = 0;
 };
 
 }  // namespace korvex

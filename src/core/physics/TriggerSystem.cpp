@@ -33,7 +33,8 @@ void Deliver(const Handle<BoxCollider>& receiver, const Handle<BoxCollider>& oth
     // Index loop: a handler may add components to its own object.
     for (std::size_t i = 0; i < obj.Components().size(); ++i) {
         auto* b = dynamic_cast<Behaviour*>(obj.Components()[i].get());
-        if (b == nullptr || !b->IsEnabled()) continue;
+        // Switched off or dying (also in a scene's teardown): no callbacks.
+        if (b == nullptr || !b->ReceivesCallbacks()) continue;
         Handle<Behaviour> keep(b);
         if (began) {
             b->OnTriggerContact(*o);

@@ -26,6 +26,9 @@ public:
     void SetEnabled(bool enabled);
     // Enabled, and its object is active in the hierarchy.
     bool IsActiveAndEnabled() const;
+    // May be called back by the engine (trigger contacts): switched on (OnEnable has run and
+    // OnDisable has not since) and not being destroyed. False throughout a scene's teardown.
+    bool ReceivesCallbacks() const { return enabledState_ && !destroyRequested_; }
 
     virtual void OnCreate() {}
     virtual void OnEnable() {}

@@ -26,14 +26,19 @@ Scene::Scene(const SceneConfig& config)
     : files_(config.files ? config.files : std::make_shared<NoFileStore>()),
       settings_(config.settings ? config.settings : std::make_shared<const Settings>()),
       prefs_(*files_),
-      random_(config.seed) {
-    if (files_->HasDirectory()) prefs_.Load();
-}
+      random_(config.seed) {}
 
 Scene::~Scene() {
     RunningSceneScope running(*this);
     tearingDown_ = true;
     routines_.Clear();
+    // Everything is dying from here on: the colliders' destruction below must not reach back
+    // into behaviours that have already been switched off.
+    for (auto& o : objects_) {
+        o->destroyRequested_ = true;
+        for (auto& c : o->components_)
+            c->destroyRequested_ = true;
+    }
     for (auto& o : objects_) {
         for (auto& c : o->components_) {
             if (c->enabledState_) {
@@ -84,7 +89,7 @@ void Scene::AttachComponent(SceneObject& object, std::unique_ptr<Component> comp
         buildBatch_.emplace_back(&c);
         return;
     }
-    if (object.ActiveInHierarchy() && !object.destroyRequested_) {
+    if ((object.ActiveInHierarchy() || object.createWhileInactive) && !object.destroyRequested_) {
         RunningSceneScope running(*this);
         c.created_ = true;
         c.OnCreate();
@@ -104,7 +109,9 @@ void Scene::EndBuild() {
     for (auto& h : batch) {
         Component* c = h.Get();
         if (c == nullptr || c->created_ || c->destroyRequested_) continue;
-        if (!c->object_->ActiveInHierarchy() || c->object_->destroyRequested_) continue;
+        if (!(c->object_->ActiveInHierarchy() || c->object_->createWhileInactive) ||
+            c->object_->destroyRequested_)
+            continue;
         c->created_ = true;
         c->OnCreate();
     }
@@ -222,6 +229,24 @@ void Scene::DeliverPosted() {
         e();
 }
 
+void Scene::AddFrameService(FrameService& service) {
+    if (std::find(frameServices_.begin(), frameServices_.end(), &service) == frameServices_.end())
+        frameServices_.push_back(&service);
+}
+
+void Scene::RemoveFrameService(FrameService& service) {
+    std::erase(frameServices_, &service);
+}
+
+void Scene::ServiceFrameServices() {
+    // Over a copy: a service may add or remove services (itself included) while it runs.
+    const std::vector<FrameService*> services = frameServices_;
+    for (FrameService* s : services) {
+        if (std::find(frameServices_.begin(), frameServices_.end(), s) != frameServices_.end())
+            s->ServiceFrame();
+    }
+}
+
 void Scene::RunFirstFrames() {
     auto batch = std::move(firstFrameQueue_);
     firstFrameQueue_.clear();
@@ -332,6 +357,7 @@ void Scene::RetractInstance(std::size_t slot, const void* instance) {
 void Scene::RunFrame(double realDeltaTime, const FrameHooks* hooks) {
     RunningSceneScope running(*this);
     DeliverPosted();
+    ServiceFrameServices();
     phase_ = 1;
     time_.Advance(realDeltaTime);
     audio_.SetClock(time_.unscaledTime);
@@ -341,6 +367,8 @@ void Scene::RunFrame(double realDeltaTime, const FrameHooks* hooks) {
     RunFirstFrames();
     phase_ = 3;
     triggers_.Pass();
+    // What a contact switched on ticks in this frame, whether it is its first time on or not.
+    RunFirstFrames();
     phase_ = 4;
     RunTicks(false);
     phase_ = 5;

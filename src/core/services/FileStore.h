@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,6 +16,20 @@ namespace korvex {
 // another directory.
 class FileStore {
 public:
+    // The largest file Read returns, far above any profile or settings file. A name can be
+    // made to lead to anything (a device, a pipe, a sparse file of gigabytes); none of it may
+    // hang the game or fill its memory.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+
+    // What stands at a name.
+    enum class EntryKind { None, File, Directory, Other };
+    // Why a Read failed (the kind of its Failure).
+    enum class ReadProblem {
+        Missing = 1,  // nothing at that name
+        InTheWay,     // a directory
+        Unreadable,   // not a regular file, larger than kMaxFileBytes, or refused by the system
+    };
+
     virtual ~FileStore() = default;
 
     static bool IsValidName(std::string_view name);
@@ -28,7 +43,10 @@ public:
         return Location() + "/" + std::string(name);
     }
 
-    virtual bool Exists(std::string_view name) const = 0;
+    virtual EntryKind KindOf(std::string_view name) const = 0;
+    // A regular file is there.
+    bool Exists(std::string_view name) const { return KindOf(name) == EntryKind::File; }
+    // The whole file. Only regular files are read, never blocking, at most kMaxFileBytes.
     virtual Result<std::vector<std::uint8_t>> Read(std::string_view name) const = 0;
     // Readers see the old file or the new one, never a part.
     virtual Result<void> WriteAtomic(std::string_view name,
@@ -37,6 +55,8 @@ public:
     // Moves `name` to a new name that does not exist yet ("<name>.<label>-1", "-2", ...) and
     // returns that name; the original file is never overwritten or lost.
     virtual Result<std::string> KeepAside(std::string_view name, std::string_view label) = 0;
+    // Whether files can be written here at all, found by trying.
+    virtual Result<void> CheckWritable() const = 0;
 };
 
 // No directory: nothing is read or written.
@@ -44,9 +64,9 @@ class NoFileStore final : public FileStore {
 public:
     bool HasDirectory() const override { return false; }
     std::string Location() const override { return {}; }
-    bool Exists(std::string_view) const override { return false; }
+    EntryKind KindOf(std::string_view) const override { return EntryKind::None; }
     Result<std::vector<std::uint8_t>> Read(std::string_view) const override {
-        return Fail("no data directory");
+        return Fail(ReadProblem::Missing, "no data directory");
     }
     Result<void> WriteAtomic(std::string_view, const std::vector<std::uint8_t>&) override {
         return Fail("no data directory");
@@ -55,6 +75,7 @@ public:
     Result<std::string> KeepAside(std::string_view, std::string_view) override {
         return Fail("no data directory");
     }
+    Result<void> CheckWritable() const override { return Fail("no data directory"); }
 };
 
 }  // namespace korvex

@@ -1,7 +1,10 @@
 #include "core/services/Preferences.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
+
+#include "core/services/Utf8.h"
 
 namespace korvex {
 
@@ -15,11 +18,21 @@ bool Preferences::IsValidKey(std::string_view key) {
     return true;
 }
 
-void Preferences::Load() {
+Result<void> Preferences::Load() {
     values_.clear();
+    keepFile_ = false;
     auto bytes = files_->Read(kFileName);
-    if (!bytes) return;
+    if (!bytes) {
+        if (bytes.failure().Is(FileStore::ReadProblem::Missing)) return Ok();
+        keepFile_ = true;
+        return bytes.failure();
+    }
     std::string text(bytes->begin(), bytes->end());
+    if (std::find(text.begin(), text.end(), '\0') != text.end() || Utf8::FindInvalid(text)) {
+        keepFile_ = true;
+        return Fail(FileStore::ReadProblem::Unreadable,
+                    files_->Describe(kFileName) + " is not a text file");
+    }
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
@@ -34,9 +47,13 @@ void Preferences::Load() {
         if (ec != std::errc() || ptr != end || begin == end) continue;
         values_[key] = value;
     }
+    return Ok();
 }
 
 Result<void> Preferences::Save() const {
+    if (keepFile_) {
+        return Fail(files_->Describe(kFileName) + " could not be read and is left as it is");
+    }
     std::string text;
     for (const auto& [k, v] : values_)
         text += k + "=" + std::to_string(v) + "\n";

@@ -15,8 +15,12 @@ public:
 
     explicit Preferences(FileStore& files) : files_(&files) {}
 
-    // Reads the stored values; a missing or damaged file gives an empty store.
-    void Load();
+    // Reads the stored values; no file gives an empty store, and so do damaged lines. A file
+    // that cannot be read at all (not a regular file, too large, not text) also gives an empty
+    // store and a failure (its kind a FileStore::ReadProblem), and is never written over:
+    // saves fail until the caller has moved it away and said so with FileMovedAway.
+    Result<void> Load();
+    void FileMovedAway() { keepFile_ = false; }
     // Writes atomically.
     Result<void> Save() const;
 
@@ -32,6 +36,7 @@ public:
 private:
     FileStore* files_;
     std::map<std::string, int, std::less<>> values_;
+    bool keepFile_ = false;  // the file there could not be read
 };
 
 }  // namespace korvex

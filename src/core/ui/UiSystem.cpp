@@ -1,9 +1,12 @@
 #include "core/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/input/Input.h"
 #include "core/scene/SceneObject.h"
+#include "core/ui/RectMask.h"
+#include "core/ui/ScrollRect.h"
 
 namespace korvex {
 
@@ -21,6 +24,24 @@ struct Affine {
     }
 };
 
+bool Overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width);
+    const float y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// The part of the screen a widget may draw in: everything, or a mask's rectangle.
+struct Clip {
+    bool on = false;
+    Rect rect;
+};
+
 struct Walker {
     const Screen& screen;
     float canvasScale;
@@ -31,7 +52,8 @@ struct Walker {
     bool hit = false;
 
     // `rect` is in unscaled canvas units of the parent; `toPixels` maps them to the screen.
-    void Visit(const SceneObject& obj, const Rect& parentRect, const Affine& toPixels) {
+    void Visit(const SceneObject& obj, const Rect& parentRect, const Affine& toPixels,
+               const Clip& clip = {}) {
         if (!obj.ActiveSelf() || hit) return;
         const auto* layout = obj.GetComponent<RectLayout>();
         Rect rect =
@@ -50,7 +72,7 @@ struct Walker {
             hit = true;
             return;
         }
-        if (out != nullptr) {
+        if (out != nullptr && (!clip.on || Overlaps(pixels, clip.rect))) {
             const auto* sel = obj.GetComponent<Selectable>();
             for (const auto& c : obj.Components()) {
                 auto* g = dynamic_cast<Graphic*>(c.get());
@@ -63,11 +85,15 @@ struct Walker {
                                : (sel->IsPressed() ? sel->pressedTint : sel->normalTint);
                     sel = nullptr;
                 }
-                out->push_back({g, pixels, obj.Xform().LocalEulerAngles().z, tint, canvas});
+                out->push_back({g, pixels, obj.Xform().LocalEulerAngles().z, tint, canvas, clip.on,
+                                clip.rect, mine.scale.y / canvasScale});
             }
         }
+        Clip inner = clip;
+        if (const auto* mask = obj.GetComponent<RectMask>(); mask != nullptr && mask->IsEnabled())
+            inner = {true, clip.on ? Intersect(clip.rect, pixels) : pixels};
         for (const Transform* child : obj.Xform().Children())
-            Visit(child->Object(), rect, mine);
+            Visit(child->Object(), rect, mine, inner);
     }
 };
 
@@ -127,19 +153,67 @@ bool UiSystem::ScreenRectOf(const SceneObject& object, const Screen& screen, Rec
 Graphic* UiSystem::HitTest(Vec2 pixel, const Screen& screen) const {
     auto items = DrawList(screen);
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        if (it->graphic->raycastTarget && it->rect.Contains(pixel)) return it->graphic;
+        if (it->graphic->raycastTarget && it->rect.Contains(pixel) &&
+            (!it->clipped || it->clip.Contains(pixel)))
+            return it->graphic;
     }
     return nullptr;
 }
 
-Selectable* UiSystem::SelectableFor(Graphic* hit) const {
+namespace {
+// The first enabled T on the hit graphic's object or an ancestor below its canvas.
+template <class T>
+T* NearestEnabled(Graphic* hit) {
     if (hit == nullptr) return nullptr;
     for (const Transform* t = &hit->Object().Xform(); t != nullptr; t = t->Parent()) {
-        if (auto* s = t->Object().GetComponent<Selectable>(); s != nullptr && s->IsEnabled())
-            return s;
+        if (auto* c = t->Object().GetComponent<T>(); c != nullptr && c->IsEnabled()) return c;
         if (t->Object().GetComponent<Canvas>() != nullptr) break;
     }
     return nullptr;
+}
+}  // namespace
+
+Selectable* UiSystem::SelectableFor(Graphic* hit) const {
+    return NearestEnabled<Selectable>(hit);
+}
+
+ScrollRect* UiSystem::ScrollRectFor(Graphic* hit) const {
+    return NearestEnabled<ScrollRect>(hit);
+}
+
+void UiSystem::ProcessScrolling(const Input& input, const Screen& screen) {
+    const float scale = CanvasScale(screen);
+    if (input.ScrollWheel() != 0) {
+        if (ScrollRect* s = ScrollRectFor(HitTest(input.PointerPosition(), screen)))
+            s->ScrollBy(-input.ScrollWheel() * s->wheelStep);
+    }
+    if (input.PointerDown()) {
+        ScrollRect* s = ScrollRectFor(HitTest(input.PointerDownPosition(), screen));
+        dragged_ = Handle<ScrollRect>(s);
+        dragStartOffset_ = s != nullptr ? s->Offset() : 0;
+        dragging_ = false;
+    }
+    ScrollRect* s = dragged_.Get();
+    if (s == nullptr) return;
+    if (!input.PointerHeld() || !s->Object().ActiveInHierarchy()) {
+        dragged_.Reset();
+        dragging_ = false;
+        return;
+    }
+    const float moved = (input.PointerPosition().y - input.PointerDownPosition().y) / scale;
+    if (!dragging_ && std::fabs(moved) >= s->dragThreshold) {
+        // A slider that can be moved keeps the press for itself.
+        if (auto* slider = dynamic_cast<Slider*>(pressed_.Get());
+            slider != nullptr && slider->interactable) {
+            dragged_.Reset();
+            return;
+        }
+        dragging_ = true;
+        // The press becomes the drag: the button it began on is not clicked.
+        if (Selectable* p = pressed_.Get()) p->pressed_ = false;
+        pressed_.Reset();
+    }
+    if (dragging_) s->SetOffset(dragStartOffset_ - moved);
 }
 
 void UiSystem::ProcessPointer(const Input& input, const Screen& screen) {
@@ -153,6 +227,7 @@ void UiSystem::ProcessPointer(const Input& input, const Screen& screen) {
         pressed_ = Handle<Selectable>(target);
         if (target != nullptr && target->interactable) target->pressed_ = true;
     }
+    ProcessScrolling(input, screen);
     if (auto* slider = dynamic_cast<Slider*>(pressed_.Get());
         slider != nullptr && slider->interactable && (input.PointerHeld() || input.PointerDown())) {
         Rect r;

@@ -35,24 +35,13 @@ void Canvas::OnDestroy() {
     GetScene().Ui().Unregister(*this);
 }
 
-void Button::Click() {
-    // Copy: a listener may add or remove listeners, or destroy this button.
-    auto listeners = listeners_;
-    for (auto& l : listeners)
-        l();
-}
-
 void Slider::SetValue(float v) {
     v = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
     if (wholeNumbers) v = std::round(v);
     bool changed = v != value_;
     value_ = v;
     UpdateVisuals();
-    if (changed) {
-        auto listeners = listeners_;
-        for (auto& l : listeners)
-            l(value_);
-    }
+    if (changed) listeners_.Invoke(value_);
 }
 
 float Slider::NormalizedValue() const {
@@ -79,9 +68,7 @@ void InputField::SetText(const std::string& t) {
     }
     text_ = std::move(cut);
     Refresh();
-    auto listeners = changed_;
-    for (auto& l : listeners)
-        l(text_);
+    changed_.Invoke(text_);
 }
 
 void InputField::Refresh() {
@@ -98,9 +85,7 @@ void InputField::EndEdit() {
     if (!focused_) return;
     focused_ = false;
     Refresh();
-    auto listeners = endEdit_;
-    for (auto& l : listeners)
-        l(text_);
+    endEdit_.Invoke(text_);
 }
 
 void InputField::TypeText(const std::string& typed) {

@@ -9,6 +9,7 @@
 #include "core/render/Texture.h"
 #include "core/scene/Component.h"
 #include "core/scene/Handle.h"
+#include "core/ui/ListenerList.h"
 
 namespace korvex {
 
@@ -82,22 +83,23 @@ private:
     bool pressed_ = false;
 };
 
+// Listeners of every widget stay registered while their token lives (see ListenerToken).
 class Button : public Selectable {
 public:
-    using Listener = std::function<void()>;
-    void AddListener(Listener l) { listeners_.push_back(std::move(l)); }
-    void RemoveAllListeners() { listeners_.clear(); }
-    std::size_t ListenerCount() const { return listeners_.size(); }
+    using Listener = ListenerList<>::Listener;
+    ListenerToken AddListener(Listener l) { return listeners_.Add(std::move(l)); }
+    void RemoveAllListeners() { listeners_.Clear(); }
+    std::size_t ListenerCount() const { return listeners_.Count(); }
     // Runs the click listeners (what a release over an interactable button does).
-    void Click();
+    void Click() { listeners_.Invoke(); }
 
 private:
-    std::vector<Listener> listeners_;
+    ListenerList<> listeners_;
 };
 
 class Slider : public Selectable {
 public:
-    using Listener = std::function<void(float)>;
+    using Listener = ListenerList<float>::Listener;
     float minValue = 0;
     float maxValue = 1;
     bool wholeNumbers = false;
@@ -109,17 +111,18 @@ public:
     // Value for a pointer at fraction f (0..1) of the slider's width.
     void SetFromFraction(float f) { SetValue(minValue + (maxValue - minValue) * f); }
     float NormalizedValue() const;
-    void AddListener(Listener l) { listeners_.push_back(std::move(l)); }
+    ListenerToken AddListener(Listener l) { return listeners_.Add(std::move(l)); }
+    std::size_t ListenerCount() const { return listeners_.Count(); }
 
 private:
     void UpdateVisuals();
     float value_ = 0;
-    std::vector<Listener> listeners_;
+    ListenerList<float> listeners_;
 };
 
 class InputField : public Selectable {
 public:
-    using Listener = std::function<void(const std::string&)>;
+    using Listener = ListenerList<const std::string&>::Listener;
     Handle<Text> textComponent;
     Handle<Text> placeholder;
     int characterLimit = 0;  // 0: no limit
@@ -128,8 +131,8 @@ public:
     // Sets the text (cut to the limit, at a whole UTF-8 character) and shows it.
     void SetText(const std::string& t);
     bool IsFocused() const { return focused_; }
-    void AddValueChangedListener(Listener l) { changed_.push_back(std::move(l)); }
-    void AddEndEditListener(Listener l) { endEdit_.push_back(std::move(l)); }
+    ListenerToken AddValueChangedListener(Listener l) { return changed_.Add(std::move(l)); }
+    ListenerToken AddEndEditListener(Listener l) { return endEdit_.Add(std::move(l)); }
     void OnCreate() override { Refresh(); }
 
     // Editing, driven by the pointer routing and typed text.
@@ -142,8 +145,8 @@ private:
     void Refresh();
     std::string text_;
     bool focused_ = false;
-    std::vector<Listener> changed_;
-    std::vector<Listener> endEdit_;
+    ListenerList<const std::string&> changed_;
+    ListenerList<const std::string&> endEdit_;
 };
 
 // Text floating in the world above its object (names above cars).

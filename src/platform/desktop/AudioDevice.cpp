@@ -8,13 +8,10 @@ AudioDevice::~AudioDevice() {
     Close();
 }
 
-bool AudioDevice::Open(std::string* error) {
-    if (device_ != 0) return true;
+Result<void> AudioDevice::Open() {
+    if (device_ != 0) return Ok();
     if (!initialised_) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            if (error != nullptr) *error = SDL_GetError();
-            return false;
-        }
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Fail(SDL_GetError());
         initialised_ = true;
     }
     SDL_AudioSpec want{};
@@ -27,12 +24,9 @@ bool AudioDevice::Open(std::string* error) {
     SDL_AudioSpec have{};
     // No allowed changes: SDL converts to whatever the hardware wants.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0) {
-        if (error != nullptr) *error = SDL_GetError();
-        return false;
-    }
+    if (device_ == 0) return Fail(SDL_GetError());
     SDL_PauseAudioDevice(device_, 0);
-    return true;
+    return Ok();
 }
 
 void AudioDevice::Close() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Result.h"
 #include "platform/desktop/AudioMixer.h"
 
 namespace korvex {
@@ -16,7 +17,7 @@ public:
     AudioDevice& operator=(const AudioDevice&) = delete;
 
     // False (with the reason) when there is no device to play on.
-    bool Open(std::string* error);
+    Result<void> Open();
     void Close();
     bool IsOpen() const { return device_ != 0; }
     AudioMixer& Mixer() { return mixer_; }

@@ -4,7 +4,6 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 
 #include "core/scene/Scene.h"
@@ -71,11 +70,11 @@ struct DesktopApp::Impl {
         if (options.screenshotPath.empty() || screenshotTaken) return;
         if (scene.GetTime().unscaledTime + 1e-9 < options.screenshotAfter) return;
         screenshotTaken = true;
-        std::string error;
         auto image = FrameGrabber::ReadBackBuffer(width, height);
-        if (!image || !PngWriter::WriteFile(*image, options.screenshotPath, &error)) {
-            std::cerr << "korvex: screenshot failed: " << (image ? error : "nothing rendered")
-                      << "\n";
+        const Result<void> written =
+            image ? PngWriter::WriteFile(*image, options.screenshotPath) : Fail("nothing rendered");
+        if (!written) {
+            std::cerr << "korvex: screenshot failed: " << written.error() << "\n";
             exitCode = 1;
         } else {
             std::cerr << "korvex: wrote " << options.screenshotPath << " (" << width << " x "
@@ -97,19 +96,21 @@ DesktopApp::~DesktopApp() {
     impl_->audio.Close();
 }
 
-bool DesktopApp::Open(std::string* error) {
+Result<void> DesktopApp::Open() {
     Impl& m = *impl_;
-    if (!m.window.Open("Korvex", m.options.width, m.options.height, m.options.fullscreen,
-                       m.options.openGlEs, error))
-        return false;
+    if (auto opened = m.window.Open("Korvex", m.options.width, m.options.height,
+                                    m.options.fullscreen, m.options.openGlEs);
+        !opened)
+        return opened;
     std::cerr << "korvex: " << m.window.RendererName() << "\n";
-    std::string why;
-    if (!m.fonts.Init(&why)) std::cerr << "korvex: no text: " << why << "\n";
-    if (!m.world.Init(error) || !m.ui.Init(error)) return false;
-    if (m.audio.Open(&why)) {
+    if (auto fonts = m.fonts.Init(); !fonts)
+        std::cerr << "korvex: no text: " << fonts.error() << "\n";
+    if (auto world = m.world.Init(); !world) return world;
+    if (auto ui = m.ui.Init(); !ui) return ui;
+    if (auto audio = m.audio.Open()) {
         m.scene.Audio().SetSink(&m.audio.Mixer());
     } else {
-        std::cerr << "korvex: no audio device (" << why << "); running silent\n";
+        std::cerr << "korvex: no audio device (" << audio.error() << "); running silent\n";
     }
     m.scene.Capture().SetProvider(
         [this](int scale) -> std::optional<CapturedImage> { return Capture(scale); });
@@ -118,7 +119,7 @@ bool DesktopApp::Open(std::string* error) {
     // A stall (a dragged window, a debugger) must not turn into one giant step of the game.
     if (time.maximumDeltaTime > 1e8f) time.maximumDeltaTime = 0.25f;
     m.events.SetTextInput(false);
-    return true;
+    return Ok();
 }
 
 std::optional<CapturedImage> DesktopApp::Capture(int scale) {
@@ -206,16 +207,7 @@ int DesktopApp::Run(const std::function<std::string()>& describeState) {
         bool fixed = m.options.fixedDt > 0;
         runner.SetFrameFunction([this, fixed](Scene&, double dt) { Frame(false, fixed ? dt : 0); });
         AutomationScript script(runner, std::cout, std::cerr, describeState);
-        if (m.options.scriptPath == "-") {
-            code = script.Run(std::cin, "<stdin>");
-        } else {
-            std::ifstream in(m.options.scriptPath);
-            if (!in) {
-                std::cerr << "korvex: cannot open script " << m.options.scriptPath << "\n";
-                return 2;
-            }
-            code = script.Run(in, m.options.scriptPath);
-        }
+        code = script.RunFile(m.options.scriptPath);
         // A picture asked for later than the script's end: keep the game running until then.
         while (code == 0 && !m.options.screenshotPath.empty() && !m.screenshotTaken &&
                !QuitRequested()) {
@@ -231,9 +223,8 @@ int DesktopApp::Run(const std::function<std::string()>& describeState) {
 int RunDesktop(Scene& scene, const DesktopOptions& options,
                std::function<std::string()> describeState) {
     DesktopApp app(scene, options);
-    std::string error;
-    if (!app.Open(&error)) {
-        std::cerr << "korvex: " << error << "\n";
+    if (auto opened = app.Open(); !opened) {
+        std::cerr << "korvex: " << opened.error() << "\n";
         return 1;
     }
     return app.Run(describeState);

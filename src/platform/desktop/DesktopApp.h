@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/Result.h"
 #include "core/services/ScreenCapture.h"
 
 namespace korvex {
@@ -41,7 +42,7 @@ public:
 
     // Opens the window and hooks the services into the scene. Audio is optional: without a
     // device the game runs silent.
-    bool Open(std::string* error);
+    Result<void> Open();
     // One frame: window events (and, with `takeInput`, the player's input), the scene's frame
     // with rendering, the picture if one is due, the swap and the pacing. `dt` > 0 is used as
     // the frame time, else the real time since the last frame.

@@ -80,6 +80,13 @@ EventPump::Result EventPump::Pump(Window& window, Input* input, const Screen& sc
                     {static_cast<float>(e.motion.x) * ppp, static_cast<float>(e.motion.y) * ppp});
                 UpdatePointer(*input);
                 break;
+            case SDL_MOUSEWHEEL: {
+                if (input == nullptr || e.wheel.which == SDL_TOUCH_MOUSEID) break;
+                float notches = e.wheel.preciseY;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+                input->AddScrollWheel(notches);
+                break;
+            }
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {

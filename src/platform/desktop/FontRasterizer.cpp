@@ -21,20 +21,17 @@ FontRasterizer::~FontRasterizer() {
     if (ready_) TTF_Quit();
 }
 
-bool FontRasterizer::Init(std::string* error) {
-    if (ready_) return true;
+Result<void> FontRasterizer::Init() {
+    if (ready_) return Ok();
     for (const char* path : {kRegularPath, kBoldPath}) {
         if (!std::ifstream(path)) {
-            *error = std::string("font not found: ") + path + " (Debian package fonts-dejavu-core)";
-            return false;
+            return Fail(std::string("font not found: ") + path +
+                        " (Debian package fonts-dejavu-core)");
         }
     }
-    if (TTF_Init() != 0) {
-        *error = TTF_GetError();
-        return false;
-    }
+    if (TTF_Init() != 0) return Fail(TTF_GetError());
     ready_ = true;
-    return true;
+    return Ok();
 }
 
 TTF_Font* FontRasterizer::Font(int pixelSize, bool bold) {

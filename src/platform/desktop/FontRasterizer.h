@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "core/Result.h"
 #include "platform/desktop/TextCache.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -24,7 +25,7 @@ public:
     FontRasterizer& operator=(const FontRasterizer&) = delete;
 
     // False (with the reason) when SDL_ttf or the font files are missing; text is then not drawn.
-    bool Init(std::string* error);
+    Result<void> Init();
     std::optional<TextImage> Rasterize(const TextKey& key);
     static void Release(const TextImage& image);
 

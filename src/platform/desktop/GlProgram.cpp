@@ -5,7 +5,8 @@
 namespace korvex {
 
 namespace {
-GLuint Compile(GLenum type, const std::string& source, std::string* log) {
+// The shader, or the compiler's log.
+Result<GLuint> Compile(GLenum type, const std::string& source) {
     GLuint s = glCreateShader(type);
     const char* text = source.c_str();
     glShaderSource(s, 1, &text, nullptr);
@@ -17,9 +18,8 @@ GLuint Compile(GLenum type, const std::string& source, std::string* log) {
         glGetShaderiv(s, GL_INFO_LOG_LENGTH, &length);
         std::vector<char> buffer(static_cast<std::size_t>(std::max(length, 1)));
         glGetShaderInfoLog(s, length, nullptr, buffer.data());
-        *log = buffer.data();
         glDeleteShader(s);
-        return 0;
+        return Fail(buffer.data());
     }
     return s;
 }
@@ -35,20 +35,17 @@ std::string GlProgram::Header(bool fragment) {
            precision;
 }
 
-bool GlProgram::Build(std::string_view name, std::string_view vertex, std::string_view fragment,
-                      std::string* error) {
-    std::string log;
-    GLuint vs = Compile(GL_VERTEX_SHADER, Header(false) + std::string(vertex), &log);
-    if (vs == 0) {
-        *error = std::string(name) + " vertex shader: " + log;
-        return false;
-    }
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, Header(true) + std::string(fragment), &log);
-    if (fs == 0) {
+Result<void> GlProgram::Build(std::string_view name, std::string_view vertex,
+                              std::string_view fragment) {
+    const auto vertexShader = Compile(GL_VERTEX_SHADER, Header(false) + std::string(vertex));
+    if (!vertexShader) return Fail(std::string(name) + " vertex shader: " + vertexShader.error());
+    const GLuint vs = *vertexShader;
+    const auto fragmentShader = Compile(GL_FRAGMENT_SHADER, Header(true) + std::string(fragment));
+    if (!fragmentShader) {
         glDeleteShader(vs);
-        *error = std::string(name) + " fragment shader: " + log;
-        return false;
+        return Fail(std::string(name) + " fragment shader: " + fragmentShader.error());
     }
+    const GLuint fs = *fragmentShader;
     GLuint p = glCreateProgram();
     glAttachShader(p, vs);
     glAttachShader(p, fs);
@@ -62,13 +59,12 @@ bool GlProgram::Build(std::string_view name, std::string_view vertex, std::strin
         glGetProgramiv(p, GL_INFO_LOG_LENGTH, &length);
         std::vector<char> buffer(static_cast<std::size_t>(std::max(length, 1)));
         glGetProgramInfoLog(p, length, nullptr, buffer.data());
-        *error = std::string(name) + " link: " + buffer.data();
         glDeleteProgram(p);
-        return false;
+        return Fail(std::string(name) + " link: " + buffer.data());
     }
     if (program_ != 0) glDeleteProgram(program_);
     program_ = p;
-    return true;
+    return Ok();
 }
 
 }  // namespace korvex

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/Result.h"
+
 namespace korvex {
 
 // A linked vertex + fragment shader. Sources are written without a #version line: the common
@@ -16,8 +18,8 @@ public:
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
-    bool Build(std::string_view name, std::string_view vertex, std::string_view fragment,
-               std::string* error);
+    // Fails with the compiler's or linker's log.
+    Result<void> Build(std::string_view name, std::string_view vertex, std::string_view fragment);
     void Use() const { glUseProgram(program_); }
     GLint Uniform(const char* name) const { return glGetUniformLocation(program_, name); }
     GLuint Id() const { return program_; }

@@ -41,12 +41,8 @@ bool WritePng(png_structp png, png_infop info, int width, int height, png_bytep*
 }
 }  // namespace
 
-bool PngWriter::Encode(const CapturedImage& image, std::vector<std::uint8_t>& out,
-                       std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error != nullptr) *error = why;
-        return false;
-    };
+Result<std::vector<std::uint8_t>> PngWriter::Encode(const CapturedImage& image) {
+    auto fail = [](const std::string& why) { return Fail(why); };
     if (image.width <= 0 || image.height <= 0) return fail("the image is empty");
     const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 3;
     if (image.rgb.size() != rowBytes * static_cast<std::size_t>(image.height)) {
@@ -69,13 +65,13 @@ bool PngWriter::Encode(const CapturedImage& image, std::vector<std::uint8_t>& ou
     }
     png_destroy_write_struct(&png, &info);
     if (!ok) return fail("PNG encoding failed: " + why);
-    out = std::move(bytes);
-    return true;
+    return bytes;
 }
 
-bool PngWriter::WriteFile(const CapturedImage& image, const std::string& path, std::string* error) {
-    std::vector<std::uint8_t> bytes;
-    if (!Encode(image, bytes, error)) return false;
+Result<void> PngWriter::WriteFile(const CapturedImage& image, const std::string& path) {
+    const auto encoded = Encode(image);
+    if (!encoded) return encoded.failure();
+    const std::vector<std::uint8_t>& bytes = *encoded;
     const std::string temporary = path + ".part";
     {
         std::ofstream f(temporary, std::ios::binary | std::ios::trunc);
@@ -83,19 +79,17 @@ bool PngWriter::WriteFile(const CapturedImage& image, const std::string& path, s
             f.write(reinterpret_cast<const char*>(bytes.data()),
                     static_cast<std::streamsize>(bytes.size()));
         if (!f || !f.flush()) {
-            if (error != nullptr) *error = "cannot write " + temporary;
             std::remove(temporary.c_str());
-            return false;
+            return Fail("cannot write " + temporary);
         }
     }
     std::error_code ec;
     std::filesystem::rename(temporary, path, ec);
     if (ec) {
-        if (error != nullptr) *error = "cannot rename to " + path + ": " + ec.message();
         std::remove(temporary.c_str());
-        return false;
+        return Fail("cannot rename to " + path + ": " + ec.message());
     }
-    return true;
+    return Ok();
 }
 
 }  // namespace korvex

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Result.h"
 #include "core/services/ScreenCapture.h"
 
 namespace korvex {
@@ -11,12 +12,10 @@ namespace korvex {
 // Encodes captured frames as 8-bit RGB PNG (no alpha channel).
 class PngWriter {
 public:
-    // False (with the reason) when the image is empty or its pixel buffer has the wrong size.
-    static bool Encode(const CapturedImage& image, std::vector<std::uint8_t>& out,
-                       std::string* error = nullptr);
+    // Fails when the image is empty or its pixel buffer has the wrong size.
+    static Result<std::vector<std::uint8_t>> Encode(const CapturedImage& image);
     // Writes next to the target first and renames, so a reader never sees half a file.
-    static bool WriteFile(const CapturedImage& image, const std::string& path,
-                          std::string* error = nullptr);
+    static Result<void> WriteFile(const CapturedImage& image, const std::string& path);
 };
 
 }  // namespace korvex

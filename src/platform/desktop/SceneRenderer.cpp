@@ -241,11 +241,11 @@ SceneRenderer::~SceneRenderer() {
     if (emptyVao_ != 0) glDeleteVertexArrays(1, &emptyVao_);
 }
 
-bool SceneRenderer::Init(std::string* error) {
-    if (!lit_.Build("lit", kLitVertex, kLitFragment, error)) return false;
-    if (!sky_.Build("sky", kSkyVertex, kSkyFragment, error)) return false;
-    if (!shadow_.Build("shadow", kQuadVertex, kShadowFragment, error)) return false;
-    if (!label_.Build("label", kQuadVertex, kLabelFragment, error)) return false;
+Result<void> SceneRenderer::Init() {
+    if (auto built = lit_.Build("lit", kLitVertex, kLitFragment); !built) return built;
+    if (auto built = sky_.Build("sky", kSkyVertex, kSkyFragment); !built) return built;
+    if (auto built = shadow_.Build("shadow", kQuadVertex, kShadowFragment); !built) return built;
+    if (auto built = label_.Build("label", kQuadVertex, kLabelFragment); !built) return built;
     resources_.Init();
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &emptyVao_);
@@ -268,7 +268,7 @@ bool SceneRenderer::Init(std::string* error) {
     glUniform1i(lit_.Uniform("uDetailTex"), 1);
     label_.Use();
     glUniform1i(label_.Uniform("uTex"), 0);
-    return true;
+    return Ok();
 }
 
 bool SceneRenderer::Visible(const View& view, const Vec3& c, float radius) const {

@@ -32,7 +32,7 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    bool Init(std::string* error);
+    Result<void> Init();
     // Into the bound framebuffer, `width` x `height` pixels.
     void Render(Scene& scene, int width, int height, TextCache& text);
     const Stats& LastStats() const { return stats_; }

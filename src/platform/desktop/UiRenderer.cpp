@@ -86,6 +86,10 @@ int VerticalAlign(Text::Align a) {
     }
 }
 
+bool SameRect(const Rect& a, const Rect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
 // The field whose shown text this is, when it has the keyboard.
 const InputField* FocusedFieldOf(const Text& text) {
     const Transform* parent = text.Object().Xform().Parent();
@@ -103,8 +107,8 @@ UiRenderer::~UiRenderer() {
     if (vao_ != 0) glDeleteVertexArrays(1, &vao_);
 }
 
-bool UiRenderer::Init(std::string* error) {
-    if (!program_.Build("ui", kVertex, kFragment, error)) return false;
+Result<void> UiRenderer::Init() {
+    if (auto built = program_.Build("ui", kVertex, kFragment); !built) return built;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &buffer_);
     glBindVertexArray(vao_);
@@ -128,13 +132,14 @@ bool UiRenderer::Init(std::string* error) {
     glBindVertexArray(0);
     program_.Use();
     glUniform1i(program_.Uniform("uTex"), 0);
-    return true;
+    return Ok();
 }
 
 void UiRenderer::Push(GLuint texture, const Frame& f, float x, float y, float u, float v,
                       const Color& c, const Shape* shape) {
-    if (runs_.empty() || runs_.back().texture != texture)
-        runs_.push_back({texture, vertices_.size(), 0});
+    if (runs_.empty() || runs_.back().texture != texture || runs_.back().clipped != clipped_ ||
+        (clipped_ && !SameRect(runs_.back().clip, clip_)))
+        runs_.push_back({texture, vertices_.size(), 0, clipped_, clip_});
     Vertex vx{};
     float dx = x - f.cx, dy = y - f.cy;
     // Counter-clockwise on screen, where y grows downward.
@@ -235,8 +240,8 @@ void UiRenderer::DrawText(const UiDrawItem& item, const Text& text, float scale,
     const InputField* field = FocusedFieldOf(text);
     if (colour.a <= 0.001f || (text.text.empty() && field == nullptr)) return;
     const Rect& r = item.rect;
-    int size =
-        std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
+    int size = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale *
+                                                        std::fabs(item.scale))));
     int h = HorizontalAlign(text.align), v = VerticalAlign(text.align);
     const TextImage* img = nullptr;
     if (!text.text.empty()) {
@@ -288,6 +293,8 @@ void UiRenderer::Render(const UiSystem& ui, const Screen& screen, GpuResources& 
     whiteForCaret_ = resources.White();
     float scale = UiSystem::CanvasScale(screen);
     for (const UiDrawItem& item : ui.DrawList(screen)) {
+        clipped_ = item.clipped;
+        clip_ = item.clip;
         if (const auto* image = dynamic_cast<const Image*>(item.graphic)) {
             DrawImage(item, *image, scale, resources);
         } else if (const auto* t = dynamic_cast<const Text*>(item.graphic)) {
@@ -312,11 +319,23 @@ void UiRenderer::Flush(const Screen& screen) {
                  vertices_.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
     for (const Run& r : runs_) {
+        if (r.clipped) {
+            // Whole pixels that cover the mask; GL counts rows from the bottom.
+            const int x0 = static_cast<int>(std::floor(r.clip.x));
+            const int y0 = static_cast<int>(std::floor(r.clip.y));
+            const int x1 = static_cast<int>(std::ceil(r.clip.x + r.clip.width));
+            const int y1 = static_cast<int>(std::ceil(r.clip.y + r.clip.height));
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x0, screen.height - y1, std::max(0, x1 - x0), std::max(0, y1 - y0));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
         glBindTexture(GL_TEXTURE_2D, r.texture);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
         ++drawCalls_;
     }
     glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
 }
 

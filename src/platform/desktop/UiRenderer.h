@@ -14,7 +14,8 @@
 namespace korvex {
 
 // Draws the widget list over the 3D view: images (colour, sprite, fill, rounded corners, soft
-// shadows), texts with their shadows, and the caret of the focused input field.
+// shadows), texts with their shadows, and the caret of the focused input field; masked widgets
+// are cut off at their mask's edges.
 class UiRenderer {
 public:
     UiRenderer() = default;
@@ -22,7 +23,7 @@ public:
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    bool Init(std::string* error);
+    Result<void> Init();
     // `time` (real seconds) blinks the caret.
     void Render(const UiSystem& ui, const Screen& screen, GpuResources& resources, TextCache& text,
                 double time);
@@ -61,11 +62,16 @@ private:
         GLuint texture;
         std::size_t first;
         std::size_t count;
+        bool clipped;
+        Rect clip;
     };
     std::vector<Vertex> vertices_;
     std::vector<Run> runs_;
     int drawCalls_ = 0;
     GLuint whiteForCaret_ = 0;
+    // The mask of the item being added.
+    bool clipped_ = false;
+    Rect clip_;
 };
 
 }  // namespace korvex

@@ -11,15 +11,14 @@ Window::~Window() {
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool Window::Open(const std::string& title, int width, int height, bool fullscreen, bool es,
-                  std::string* error) {
+Result<void> Window::Open(const std::string& title, int width, int height, bool fullscreen,
+                          bool es) {
     // Touch screens: fingers arrive as finger events only, not also as a synthetic mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        *error = std::string("cannot start video: ") + SDL_GetError();
-        return false;
+        return Fail(std::string("cannot start video: ") + SDL_GetError());
     }
     videoStarted_ = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -36,19 +35,18 @@ bool Window::Open(const std::string& title, int width, int height, bool fullscre
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, flags);
     if (window_ == nullptr) {
-        *error = std::string("cannot open the window: ") + SDL_GetError();
-        return false;
+        return Fail(std::string("cannot open the window: ") + SDL_GetError());
     }
     SDL_SetWindowMinimumSize(window_, 320, 180);
     context_ = SDL_GL_CreateContext(window_);
     if (context_ == nullptr) {
-        *error = std::string(es ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") +
-                 SDL_GetError();
-        return false;
+        return Fail(
+            std::string(es ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") +
+            SDL_GetError());
     }
     SDL_GL_MakeCurrent(window_, context_);
     SetVsync(false);
-    return true;
+    return Ok();
 }
 
 void Window::ToggleFullscreen() {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/Result.h"
+
 struct SDL_Window;
 
 namespace korvex {
@@ -15,8 +17,7 @@ public:
     Window& operator=(const Window&) = delete;
 
     // `es`: an OpenGL ES 3.0 context instead of 3.3 core (what a phone has).
-    bool Open(const std::string& title, int width, int height, bool fullscreen, bool es,
-              std::string* error);
+    Result<void> Open(const std::string& title, int width, int height, bool fullscreen, bool es);
     void ToggleFullscreen();
     // Waits for the display's refresh in Swap; false when the driver cannot.
     bool SetVsync(bool on);

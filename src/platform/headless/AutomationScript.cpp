@@ -1,11 +1,14 @@
 #include "platform/headless/AutomationScript.h"
 
 #include <charconv>
+#include <fstream>
+#include <iostream>
 #include <istream>
 #include <ostream>
 #include <sstream>
 
 #include "core/services/Json.h"
+#include "core/services/Utf8.h"
 #include "core/ui/Widgets.h"
 
 namespace korvex {
@@ -33,20 +36,21 @@ bool ParseDouble(const std::string& s, double& out) {
 }
 
 // A text argument: the rest of the line, or a JSON string literal when it starts with a quote.
-bool ParseText(const std::string& s, std::string& out) {
-    if (s.empty() || s[0] != '"') {
-        out = s;
-        return true;
-    }
-    out.clear();
+Result<std::string> ParseText(const std::string& s) {
+    if (s.empty() || s[0] != '"') return s;
+    const Failure bad = korvex::Fail("bad text argument");
+    std::string out;
     for (std::size_t i = 1; i < s.size(); ++i) {
         char c = s[i];
-        if (c == '"') return i + 1 == s.size();
+        if (c == '"') {
+            if (i + 1 != s.size()) return bad;
+            return out;
+        }
         if (c != '\\') {
             out += c;
             continue;
         }
-        if (++i >= s.size()) return false;
+        if (++i >= s.size()) return bad;
         switch (s[i]) {
             case 'n':
                 out += '\n';
@@ -61,10 +65,10 @@ bool ParseText(const std::string& s, std::string& out) {
                 out += '\\';
                 break;
             default:
-                return false;
+                return bad;
         }
     }
-    return false;
+    return bad;
 }
 
 bool ParseKey(const std::string& name, Key& key) {
@@ -89,7 +93,9 @@ AutomationScript::AutomationScript(HeadlessRunner& runner, std::ostream& out, st
     : runner_(runner), out_(out), err_(err), describe_(std::move(describe)) {}
 
 int AutomationScript::Fail(int code, int lineNumber, const std::string& message) {
-    err_ << source_ << ":" << lineNumber << ": " << message << "\n";
+    // The message quotes the script, which may hold anything; a terminal must not act on it.
+    err_ << Utf8::EscapeForMessage(source_ + ":" + std::to_string(lineNumber) + ": " + message)
+         << "\n";
     return code;
 }
 
@@ -99,26 +105,16 @@ SceneObject* AutomationScript::FindObject(const std::string& name) const {
     return scene.FindIncludingInactive(name);
 }
 
-bool AutomationScript::TextOf(const SceneObject& obj, std::string& out) const {
-    if (const auto* f = obj.GetComponent<InputField>()) {
-        out = f->GetText();
-        return true;
-    }
-    if (const auto* t = obj.GetComponent<Text>()) {
-        out = t->text;
-        return true;
-    }
-    if (const auto* l = obj.GetComponent<Label3D>()) {
-        out = l->text;
-        return true;
-    }
-    return false;
+std::optional<std::string> AutomationScript::TextOf(const SceneObject& obj) const {
+    if (const auto* f = obj.GetComponent<InputField>()) return f->GetText();
+    if (const auto* t = obj.GetComponent<Text>()) return t->text;
+    if (const auto* l = obj.GetComponent<Label3D>()) return l->text;
+    return std::nullopt;
 }
 
 std::string AutomationScript::Describe(const SceneObject& obj) const {
     std::string line = obj.name + " active=" + (obj.ActiveInHierarchy() ? "1" : "0");
-    std::string text;
-    if (TextOf(obj, text)) line += " text=" + Json::Quote(text);
+    if (const auto text = TextOf(obj)) line += " text=" + Json::Quote(*text);
     return line;
 }
 
@@ -136,6 +132,16 @@ int AutomationScript::Run(std::istream& script, const std::string& sourceName) {
     return 0;
 }
 
+int AutomationScript::RunFile(const std::string& path) {
+    if (path == "-") return Run(std::cin, "<stdin>");
+    std::ifstream in(path);
+    if (!in) {
+        err_ << "korvex: cannot open script " << Utf8::EscapeForMessage(path) << "\n";
+        return 2;
+    }
+    return Run(in, path);
+}
+
 int AutomationScript::RunLine(const std::string& raw, int n) {
     std::string line = Trim(raw);
     if (line.empty() || line[0] == '#') return -1;
@@ -147,8 +153,10 @@ int AutomationScript::RunLine(const std::string& raw, int n) {
     };
     if (cmd == "dt") {
         double v;
-        if (!needNumber(v, 1e-6, 10))
-            return Fail(2, n, "dt needs a frame time in seconds (0 < dt <= 10)");
+        if (!needNumber(v, HeadlessRunner::kMinDeltaTime, HeadlessRunner::kMaxDeltaTime))
+            return Fail(
+                2, n,
+                "dt needs a frame time in seconds (" + HeadlessRunner::DeltaTimeRange() + ")");
         runner_.SetDeltaTime(v);
     } else if (cmd == "frames") {
         double v;
@@ -169,8 +177,18 @@ int AutomationScript::RunLine(const std::string& raw, int n) {
     } else if (cmd == "click") {
         SceneObject* o = FindObject(rest);
         if (o == nullptr) return Fail(2, n, "unknown object \"" + rest + "\"");
-        std::string why;
-        if (!runner_.Click(*o, &why)) return Fail(1, n, "cannot click: " + why);
+        if (auto clicked = runner_.Click(*o); !clicked)
+            return Fail(1, n, "cannot click: " + clicked.error());
+    } else if (cmd == "scroll") {
+        auto [name, amount] = Split(rest);
+        SceneObject* o = FindObject(name);
+        if (o == nullptr) return Fail(2, n, "unknown object \"" + name + "\"");
+        double notches;
+        if (!ParseDouble(amount, notches) || notches < -1000 || notches > 1000)
+            return Fail(2, n, "scroll needs a widget and a number of wheel notches");
+        // The wheel turns up the page for positive notches; the command counts down the page.
+        if (auto turned = runner_.Wheel(*o, static_cast<float>(-notches)); !turned)
+            return Fail(1, n, "cannot scroll: " + turned.error());
     } else if (cmd == "key") {
         Key k;
         if (!ParseKey(rest, k)) return Fail(2, n, "unknown key \"" + rest + "\"");
@@ -178,14 +196,14 @@ int AutomationScript::RunLine(const std::string& raw, int n) {
         runner_.Frames(1);
     } else if (cmd == "type") {
         auto [name, textArg] = Split(rest);
-        std::string text;
         SceneObject* o = FindObject(name);
         if (o == nullptr) return Fail(2, n, "unknown object \"" + name + "\"");
         auto* field = o->GetComponent<InputField>();
         if (field == nullptr) return Fail(2, n, name + " is not an input field");
-        if (!ParseText(textArg, text)) return Fail(2, n, "bad text argument");
+        const auto text = ParseText(textArg);
+        if (!text) return Fail(2, n, text.error());
         field->Focus();
-        field->SetText(text);
+        field->SetText(*text);
         field->EndEdit();
     } else if (cmd == "print") {
         SceneObject* o = FindObject(rest);
@@ -195,25 +213,26 @@ int AutomationScript::RunLine(const std::string& raw, int n) {
         auto [name, textArg] = Split(rest);
         SceneObject* o = FindObject(name);
         if (o == nullptr) return Fail(2, n, "unknown object \"" + name + "\"");
-        std::string want;
-        if (!ParseText(textArg, want)) return Fail(2, n, "bad text argument");
+        const auto parsed = ParseText(textArg);
+        if (!parsed) return Fail(2, n, parsed.error());
+        const std::string& want = *parsed;
         if (want == "active=1" || want == "active=0") {
             bool active = o->ActiveInHierarchy();
             if (active != (want == "active=1"))
                 return Fail(
                     1, n, "expected " + name + " " + want + ", got active=" + (active ? "1" : "0"));
         } else {
-            std::string have;
-            if (!TextOf(*o, have)) return Fail(2, n, name + " has no text");
-            if (have != want)
+            const auto have = TextOf(*o);
+            if (!have) return Fail(2, n, name + " has no text");
+            if (*have != want)
                 return Fail(1, n,
                             "expected " + name + " text " + Json::Quote(want) + ", got " +
-                                Json::Quote(have));
+                                Json::Quote(*have));
         }
     } else if (cmd == "expect-log") {
-        std::string want;
-        if (!ParseText(rest, want)) return Fail(2, n, "bad text argument");
-        if (!scene.GetLog().Contains(want)) return Fail(1, n, "no log line " + Json::Quote(want));
+        const auto want = ParseText(rest);
+        if (!want) return Fail(2, n, want.error());
+        if (!scene.GetLog().Contains(*want)) return Fail(1, n, "no log line " + Json::Quote(*want));
     } else if (cmd == "state") {
         std::ostringstream s;
         s << "{\"time\":" << Json::Number(scene.GetTime().time)

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "platform/headless/HeadlessRunner.h"
@@ -21,6 +22,9 @@ public:
                      StateDescriber describe = {});
 
     int Run(std::istream& script, const std::string& sourceName);
+    // Runs the script file at `path`, or standard input for "-"; a file that cannot be opened
+    // is reported and gives exit code 2.
+    int RunFile(const std::string& path);
     // Runs one line; returns the exit code it stops with, or -1 to go on.
     int RunLine(const std::string& line, int lineNumber);
 
@@ -28,7 +32,8 @@ private:
     int Fail(int code, int lineNumber, const std::string& message);
     SceneObject* FindObject(const std::string& name) const;
     std::string Describe(const SceneObject& obj) const;
-    bool TextOf(const SceneObject& obj, std::string& out) const;
+    // The text of a text, input field or 3D label.
+    std::optional<std::string> TextOf(const SceneObject& obj) const;
 
     HeadlessRunner& runner_;
     std::ostream& out_;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/headless/HeadlessRunner.h"
+
 namespace korvex {
 
 namespace {
@@ -19,7 +21,9 @@ std::string CommandLine::Usage() {
            "usage:\n"
            "  korvex [--data-dir DIR] [--seed N] [--width W --height H] [--fullscreen]\n"
            "         [--script FILE|-] [--dt S] [--screenshot FILE [--after SECONDS]]\n"
+           "         [--server HOST:PORT]\n"
            "  korvex --headless [--data-dir DIR] [--seed N] [--dt S] [--script FILE|-]\n"
+           "         [--server HOST:PORT]\n"
            "  korvex profile show [--data-dir DIR]\n"
            "  korvex --help | --version\n"
            "\n"
@@ -27,18 +31,17 @@ std::string CommandLine::Usage() {
            "  --data-dir DIR    where the profile and preferences live\n"
            "                    (default $XDG_DATA_HOME/korvex or ~/.local/share/korvex)\n"
            "  --seed N          seed of the game's random generator (same seed, same run)\n"
-           "  --dt S            fixed frame time in seconds (headless default 1/60)\n"
+           "  --dt S            fixed frame time, 0.000001 to 10 seconds (headless default 1/60)\n"
            "  --script FILE     automation script (docs/automation.md); - reads standard input\n"
            "  --screenshot FILE capture one frame into a PNG after --after seconds, then quit\n"
+           "  --server HOST:PORT the room server for online matches (default: one on this\n"
+           "                    machine, started by the first Korvex that goes online)\n"
            "  profile show      print the saved profile, statistics and achievements as JSON\n";
 }
 
-CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
+Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
     CommandLine c;
-    auto fail = [&](const std::string& why) {
-        c.error = why;
-        return c;
-    };
+    auto fail = [](const std::string& why) { return Fail(why); };
     std::size_t i = 0;
     if (args.size() >= 2 && args[0] == "profile") {
         if (args[1] != "show")
@@ -70,8 +73,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             c.seed = s;
         } else if (a == "--dt" && c.mode != Mode::ProfileShow) {
             double d;
-            if (!value(v) || !ParseNumber(v, d) || !(d > 0 && d <= 10))
-                return fail("--dt needs seconds (0 < dt <= 10)");
+            if (!value(v) || !ParseNumber(v, d) || !(d >= HeadlessRunner::kMinDeltaTime) ||
+                d > HeadlessRunner::kMaxDeltaTime)
+                return fail("--dt needs a frame time in seconds (" +
+                            HeadlessRunner::DeltaTimeRange() + ")");
             c.dt = d;
         } else if (a == "--script" && c.mode != Mode::ProfileShow) {
             if (!value(c.script) || c.script.empty()) return fail("--script needs a file or -");
@@ -88,6 +93,11 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             (a == "--width" ? c.width : c.height) = n;
         } else if (a == "--fullscreen" && c.mode != Mode::ProfileShow) {
             c.fullscreen = true;
+        } else if (a == "--server" && c.mode != Mode::ProfileShow) {
+            if (!value(v)) return fail("--server needs HOST:PORT");
+            Result<ServerAddress> address = ServerAddress::Parse(v);
+            if (!address) return fail("--server: " + address.error());
+            c.server = *address;
         } else {
             return fail("unknown option \"" + a + "\"");
         }

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Result.h"
+#include "core/network/ServerAddress.h"
+
 namespace korvex {
 
 // What `korvex` was asked to do.
@@ -20,9 +23,10 @@ struct CommandLine {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
-    std::string error;  // set when the arguments are wrong
+    std::optional<ServerAddress> server;  // the room server; none: one on this machine
 
-    static CommandLine Parse(const std::vector<std::string>& args);
+    // Fails with what is wrong with the arguments.
+    static Result<CommandLine> Parse(const std::vector<std::string>& args);
     static std::string Usage();
 };
 

@@ -1,6 +1,14 @@
 #include "platform/headless/HeadlessRunner.h"
 
+#include <cstdio>
+
 namespace korvex {
+
+std::string HeadlessRunner::DeltaTimeRange() {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g to %g", kMinDeltaTime, kMaxDeltaTime);
+    return text;
+}
 
 HeadlessRunner::HeadlessRunner(Scene& scene, double deltaTime) : scene_(&scene), dt_(deltaTime) {}
 
@@ -20,6 +28,10 @@ void HeadlessRunner::RunOne() {
         pendingText_.clear();
     }
     in.SetPointer(held_, position_);
+    if (pendingWheel_ != 0) {
+        in.AddScrollWheel(pendingWheel_);
+        pendingWheel_ = 0;
+    }
     if (frame_) {
         frame_(*scene_, dt_);
     } else {
@@ -55,17 +67,31 @@ void HeadlessRunner::Release() {
     held_ = false;
 }
 
-bool HeadlessRunner::Click(SceneObject& widget, std::string* error) {
+Result<Vec2> HeadlessRunner::CentreOf(SceneObject& widget) const {
     Rect r;
     if (!scene_->Ui().ScreenRectOf(widget, scene_->GetScreen(), r)) {
-        if (error != nullptr) *error = widget.name + " is not shown on an active canvas";
-        return false;
+        return Fail(widget.name + " is not shown on an active canvas");
     }
-    Hold(r.Centre());
+    return r.Centre();
+}
+
+Result<void> HeadlessRunner::Wheel(SceneObject& widget, float notches) {
+    auto centre = CentreOf(widget);
+    if (!centre) return centre.failure();
+    position_ = *centre;
+    pendingWheel_ = notches;
+    RunOne();
+    return Ok();
+}
+
+Result<void> HeadlessRunner::Click(SceneObject& widget) {
+    auto centre = CentreOf(widget);
+    if (!centre) return centre.failure();
+    Hold(*centre);
     RunOne();
     Release();
     RunOne();
-    return true;
+    return Ok();
 }
 
 }  // namespace korvex

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Result.h"
 #include "core/input/Input.h"
 #include "core/scene/Scene.h"
 
@@ -13,6 +14,12 @@ namespace korvex {
 // the automation script runs on top of it.
 class HeadlessRunner {
 public:
+    // The frame times a run accepts, from the command line or a script.
+    static constexpr double kMinDeltaTime = 1e-6;
+    static constexpr double kMaxDeltaTime = 10;
+    // The range for messages: "1e-06 to 10".
+    static std::string DeltaTimeRange();
+
     explicit HeadlessRunner(Scene& scene, double deltaTime = 1.0 / 60.0);
 
     // Runs one frame of the scene after input has been set; the default is scene.RunFrame(dt).
@@ -40,11 +47,15 @@ public:
     void TypeText(const std::string& text) { pendingText_ += text; }
 
     // A press and a release over the centre of a widget, each in a frame of its own and routed
-    // like a finger. False (with the reason) when the widget is not on an active canvas.
-    bool Click(SceneObject& widget, std::string* error = nullptr);
+    // like a finger. Fails when the widget is not on an active canvas.
+    Result<void> Click(SceneObject& widget);
+    // Turns the mouse wheel by `notches` (positive away from the user, up the page) with the
+    // pointer over the centre of a widget, in one frame. Fails as Click.
+    Result<void> Wheel(SceneObject& widget, float notches);
 
 private:
     void RunOne();
+    Result<Vec2> CentreOf(SceneObject& widget) const;
 
     Scene* scene_;
     double dt_;
@@ -54,6 +65,7 @@ private:
     std::vector<Key> pendingKeys_;
     std::vector<Key> downKeys_;
     std::string pendingText_;
+    float pendingWheel_ = 0;
 };
 
 }  // namespace korvex

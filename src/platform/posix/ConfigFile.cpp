@@ -1,11 +1,11 @@
 #include "platform/posix/ConfigFile.h"
 
-#include <sys/stat.h>
-
 #include <toml++/toml.h>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+
+#include "core/services/FileStore.h"
+#include "platform/posix/RegularFile.h"
 
 namespace korvex {
 
@@ -40,6 +40,7 @@ Result<void> Flatten(const toml::table& table, const std::string& prefix, Settin
 
 Result<Settings> ParseConfig(std::string_view text, std::string_view sourceName) {
     toml::table table;
+    // The library reports parse errors only by exception; it stops here.
     try {
         table = toml::parse(text, sourceName);
     } catch (const toml::parse_error& e) {
@@ -54,15 +55,13 @@ Result<Settings> ParseConfig(std::string_view text, std::string_view sourceName)
 }
 
 Result<Settings> LoadConfigFile(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return Settings{};
-    if (!S_ISREG(st.st_mode)) return Fail(path + ": not a regular file");
-    if (static_cast<std::size_t>(st.st_size) > kMaxConfigBytes) return Fail(path + ": too large");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail(path + ": cannot be opened");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseConfig(text.str(), path);
+    const auto bytes = ReadRegularFile(path, kMaxConfigBytes);
+    if (!bytes) {
+        if (bytes.failure().Is(FileStore::ReadProblem::Missing)) return Settings{};
+        return bytes.failure();
+    }
+    return ParseConfig(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path);
 }
 
 std::string DefaultConfigPath() {

@@ -1,20 +1,49 @@
 #include "platform/posix/PosixFileStore.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
+#include "platform/posix/RegularFile.h"
+
 namespace korvex {
 
 namespace {
+
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
 Failure Errno(const std::string& what) {
     return Fail(what + ": " + std::strerror(errno));
 }
+
+std::string TemporaryName(std::string_view name) {
+    return std::string(name) + std::string(kTemporaryMark) + std::to_string(::getpid());
+}
+
+// The process that wrote a temporary file "<name>.tmp-<pid>", or 0 for any other name.
+pid_t WriterOf(std::string_view fileName) {
+    const auto mark = fileName.rfind(kTemporaryMark);
+    if (mark == std::string_view::npos || mark == 0) return 0;
+    const std::string_view digits = fileName.substr(mark + kTemporaryMark.size());
+    pid_t pid = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    if (ec != std::errc() || end != digits.data() + digits.size() || pid <= 0) return 0;
+    return pid;
+}
+
+bool NoHardLinks(int error) {
+    return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == EMLINK ||
+           error == ENOSYS || error == EXDEV;
+}
+
 }  // namespace
 
 PosixFileStore::PosixFileStore(std::string directory) : directory_(std::move(directory)) {}
@@ -31,41 +60,32 @@ std::string PosixFileStore::PathOf(std::string_view name) const {
     return directory_ + "/" + std::string(name);
 }
 
-bool PosixFileStore::Exists(std::string_view name) const {
-    if (directory_.empty() || !IsValidName(name)) return false;
+FileStore::EntryKind PosixFileStore::KindOf(std::string_view name) const {
+    if (directory_.empty() || !IsValidName(name)) return EntryKind::None;
+    const std::string path = PathOf(name);
     struct stat st {};
-    return ::stat(PathOf(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISREG(st.st_mode)) return EntryKind::File;
+        return S_ISDIR(st.st_mode) ? EntryKind::Directory : EntryKind::Other;
+    }
+    // A link to nothing, or a name the system will not look into, is still something there.
+    if (::lstat(path.c_str(), &st) == 0) return EntryKind::Other;
+    return errno == ENOENT || errno == ENOTDIR ? EntryKind::None : EntryKind::Other;
 }
 
 Result<std::vector<std::uint8_t>> PosixFileStore::Read(std::string_view name) const {
-    if (!IsValidName(name)) return Fail("invalid file name");
-    if (directory_.empty()) return Fail("no data directory");
-    std::string path = PathOf(name);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Errno("cannot open " + path);
-    std::vector<std::uint8_t> out;
-    std::uint8_t buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Failure f = Errno("cannot read " + path);
-            ::close(fd);
-            return f;
-        }
-        if (n == 0) break;
-        out.insert(out.end(), buf, buf + n);
-    }
-    ::close(fd);
-    return out;
+    if (!IsValidName(name)) return Fail(ReadProblem::Missing, "invalid file name");
+    if (directory_.empty()) return Fail(ReadProblem::Missing, "no data directory");
+    return ReadRegularFile(PathOf(name), kMaxFileBytes);
 }
 
 Result<void> PosixFileStore::WriteAtomic(std::string_view name,
                                          const std::vector<std::uint8_t>& bytes) {
     if (!IsValidName(name)) return Fail("invalid file name");
     if (auto dir = EnsureDirectory(); !dir) return dir;
+    if (!tidied_) RemoveStaleTemporaryFiles();
     std::string path = PathOf(name);
-    std::string tmp = path + ".tmp-" + std::to_string(::getpid());
+    std::string tmp = PathOf(TemporaryName(name));
     const Failure stopped = Fail("write of " + path + " stopped");
     if (!Step(WriteStep::Open)) return stopped;
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -131,14 +151,69 @@ Result<std::string> PosixFileStore::KeepAside(std::string_view name, std::string
         std::string candidate =
             std::string(name) + "." + std::string(label) + "-" + std::to_string(i);
         if (!IsValidName(candidate)) return Fail("no free name for " + std::string(name));
-        // link() fails when the target exists, so an earlier kept file is never replaced.
-        if (::link(PathOf(name).c_str(), PathOf(candidate).c_str()) == 0) {
-            ::unlink(PathOf(name).c_str());
-            return candidate;
+        const int error = MoveNoReplace(PathOf(name), PathOf(candidate));
+        if (error == 0) return candidate;
+        if (error != EEXIST) {
+            return Fail("cannot keep " + PathOf(name) + " aside: " + std::strerror(error));
         }
-        if (errno != EEXIST) return Errno("cannot keep " + PathOf(name) + " aside");
     }
     return Fail("no free name for " + std::string(name));
+}
+
+int PosixFileStore::MoveNoReplace(const std::string& from, const std::string& to) const {
+    if (moveFeatures_.renameNoReplace) {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+            return 0;
+        }
+        // Older kernels and some file systems do not take the flag.
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP) {
+            return errno;
+        }
+    }
+    if (moveFeatures_.hardLinks) {
+        // link() fails when the new name exists, so an earlier kept file is never replaced.
+        if (::link(from.c_str(), to.c_str()) == 0) {
+            if (::unlink(from.c_str()) == 0) return 0;
+            const int error = errno;
+            ::unlink(to.c_str());  // the file stays where it was
+            return error;
+        }
+        if (!NoHardLinks(errno)) return errno;
+    }
+    // The last resort: a plain rename to a name found free. Only another copy of the game in
+    // the same directory could take the name in between.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+    if (errno != ENOENT) return errno;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+Result<void> PosixFileStore::CheckWritable() const {
+    if (auto dir = EnsureDirectory(); !dir) return dir;
+    // Named like a temporary file, so that one left by a crash is removed like one.
+    const std::string probe = PathOf(TemporaryName(".write-check"));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return Errno("cannot write in " + directory_);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return Ok();
+}
+
+void PosixFileStore::RemoveStaleTemporaryFiles() {
+    tidied_ = true;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(directory_, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string fileName = it->path().filename().string();
+        const pid_t writer = WriterOf(fileName);
+        if (writer == 0 || writer == ::getpid()) continue;
+        // A process of another user still counts as alive (EPERM).
+        if (::kill(writer, 0) == 0 || errno != ESRCH) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            ::unlink(it->path().c_str());
+        }
+    }
 }
 
 std::string DefaultDataDirectory() {

@@ -1,27 +1,27 @@
 #include "profile/nrbf/ByteReader.h"
 
-#include "profile/nrbf/NrbfError.h"
-#include "profile/nrbf/Utf8.h"
+#include "core/services/Utf8.h"
+#include "profile/nrbf/NrbfFailure.h"
 
 namespace korvex::nrbf {
 
-void ByteReader::Require(std::uint64_t count, std::string_view what) const {
-    if (count <= Remaining()) return;
+Result<void> ByteReader::Require(std::uint64_t count, std::string_view what) const {
+    if (count <= Remaining()) return Ok();
     std::string message = "truncated at byte " + std::to_string(Size()) + " while reading ";
     message += what;
     if (position_ < Size()) {
         message += " starting at byte " + std::to_string(position_);
     }
-    throw NrbfError(message);
+    return Fail(message);
 }
 
-std::uint8_t ByteReader::ReadByte(std::string_view what) {
-    Require(1, what);
+Result<std::uint8_t> ByteReader::ReadByte(std::string_view what) {
+    NRBF_TRY(Require(1, what));
     return data_[position_++];
 }
 
-std::int32_t ByteReader::ReadInt32(std::string_view what) {
-    Require(4, what);
+Result<std::int32_t> ByteReader::ReadInt32(std::string_view what) {
+    NRBF_TRY(Require(4, what));
     std::uint32_t value = 0;
     for (int i = 0; i < 4; ++i) {
         value |= static_cast<std::uint32_t>(data_[position_ + i]) << (8 * i);
@@ -30,27 +30,28 @@ std::int32_t ByteReader::ReadInt32(std::string_view what) {
     return static_cast<std::int32_t>(value);
 }
 
-std::span<const std::uint8_t> ByteReader::ReadBytes(std::size_t count, std::string_view what) {
-    Require(count, what);
+Result<std::span<const std::uint8_t>> ByteReader::ReadBytes(std::size_t count,
+                                                            std::string_view what) {
+    NRBF_TRY(Require(count, what));
     const auto bytes = data_.subspan(position_, count);
     position_ += count;
     return bytes;
 }
 
-std::int32_t ByteReader::ReadLength(std::string_view what) {
+Result<std::int32_t> ByteReader::ReadLength(std::string_view what) {
     const std::size_t start = position_;
     std::string lengthWhat = "length of ";
     lengthWhat += what;
     std::uint32_t value = 0;
     for (int i = 0; i < 5; ++i) {
-        const std::uint8_t byte = ReadByte(lengthWhat);
+        NRBF_TRY_ASSIGN(const std::uint8_t byte, ReadByte(lengthWhat));
         if (i == 4) {
             // Only three bits are left for a 31-bit length; a set bit 3 would make it
             // negative, anything above that cannot be a length at all.
             if (byte & 0xF0) {
-                FailAt(start, "fifth byte of the " + lengthWhat + " has its high bits set");
+                return FailAt(start, "fifth byte of the " + lengthWhat + " has its high bits set");
             }
-            if (byte & 0x08) FailAt(start, "negative " + lengthWhat);
+            if (byte & 0x08) return FailAt(start, "negative " + lengthWhat);
         }
         value |= static_cast<std::uint32_t>(byte & 0x7F) << (7 * i);
         if ((byte & 0x80) == 0) break;
@@ -58,14 +59,16 @@ std::int32_t ByteReader::ReadLength(std::string_view what) {
     return static_cast<std::int32_t>(value);
 }
 
-std::string ByteReader::ReadLengthPrefixedString(std::string_view what) {
-    const std::int32_t length = ReadLength(what);
+Result<std::string> ByteReader::ReadLengthPrefixedString(std::string_view what, BadText bad) {
+    NRBF_TRY_ASSIGN(const std::int32_t length, ReadLength(what));
     const std::size_t start = position_;
-    const auto bytes = ReadBytes(static_cast<std::size_t>(length),
-                                 std::string(what) + " of " + std::to_string(length) + " bytes");
+    NRBF_TRY_ASSIGN(const auto bytes,
+                    ReadBytes(static_cast<std::size_t>(length),
+                              std::string(what) + " of " + std::to_string(length) + " bytes"));
     std::string text(bytes.begin(), bytes.end());
-    if (const auto bad = FindInvalidUtf8(text)) {
-        FailAt(start + *bad, "invalid UTF-8 in " + std::string(what));
+    if (const auto at = Utf8::FindInvalid(text)) {
+        if (bad == BadText::Replace) return Utf8::ReplaceInvalid(text);
+        return FailAt(start + *at, "invalid UTF-8 in " + std::string(what));
     }
     return text;
 }

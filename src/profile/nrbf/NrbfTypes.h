@@ -70,6 +70,14 @@ enum class BinaryArrayType : std::uint8_t {
     RectangularOffset = 5,
 };
 
+// A member of a class as a class record with types declares it.
+struct MemberDeclaration {
+    std::string_view name;
+    BinaryType type = BinaryType::Primitive;
+    // Meaningful for Primitive and PrimitiveArray members only.
+    PrimitiveType primitiveType = PrimitiveType::Int32;
+};
+
 // Names for error messages; unknown codes come back as "code N".
 std::string RecordTypeName(std::uint8_t code);
 std::string BinaryTypeName(std::uint8_t code);

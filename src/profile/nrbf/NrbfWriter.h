@@ -10,13 +10,6 @@
 
 namespace korvex::nrbf {
 
-struct MemberDeclaration {
-    std::string_view name;
-    BinaryType type = BinaryType::Primitive;
-    // Written for Primitive and PrimitiveArray members only.
-    PrimitiveType primitiveType = PrimitiveType::Int32;
-};
-
 // Emits MS-NRBF records one at a time; the caller decides their order and the object ids.
 // Strings are written as given, so they must already be valid UTF-8.
 class NrbfWriter {

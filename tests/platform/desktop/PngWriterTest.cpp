@@ -31,9 +31,9 @@ TEST(PngWriter, DecodesBackToTheSamePixelsAsRgbWithoutAlpha) {
          {std::pair{37, 23}, std::pair{1, 1}, std::pair{3, 64}, std::pair{640, 360}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         CapturedImage img = Gradient(w, h);
-        std::vector<std::uint8_t> bytes;
-        ASSERT_TRUE(PngWriter::Encode(img, bytes));
-        auto decoded = test::DecodePng(bytes);
+        const auto bytes = PngWriter::Encode(img);
+        ASSERT_TRUE(bytes) << bytes.error();
+        auto decoded = test::DecodePng(*bytes);
         ASSERT_TRUE(decoded);
         EXPECT_EQ(decoded->width, w);
         EXPECT_EQ(decoded->height, h);
@@ -49,10 +49,9 @@ TEST(PngWriter, RefusesImagesWhoseBufferDoesNotMatchTheirSize) {
     CapturedImage negative = Gradient(4, 4);
     negative.width = -4;
     for (const CapturedImage* img : {&empty, &shortBuffer, &negative}) {
-        std::vector<std::uint8_t> bytes{1, 2, 3};
-        std::string why;
-        EXPECT_FALSE(PngWriter::Encode(*img, bytes, &why));
-        EXPECT_FALSE(why.empty());
+        const auto bytes = PngWriter::Encode(*img);
+        EXPECT_FALSE(bytes);
+        EXPECT_FALSE(bytes.error().empty());
     }
 }
 
@@ -68,9 +67,9 @@ TEST(PngWriter, WritesTheFileWholeAndReportsUnwritablePaths) {
     EXPECT_EQ(decoded->rgb, img.rgb);
     EXPECT_FALSE(std::filesystem::exists(path + ".part"));
 
-    std::string why;
-    EXPECT_FALSE(PngWriter::WriteFile(img, (dir / "missing" / "shot.png").string(), &why));
-    EXPECT_NE(why.find("cannot write"), std::string::npos);
+    const auto written = PngWriter::WriteFile(img, (dir / "missing" / "shot.png").string());
+    EXPECT_FALSE(written);
+    EXPECT_NE(written.error().find("cannot write"), std::string::npos);
     std::filesystem::remove_all(dir);
 }
 

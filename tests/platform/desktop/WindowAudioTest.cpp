@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "content/SoundBank.h"
 #include "core/scene/Scene.h"
 #include "platform/desktop/DesktopApp.h"
-#include "content/SoundBank.h"
 
 namespace korvex {
 namespace {
@@ -62,8 +62,8 @@ protected:
         options.height = 180;
         {
             DesktopApp app(scene, options);
-            std::string error;
-            EXPECT_TRUE(app.Open(&error)) << error;
+            const auto opened = app.Open();
+            EXPECT_TRUE(opened) << opened.error();
             scene.Audio().SetGlobalVolume(globalVolume);
             app.Frame(false, 1.0 / 60.0);
             source.Play();

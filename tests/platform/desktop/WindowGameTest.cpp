@@ -15,10 +15,10 @@
 #include <sstream>
 #include <thread>
 
+#include "content/GameScene.h"
 #include "core/scene/Scene.h"
 #include "core/ui/Widgets.h"
 #include "profile/DataManager.h"
-#include "content/GameScene.h"
 #include "support/PngDecode.h"
 
 extern char** environ;
@@ -214,10 +214,8 @@ TEST_F(WindowGame, ScriptsDriveTheWindowAndReportThroughTheirExitCode) {
 }
 
 TEST_F(WindowGame, SoloMatchShowsTheArenaTheCarAndTheHud) {
-    if (scene.FindIncludingInactive("CameraOrbit") == nullptr) {
-        GTEST_SKIP() << "this build's scene has no arena yet (no \"CameraOrbit\"); the check runs "
-                        "once it has";
-    }
+    // The follow camera is part of every game scene: a scene without it is broken, not early.
+    ASSERT_NE(scene.FindIncludingInactive("CameraOrbit"), nullptr);
     fs::path script = work / "solo.kvx";
     std::ofstream(script) << kPastTutorial << "click btn_PlaySolo\n";
     fs::path png = artifacts / "solo.png";

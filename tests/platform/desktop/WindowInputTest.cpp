@@ -38,7 +38,7 @@ protected:
         SceneObject& b = scene->CreateObject("Button", &canvas);
         b.AddComponent<RectLayout>(RectSpec::At({0, 0}, {100, 100}, {200, 100}, {0, 0}));
         b.AddComponent<Image>();
-        b.AddComponent<Button>().AddListener([this] { ++clicks; });
+        b.AddComponent<Button>().AddListener([this] { ++clicks; }).Detach();
         SceneObject& f = scene->CreateObject("Field", &canvas);
         f.AddComponent<RectLayout>(RectSpec::At({0, 0}, {100, 400}, {400, 100}, {0, 0}));
         f.AddComponent<Image>();
@@ -47,8 +47,8 @@ protected:
         o.width = 640;
         o.height = 360;
         app = std::make_unique<DesktopApp>(*scene, o);
-        std::string error;
-        ASSERT_TRUE(app->Open(&error)) << error;
+        const auto opened = app->Open();
+        ASSERT_TRUE(opened) << opened.error();
         app->Frame(true, 1.0 / 60);
     }
     void TearDown() override {

@@ -9,6 +9,7 @@
 #include "core/scene/Behaviour.h"
 #include "core/scene/Scene.h"
 #include "core/ui/RectLayout.h"
+#include "core/ui/RectMask.h"
 #include "platform/desktop/DesktopApp.h"
 
 namespace korvex {
@@ -65,8 +66,8 @@ protected:
         o.height = kHeight;
         o.openGlEs = openGlEs;
         app = std::make_unique<DesktopApp>(*scene, o);
-        std::string error;
-        ASSERT_TRUE(app->Open(&error)) << error;
+        const auto opened = app->Open();
+        ASSERT_TRUE(opened) << opened.error();
     }
 
     const CapturedImage& Shot(int scale = 1) {
@@ -294,6 +295,47 @@ TEST_F(WindowRenderer, WidgetsFillRoundTintAndWriteText) {
     }
     EXPECT_GT(text, 300) << "no text drawn";
     EXPECT_LT(text, 300 * 60 / 2) << "a filled box, not letters";
+}
+
+TEST_F(WindowRenderer, MaskedWidgetsAreCutAtTheMaskEdge) {
+    SceneObject& canvasObject = scene->CreateObject("Canvas");
+    canvasObject.AddComponent<Canvas>();
+    auto image = [&](const std::string& name, SceneObject& parent, const RectSpec& spec,
+                     Color c) -> Image& {
+        SceneObject& o = scene->CreateObject(name, &parent);
+        o.AddComponent<RectLayout>(spec);
+        Image& img = o.AddComponent<Image>();
+        img.color = c;
+        return img;
+    };
+    // Canvas units; pixels are half of them. The mask spans 200..600 x 200..400.
+    SceneObject& mask = scene->CreateObject("Mask", &canvasObject);
+    mask.AddComponent<RectLayout>(RectSpec::At({0, 0}, {200, 200}, {400, 200}, {0, 0}));
+    mask.AddComponent<RectMask>();
+    image("Inside", mask, RectSpec::At({0, 0}, {-100, -100}, {800, 500}, {0, 0}), {0, 1, 0, 1});
+    // Text cut at the mask's right edge too.
+    SceneObject& label = scene->CreateObject("Label", &mask);
+    label.AddComponent<RectLayout>(RectSpec::At({0, 0}, {300, 20}, {600, 160}, {0, 0}));
+    label.AddComponent<Text>("WWWWWWW", 120, Text::Align::Left).color = {1, 1, 0, 1};
+    image("Outside", canvasObject, RectSpec::At({0, 0}, {800, 200}, {200, 200}, {0, 0}),
+          {1, 0, 0, 1});
+
+    const CapturedImage& img = Shot();
+    EXPECT_RGB_NEAR(At(img, 110, 110), 0, 255, 0, 2);    // inside the mask
+    EXPECT_RGB_NEAR(At(img, 90, 150), 255, 0, 255, 2);   // left of it
+    EXPECT_RGB_NEAR(At(img, 200, 95), 255, 0, 255, 2);   // above it
+    EXPECT_RGB_NEAR(At(img, 200, 205), 255, 0, 255, 2);  // below it
+    EXPECT_RGB_NEAR(At(img, 450, 150), 255, 0, 0, 2);    // a widget under no mask
+    int shown = 0, spilled = 0;
+    for (int y = 100; y < 200; ++y) {
+        for (int x = 150; x < 400; ++x) {
+            Rgb p = At(img, x, y);
+            const bool yellow = p.r > 200 && p.g > 200 && p.b < 60;
+            (x < 300 ? shown : spilled) += yellow && x != 300 && x != 301;
+        }
+    }
+    EXPECT_GT(shown, 300) << "no text inside the mask";
+    EXPECT_EQ(spilled, 0) << "text drawn past the mask";
 }
 
 TEST_F(WindowRenderer, AFocusedFieldShowsACaretAfterItsText) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "core/ui/RectLayout.h"
@@ -27,7 +31,8 @@ struct ScriptFixture : testing::Test {
         auto& button = b.AddComponent<Button>();
         SceneObject& l = scene.CreateObject("txt-Count", &canvas);
         label = &l.AddComponent<Text>("0");
-        button.AddListener([this] { label->text = std::to_string(std::stoi(label->text) + 1); });
+        button.AddListener([this] { label->text = std::to_string(std::stoi(label->text) + 1); })
+            .Detach();
         SceneObject& f = scene.CreateObject("nameInputField", &canvas);
         f.AddComponent<RectLayout>(RectSpec::At({0.5f, 0.8f}, {}, {300, 50}));
         f.AddComponent<Image>();
@@ -87,6 +92,8 @@ TEST_F(ScriptFixture, FailuresGiveTheLineTheReasonAndTheExitCode) {
         {"key jump\n", 2, "t.kvx:1: unknown key \"jump\""},
         {"frames -2\n", 2, "t.kvx:1: frames needs a whole number"},
         {"type txt-Count x\n", 2, "t.kvx:1: txt-Count is not an input field"},
+        {"scroll txt-Count down\n", 2, "t.kvx:1: scroll needs a widget and a number"},
+        {"scroll hidden 2\n", 1, "t.kvx:1: cannot scroll: hidden is not shown on an active canvas"},
     };
     for (const Case& c : cases) {
         err.str("");
@@ -104,24 +111,49 @@ TEST_F(ScriptFixture, SecondsRunsWholeFramesOfScaledTime) {
 TEST(CommandLineTest, ParsesTheDocumentedOptions) {
     auto c = CommandLine::Parse(
         {"--headless", "--data-dir", "/tmp/k", "--seed", "7", "--dt", "0.02", "--script", "-"});
-    EXPECT_TRUE(c.error.empty()) << c.error;
-    EXPECT_EQ(c.mode, CommandLine::Mode::Headless);
-    EXPECT_EQ(c.dataDir, "/tmp/k");
-    EXPECT_EQ(c.seed, 7u);
-    EXPECT_DOUBLE_EQ(*c.dt, 0.02);
-    EXPECT_EQ(c.script, "-");
-    EXPECT_EQ(CommandLine::Parse({"profile", "show", "--data-dir", "d"}).mode,
+    ASSERT_TRUE(c) << c.error();
+    EXPECT_EQ(c->mode, CommandLine::Mode::Headless);
+    EXPECT_EQ(c->dataDir, "/tmp/k");
+    EXPECT_EQ(c->seed, 7u);
+    EXPECT_DOUBLE_EQ(*c->dt, 0.02);
+    EXPECT_EQ(c->script, "-");
+    EXPECT_EQ(CommandLine::Parse({"profile", "show", "--data-dir", "d"})->mode,
               CommandLine::Mode::ProfileShow);
-    EXPECT_EQ(CommandLine::Parse({"--screenshot", "a.png", "--after", "2"}).screenshot, "a.png");
+    EXPECT_EQ(CommandLine::Parse({"--screenshot", "a.png", "--after", "2"})->screenshot, "a.png");
+    EXPECT_EQ(CommandLine::Parse({"--server", "rooms.example:47800"})->server,
+              (ServerAddress{"rooms.example", 47800}));
+    EXPECT_FALSE(CommandLine::Parse({})->server);
     for (std::vector<std::string> bad :
          std::vector<std::vector<std::string>>{{"--seed"},
                                                {"--seed", "x"},
                                                {"--dt", "0"},
                                                {"--bogus"},
                                                {"profile", "erase"},
+                                               {"--server"},
+                                               {"--server", "nohost"},
+                                               {"--server", ":47800"},
+                                               {"--server", "host:0"},
+                                               {"--server", "host:65536"},
+                                               {"--server", "ho st:1"},
                                                {"--headless", "--screenshot", "a.png"}}) {
-        EXPECT_FALSE(CommandLine::Parse(bad).error.empty()) << bad[0];
+        const auto parsed = CommandLine::Parse(bad);
+        EXPECT_FALSE(parsed) << bad[0];
+        EXPECT_FALSE(parsed.error().empty()) << bad[0];
     }
+}
+
+TEST_F(ScriptFixture, RunsAScriptFileAndReportsOneThatCannotBeOpened) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("korvex-script-" + std::to_string(::getpid()) + ".kvx");
+    std::ofstream(path) << "click btn_Count\nexpect txt-Count 1\nfly away\n";
+    AutomationScript s(runner, out, err);
+    EXPECT_EQ(s.RunFile(path.string()), 2);
+    EXPECT_EQ(err.str().rfind(path.string() + ":3: unknown command \"fly\"", 0), 0u) << err.str();
+    std::filesystem::remove(path);
+
+    err.str("");
+    EXPECT_EQ(s.RunFile(path.string()), 2);
+    EXPECT_EQ(err.str(), "korvex: cannot open script " + path.string() + "\n");
 }
 
 }  // namespace

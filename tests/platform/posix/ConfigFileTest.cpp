@@ -1,6 +1,7 @@
 // The settings file: tables become dotted keys, typed values, errors with their line.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -41,14 +42,18 @@ TEST(ConfigFileTest, BadFilesAreRefusedWithTheirLine) {
     }
 }
 
-TEST(ConfigFileTest, AMissingFileMeansDefaultsAndADirectoryIsRefused) {
+TEST(ConfigFileTest, AMissingFileMeansDefaultsAndWhatIsNotAFileIsRefused) {
     const auto dir = std::filesystem::temp_directory_path() /
                      ("korvex-config-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "korvex.toml");
     auto missing = LoadConfigFile((dir / "none.toml").string());
     ASSERT_TRUE(missing);
     EXPECT_TRUE(missing->Values().empty());
     EXPECT_FALSE(LoadConfigFile((dir / "korvex.toml").string()));
+    // A pipe would block a plain read for ever.
+    ASSERT_EQ(::mkfifo((dir / "pipe.toml").c_str(), 0600), 0);
+    EXPECT_FALSE(LoadConfigFile((dir / "pipe.toml").string()));
     std::ofstream(dir / "real.toml") << "[online]\nserver = \"h:1\"\n";
     auto real = LoadConfigFile((dir / "real.toml").string());
     ASSERT_TRUE(real);

@@ -1,11 +1,18 @@
 // The data directory on a real file system: names, atomic saves, keeping bad files aside, and
 // the preferences file on top of it.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +32,14 @@ std::string TempDir(const std::string& name) {
 
 std::vector<std::uint8_t> Bytes(const std::string& s) {
     return {s.begin(), s.end()};
+}
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 TEST(FileStoreTest, NamesCannotLeaveTheDataDirectory) {
@@ -75,17 +90,188 @@ TEST(FileStoreTest, AnInterruptedWriteLeavesTheOldFileOrTheNewOne) {
 }
 
 TEST(FileStoreTest, KeepAsideNeverOverwritesAnEarlierCopy) {
-    PosixFileStore store(TempDir("aside"));
-    ASSERT_TRUE(store.WriteAtomic("myStats.dat", Bytes("first")));
-    auto a = store.KeepAside("myStats.dat", "unreadable");
-    ASSERT_TRUE(a);
-    ASSERT_TRUE(store.WriteAtomic("myStats.dat", Bytes("second")));
-    auto b = store.KeepAside("myStats.dat", "unreadable");
-    ASSERT_TRUE(b);
-    EXPECT_NE(*a, *b);
-    EXPECT_FALSE(store.Exists("myStats.dat"));
-    EXPECT_EQ(*store.Read(*a), Bytes("first"));
-    EXPECT_EQ(*store.Read(*b), Bytes("second"));
+    // Also where the file system lacks what the first ways of moving need.
+    using Features = PosixFileStore::MoveFeatures;
+    struct Case {
+        const char* label;
+        Features features;
+    };
+    for (const Case& c :
+         {Case{"every feature", Features{}},
+          Case{"no rename without replacing", Features{false, true}},
+          Case{"no rename without replacing, no hard links", Features{false, false}}}) {
+        SCOPED_TRACE(c.label);
+        PosixFileStore store(TempDir("aside"));
+        store.SetMoveFeatures(c.features);
+        ASSERT_TRUE(store.WriteAtomic("myStats.dat", Bytes("first")));
+        auto a = store.KeepAside("myStats.dat", "unreadable");
+        ASSERT_TRUE(a) << a.error();
+        ASSERT_TRUE(store.WriteAtomic("myStats.dat", Bytes("second")));
+        auto b = store.KeepAside("myStats.dat", "unreadable");
+        ASSERT_TRUE(b) << b.error();
+        EXPECT_EQ(*a, "myStats.dat.unreadable-1");
+        EXPECT_EQ(*b, "myStats.dat.unreadable-2");
+        EXPECT_FALSE(store.Exists("myStats.dat"));
+        EXPECT_EQ(*store.Read(*a), Bytes("first"));
+        EXPECT_EQ(*store.Read(*b), Bytes("second"));
+    }
+}
+
+// Names that lead to something other than a small regular file: read, if at all, without
+// blocking and without taking more than the cap.
+TEST(FileStoreTest, OnlyRegularFilesUpToTheCapAreRead) {
+    using Kind = FileStore::EntryKind;
+    using Problem = FileStore::ReadProblem;
+    struct Case {
+        const char* label;
+        std::function<void(const std::filesystem::path&)> make;
+        Kind kind;
+        std::optional<Problem> problem;  // nullopt: read
+    };
+    const Case cases[] = {
+        {"nothing", [](const auto&) {}, Kind::None, Problem::Missing},
+        {"a file at the cap",
+         [](const auto& p) { std::ofstream(p) << std::string(FileStore::kMaxFileBytes, 'x'); },
+         Kind::File, std::nullopt},
+        {"a file past the cap",
+         [](const auto& p) { std::ofstream(p) << std::string(FileStore::kMaxFileBytes + 1, 'x'); },
+         Kind::File, Problem::Unreadable},
+        {"a sparse file of 8 GB",
+         [](const auto& p) {
+             const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT, 0600);
+             ASSERT_EQ(::ftruncate(fd, off_t{8} << 30), 0);
+             ::close(fd);
+         },
+         Kind::File, Problem::Unreadable},
+        {"a link to /dev/zero",
+         [](const auto& p) { std::filesystem::create_symlink("/dev/zero", p); }, Kind::Other,
+         Problem::Unreadable},
+        {"a pipe", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, Kind::Other,
+         Problem::Unreadable},
+        {"a link to nothing",
+         [](const auto& p) { std::filesystem::create_symlink(p.string() + "-gone", p); },
+         Kind::Other, Problem::Unreadable},
+        {"a link to a file",
+         [](const auto& p) {
+             std::ofstream(p.string() + "-target") << "linked";
+             std::filesystem::create_symlink(p.string() + "-target", p);
+         },
+         Kind::File, std::nullopt},
+        {"a directory", [](const auto& p) { std::filesystem::create_directory(p); },
+         Kind::Directory, Problem::InTheWay},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        PosixFileStore store(TempDir("kinds"));
+        c.make(store.PathOf("myData.dat"));
+        EXPECT_EQ(store.KindOf("myData.dat"), c.kind);
+        const auto read = store.Read("myData.dat");
+        if (!c.problem) {
+            EXPECT_TRUE(read) << read.error();
+            continue;
+        }
+        ASSERT_FALSE(read);
+        EXPECT_TRUE(read.failure().Is(*c.problem)) << read.error();
+    }
+}
+
+TEST(FileStoreTest, WritingIsTriedWhereFilesWouldGo) {
+    const std::string dir = TempDir("writable");
+    std::ofstream(dir + "/a-file") << "x";
+    struct Case {
+        std::string directory;
+        bool writable;
+    };
+    // /proc takes no new files, whoever asks.
+    for (const Case& c : {Case{dir + "/new/sub", true}, Case{dir + "/a-file", false},
+                          Case{dir + "/a-file/sub", false}, Case{"/proc", false}}) {
+        PosixFileStore store(c.directory);
+        const auto writable = store.CheckWritable();
+        EXPECT_EQ(static_cast<bool>(writable), c.writable) << c.directory << writable.error();
+        if (c.writable) {
+            EXPECT_EQ(FilesIn(c.directory).size(), 0u) << "the probe is gone";
+        }
+    }
+}
+
+// A save killed at each of its steps, for real: the file is the old one or the new one, and
+// the killed process's temporary file goes before the next launch's first save.
+TEST(FileStoreTest, ASaveKilledAtAnyStepLosesNothingAndLeavesNothingBehind) {
+    const std::string oldText(3000, 'o'), newText(4000, 'n');
+    for (int killAt = 0; killAt < 6; ++killAt) {
+        SCOPED_TRACE("killed at step " + std::to_string(killAt));
+        const std::string dir = TempDir("killed");
+        {
+            PosixFileStore store(dir);
+            ASSERT_TRUE(store.WriteAtomic("myData.dat", Bytes(oldText)));
+        }
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            PosixFileStore store(dir);
+            int step = 0;
+            store.SetFaultHook([&](PosixFileStore::WriteStep) {
+                if (step++ == killAt) ::raise(SIGKILL);
+                return true;
+            });
+            (void)store.WriteAtomic("myData.dat", Bytes(newText));
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+        // Between opening the temporary file and renaming it, the kill leaves it behind.
+        const bool leftBehind = killAt >= 1 && killAt <= 4;
+        EXPECT_EQ(FilesIn(dir).size(), leftBehind ? 2u : 1u);
+        PosixFileStore next(dir);
+        const auto read = next.Read("myData.dat");
+        ASSERT_TRUE(read) << read.error();
+        const std::string text(read->begin(), read->end());
+        EXPECT_TRUE(text == oldText || text == newText) << text.size() << " bytes";
+        ASSERT_TRUE(next.WriteAtomic("preferences.txt", Bytes("music=1\n")));
+        EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"myData.dat", "preferences.txt"}));
+    }
+}
+
+TEST(FileStoreTest, TemporaryFilesOfLiveProcessesAndOtherFilesStay) {
+    const std::string dir = TempDir("tidy");
+    const std::vector<std::string> staying = {
+        "myData.dat.tmp-1",                               // init is always there
+        "myData.dat.tmp-" + std::to_string(::getppid()),  // so is our parent
+        "notes.tmp-x1",
+        "myData.dat.tmp-",
+        ".tmp-12",
+        "myData.dat.unreadable-1"};
+    for (const std::string& name : staying)
+        std::ofstream(dir + "/" + name) << "x";
+    PosixFileStore store(dir);
+    ASSERT_TRUE(store.WriteAtomic("myData.dat", Bytes("new")));
+    std::vector<std::string> expected = staying;
+    expected.push_back("myData.dat");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesIn(dir), expected);
+}
+
+TEST(PreferencesTest, AFileThatIsNotTextIsNeverWrittenOver) {
+    for (const std::string& content : {std::string("music=1\0\x01\x02", 10),
+                                       std::string("music=\xFF\xFE"
+                                                   "1\n"),
+                                       std::string(FileStore::kMaxFileBytes + 1, 'm')}) {
+        PosixFileStore store(TempDir("prefs-bad"));
+        std::ofstream(store.PathOf(Preferences::kFileName), std::ios::binary) << content;
+        Preferences prefs(store);
+        const auto loaded = prefs.Load();
+        ASSERT_FALSE(loaded);
+        EXPECT_TRUE(loaded.failure().Is(FileStore::ReadProblem::Unreadable)) << loaded.error();
+        EXPECT_FALSE(prefs.HasKey("music"));
+        EXPECT_TRUE(prefs.SetInt("music", 0));
+        EXPECT_FALSE(prefs.Save());
+        EXPECT_EQ(std::filesystem::file_size(store.PathOf(Preferences::kFileName)), content.size());
+        ASSERT_TRUE(store.KeepAside(Preferences::kFileName, "unreadable"));
+        prefs.FileMovedAway();
+        EXPECT_TRUE(prefs.Save());
+    }
 }
 
 TEST(PreferencesTest, ValuesSurviveASaveAndDamagedLinesAreSkipped) {
@@ -96,13 +282,13 @@ TEST(PreferencesTest, ValuesSurviveASaveAndDamagedLinesAreSkipped) {
     EXPECT_FALSE(prefs.SetInt("bad key\n", 3));
     ASSERT_TRUE(prefs.Save());
     Preferences again(store);
-    again.Load();
+    ASSERT_TRUE(again.Load());
     EXPECT_TRUE(again.HasKey("music"));
     EXPECT_EQ(again.GetInt("music"), 1);
 
     std::ofstream(store.PathOf(Preferences::kFileName))
         << "music=0\ngarbage\nvolume=12x\n=4\nspeed=-7\n";
-    again.Load();
+    ASSERT_TRUE(again.Load());
     EXPECT_EQ(again.GetInt("music", 5), 0);
     EXPECT_FALSE(again.HasKey("volume"));
     EXPECT_EQ(again.GetInt("speed"), -7);
