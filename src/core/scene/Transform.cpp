@@ -158,6 +158,7 @@ const Mat4& Transform::WorldMatrix() const {
 }
 
 Quat Transform::Rotation() const {
+    if (parent_ == nullptr) return localRotation_;
     WorldMatrix();
     return worldRotation_;
 }

@@ -54,7 +54,10 @@ public:
     void SetLocalEulerAngles(const Vec3& deg) { SetLocalRotation(Quat::Euler(deg)); }
 
     // World space.
-    Vec3 Position() const { return WorldMatrix().Translation(); }
+    // A root's world pose is its local one: read without building the matrix.
+    Vec3 Position() const {
+        return parent_ == nullptr ? localPosition_ : WorldMatrix().Translation();
+    }
     void SetPosition(const Vec3& p);
     Quat Rotation() const;
     void SetRotation(const Quat& q);
