@@ -217,6 +217,7 @@ void Scene::Destroy(SceneObject* object) {
     CollectSubtree(*object, subtree);
     for (SceneObject* o : subtree)
         o->destroyRequested_ = true;
+    triggers_.Leaving(subtree);
     destroyQueue_.emplace_back(object);
 }
 
