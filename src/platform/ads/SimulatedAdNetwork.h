@@ -58,12 +58,12 @@ public:
     // On a clock of the caller's (ServiceFrame uses the scene's): the events due by `now`, in
     // order. What their handlers start waits for the next call.
     void DeliverEvents(double now);
-    // Leaving the application while an advertisement shows is the player following it.
-    void OnApplicationPause(bool paused);
-
     struct Impl;
 
 private:
+    // Leaving the application while an advertisement shows is the player following it.
+    void OnApplicationPause(bool paused);
+
     Scene* scene_;
     std::shared_ptr<Impl> impl_;
     ListenerToken pauseListener_;

@@ -92,14 +92,20 @@ TEST(SimulatedAdNetwork, ALoadAnswersAfterTheDelayAsTheSettingsAndIdentifiersSay
     }
 }
 
-TEST(SimulatedAdNetwork, ARewardedVideoOpensStartsPaysAtItsEndAndClosesOnTheButton) {
+// A network serving a scene, its video loaded at time 1.
+struct LoadedVideo : testing::Test {
     Scene scene;
-    SimulatedAdNetwork net(scene, Config());
-    net.Initialize(kApp);
+    SimulatedAdNetwork net{scene, Config()};
     RewardBasedVideoAd& video = *net.RewardBasedVideo();
-    VideoEvents events(video);
-    video.LoadAd(AdRequest{}, kVideoUnit);
-    net.DeliverEvents(1);
+    VideoEvents events{video};
+    void SetUp() override {
+        net.Initialize(kApp);
+        video.LoadAd(AdRequest{}, kVideoUnit);
+        net.DeliverEvents(1);
+    }
+};
+
+TEST_F(LoadedVideo, ItOpensStartsPaysAtItsEndAndClosesOnTheButton) {
     // A load while one is loaded changes nothing.
     video.LoadAd(AdRequest{}, kVideoUnit);
     net.DeliverEvents(2);
@@ -125,23 +131,20 @@ TEST(SimulatedAdNetwork, ARewardedVideoOpensStartsPaysAtItsEndAndClosesOnTheButt
     EXPECT_EQ(events.Take(), Seen{"closed"});
 }
 
-TEST(SimulatedAdNetwork, AVideoClosedEarlyPaysNothingAndLeavingIsToldWhileItShows) {
-    Scene scene;
-    SimulatedAdNetwork net(scene, Config());
-    net.Initialize(kApp);
-    RewardBasedVideoAd& video = *net.RewardBasedVideo();
-    VideoEvents events(video);
-    video.LoadAd(AdRequest{}, kVideoUnit);
-    net.DeliverEvents(1);
+// The application's pause notices come from the scene, a pause and a resume between two frames
+// both.
+TEST_F(LoadedVideo, ClosedEarlyItPaysNothingAndLeavingIsToldWhileItShows) {
     video.Show();
-    net.OnApplicationPause(true);
-    net.OnApplicationPause(false);
+    scene.App().SetPaused(true);
+    scene.App().SetPaused(false);
+    scene.App().DeliverPauseNotices();
     net.DeliverEvents(2);
     EXPECT_EQ(events.Take(), (Seen{"loaded", "opening", "started", "left"}));
     EXPECT_TRUE(net.CloseAdOnScreen());
     net.DeliverEvents(30);
     EXPECT_EQ(events.Take(), Seen{"closed"});
-    net.OnApplicationPause(true);  // nothing on screen: no one left an advertisement
+    scene.App().SetPaused(true);  // nothing on screen: no one left an advertisement
+    scene.App().DeliverPauseNotices();
     net.DeliverEvents(31);
     EXPECT_EQ(events.Take(), Seen{});
 }
