@@ -58,7 +58,8 @@ public:
     // On a clock of the caller's (ServiceFrame uses the scene's): the events due by `now`, in
     // order. What their handlers start waits for the next call.
     void DeliverEvents(double now);
-    struct Impl;
+
+    struct Impl;  // named by the advertisement objects in the source file
 
 private:
     // Leaving the application while an advertisement shows is the player following it.
