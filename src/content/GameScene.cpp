@@ -11,6 +11,7 @@ void BuildGameScene(Scene& scene) {
     BuildProfile(scene, screens);
     BuildMatch(scene, screens);
     BuildAchievements(scene, screens);
+    BuildFrontEnd(scene, screens);
     scene.EndBuild();
 }
 

@@ -147,8 +147,7 @@ TEST(UIManagerTest, EveryButtonPlaysTheClickSound) {
         return n;
     };
     int before = clicks();
-    for (const char* button :
-         {"btn_PlayOnline", "btn_Garage", "btn_Share", "btn_About", "btn_Help", "btn_Music"}) {
+    for (const char* button : {"btn_PlayOnline", "btn_Garage", "btn_Share", "btn_Music"}) {
         game.Click(button);
         EXPECT_EQ(clicks(), before + 1) << button;
         before = clicks();
@@ -159,8 +158,9 @@ TEST(UIManagerTest, EveryButtonPlaysTheClickSound) {
     EXPECT_EQ(clicks(), before + 1);
     before = clicks();
     game.Ui().connectingPanel->SetActive(false);
-    // The achievements screen and back.
-    for (const char* button : {"btn_Achievements", "btn_Back"}) {
+    // The screens in the home screen's place, and back.
+    for (const char* button :
+         {"btn_Achievements", "btn_Back", "btn_About", "btn_Back", "btn_Help", "btn_Back"}) {
         game.Click(button);
         EXPECT_EQ(clicks(), before + 1) << button;
         before = clicks();

@@ -23,6 +23,8 @@ struct UiDrawItem {
     const Canvas* canvas;
     bool clipped = false;  // under a RectMask: only the part inside `clip` is drawn and pressed
     Rect clip;             // pixels
+    // The objects' own scales multiplied down from the canvas (vertical): texts grow with it.
+    float scale = 1;
 };
 
 // Lays out canvases and routes the primary pointer to the topmost widget that catches touches.

@@ -107,6 +107,9 @@ Result<void> DesktopApp::Open() {
         std::cerr << "korvex: no text: " << fonts.error() << "\n";
     if (auto world = m.world.Init(); !world) return world;
     if (auto ui = m.ui.Init(); !ui) return ui;
+    m.ui.SetMeasure([&m](const std::string& text, int pixelSize, bool bold) {
+        return m.fonts.Measure(text, pixelSize, bold);
+    });
     if (auto audio = m.audio.Open()) {
         m.scene.Audio().SetSink(&m.audio.Mixer());
     } else {
