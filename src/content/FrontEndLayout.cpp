@@ -8,6 +8,9 @@
 #include "frontend/AboutUsView.h"
 #include "frontend/BackKeyButton.h"
 #include "frontend/HomeView.h"
+#include "frontend/ShareScreenshot.h"
+#include "frontend/ShareSheet.h"
+#include "frontend/TakeAndShareScreenshot.h"
 #include "match/UIManager.h"
 
 namespace korvex {
@@ -22,6 +25,8 @@ constexpr Color kCard{0.09f, 0.12f, 0.19f, 0.95f};
 constexpr Color kBack{0.24f, 0.30f, 0.42f, 1};
 constexpr Color kGold{1.0f, 0.80f, 0.16f, 1};
 constexpr Color kMuted{0.78f, 0.82f, 0.90f, 1};
+constexpr Color kShare{0.10f, 0.62f, 0.66f, 1};
+constexpr Color kRound{0.24f, 0.30f, 0.42f, 1};
 
 RectSpec Band(float top, float height) {
     return {{0, 0}, {1, 0}, {0.5f, 0}, {0, top}, {0, height}};
@@ -172,6 +177,125 @@ void BuildHelp(Scene& scene, SceneObject& canvas, UIManager& ui, SceneObject& ho
     Opens(home, "btn_Help", page);
 }
 
+// The notice of the share sheet under the share panel's card: what became of a share.
+ShareSheet& BuildShareSheet(Scene& scene, SceneObject& panel, UIManager& ui) {
+    Image& card = MakeImage(scene, panel, "shareSheet", At({0.5f, 1}, {0, -78}, {980, 112}),
+                            Color{0.07f, 0.09f, 0.15f, 1}, true);
+    card.cornerRadius = 20;
+    card.shadow = true;
+    auto& sheet = card.Object().AddComponent<ShareSheet>();
+    Text& message = MakeText(scene, card.Object(), "txt_ShareMessage", "", Inset(24, 10, 330, 10),
+                             22, Text::Align::Left);
+    Button& open = MakeButton(scene, card.Object(), "btn_OpenPicture", "OPEN",
+                              At({1, 0.5f}, {-210, 0}, {150, 64}), kShare, 26);
+    Button& ok = MakeButton(scene, card.Object(), "btn_ShareOk", "OK",
+                            At({1, 0.5f}, {-50, 0}, {110, 64}), kRound, 26);
+    Handle<ShareSheet> handle(sheet);
+    open.AddListener([handle, &ui] {
+            ui.PlaySound();
+            if (ShareSheet* s = handle.Get()) s->OnClickOpenPicture();
+        })
+        .Detach();
+    ok.AddListener([handle, &ui] {
+          ui.PlaySound();
+          if (ShareSheet* s = handle.Get()) s->OnClickClose();
+      }).Detach();
+    sheet.txt_ShareMessage = Handle<Text>(message);
+    sheet.btn_OpenPicture = Handle<SceneObject>(open.Object());
+    card.Object().SetActive(false);
+    return sheet;
+}
+
+// The share panel over the home screen: the player's best score on a card, to share as a
+// picture with a text (SHARE) or as the picture alone (PICTURE ONLY); the buttons stay out of
+// the picture.
+void BuildSharePanel(Scene& scene, SceneObject& home, UIManager& ui) {
+    Image& shade = MakeImage(scene, home, "sharePanel", Fill(), Color{0, 0, 0, 0.55f});
+    SceneObject& panel = shade.Object();
+    auto& take = panel.AddComponent<TakeAndShareScreenshot>();
+    auto& quick = panel.AddComponent<ShareScreenshot>();
+    Image& card = MakeImage(scene, panel, "sharePanel_card", At({0.5f, 0.5f}, {0, -62}, {720, 470}),
+                            Color{0.07f, 0.09f, 0.15f, 1}, true);
+    card.cornerRadius = 28;
+    card.shadow = true;
+    Text& title = MakeText(scene, card.Object(), "txt_ShareTitle", "KORVEX",
+                           At({0.5f, 0}, {0, 62}, {640, 80}), 64, Text::Align::Centre,
+                           Color{1.0f, 0.72f, 0.22f, 1});
+    title.bold = true;
+    MakeText(scene, card.Object(), "txt_BestScoreLabel", "MY BEST SCORE",
+             At({0.5f, 0}, {0, 132}, {640, 40}), 28, Text::Align::Centre, kMuted);
+    Text& best = MakeText(scene, card.Object(), "txt_BestScore", "0",
+                          At({0.5f, 0}, {0, 218}, {640, 120}), 110, Text::Align::Centre);
+    best.bold = true;
+    best.bestFit = true;
+
+    SceneObject& buttons =
+        Panel(scene, card.Object(), "sharePanel_buttons", At({0.5f, 1}, {0, -70}, {660, 80}));
+    Button& share = MakeButton(scene, buttons, "btn_ShareScreenshot", "SHARE",
+                               At({0, 0.5f}, {110, 0}, {210, 76}), kShare, 30);
+    Button& picture = MakeButton(scene, buttons, "btn_SharePicture", "PICTURE ONLY",
+                                 At({0.5f, 0.5f}, {0, 0}, {210, 76}), kRound, 30);
+    Button& back = MakeButton(scene, buttons, "btn_Back", "BACK",
+                              At({1, 0.5f}, {-110, 0}, {210, 76}), kBack, 30);
+    // Shown in the pictures where the buttons are.
+    Image& banner =
+        MakeImage(scene, card.Object(), "screenShotPanel", At({0.5f, 1}, {0, -70}, {660, 80}),
+                  Color{0.13f, 0.17f, 0.27f, 1}, false);
+    banner.cornerRadius = 18;
+    MakeText(scene, banner.Object(), "txt_ScreenShotPanel", "Can you beat it?  ·  KORVEX", Fill(),
+             30, Text::Align::Centre, kGold)
+        .bold = true;
+    banner.Object().SetActive(false);
+
+    ShareSheet& sheet = BuildShareSheet(scene, panel, ui);
+
+    Handle<TakeAndShareScreenshot> takeHandle(take);
+    Handle<ShareScreenshot> quickHandle(quick);
+    share
+        .AddListener([takeHandle, &ui] {
+            ui.PlaySound();
+            if (TakeAndShareScreenshot* t = takeHandle.Get()) t->ShareScreenshotWithText();
+        })
+        .Detach();
+    picture
+        .AddListener([quickHandle, &ui] {
+            ui.PlaySound();
+            if (ShareScreenshot* q = quickHandle.Get()) q->ShareButton();
+        })
+        .Detach();
+    back.AddListener([takeHandle, &ui] {
+            ui.PlaySound();
+            if (TakeAndShareScreenshot* t = takeHandle.Get()) t->GoBackToHome();
+        })
+        .Detach();
+
+    Handle<SceneObject> row(buttons), bannerHandle(banner.Object());
+    take.txt_BestScore = Handle<Text>(best);
+    take.shareSheet = Handle<ShareSheet>(sheet);
+    take.shareText = "Can you beat my best score in Korvex?";
+    take.OnFrameBeforeScreenshot.push_back([row, bannerHandle] {
+        if (SceneObject* r = row.Get()) r->SetActive(false);
+        if (SceneObject* b = bannerHandle.Get()) b->SetActive(true);
+    });
+    take.OnFrameAfterScreenshot.push_back([row, bannerHandle] {
+        if (SceneObject* b = bannerHandle.Get()) b->SetActive(false);
+        if (SceneObject* r = row.Get()) r->SetActive(true);
+    });
+    quick.screenShotPanel = Handle<SceneObject>(banner.Object());
+    quick.shareSheet = Handle<ShareSheet>(sheet);
+    panel.SetActive(false);
+
+    if (Transform* t = home.Xform().Find("btn_Share")) {
+        if (auto* open = t->Object().GetComponent<Button>()) {
+            Handle<SceneObject> handle(panel);
+            open->AddListener([handle] {
+                    if (SceneObject* p = handle.Get()) p->SetActive(true);
+                })
+                .Detach();
+        }
+    }
+}
+
 }  // namespace
 
 void BuildFrontEnd(Scene& scene, const ScreenRefs& screens) {
@@ -185,6 +309,11 @@ void BuildFrontEnd(Scene& scene, const ScreenRefs& screens) {
     }
     BuildAbout(scene, *canvas, *ui, *home);
     BuildHelp(scene, *canvas, *ui, *home);
+    BuildSharePanel(scene, *home, *ui);
+    // The quit panel over everything.
+    if (auto* view = home->GetComponent<HomeView>()) {
+        if (SceneObject* quit = view->quitPanel.Get()) quit->Xform().SetAsLastSibling();
+    }
 }
 
 }  // namespace korvex

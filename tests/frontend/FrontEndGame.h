@@ -27,8 +27,11 @@ struct FrontEndGame {
                           std::shared_ptr<const Settings> settings = nullptr)
         : FrontEndGame(ReturningPlayer(profile), std::move(settings)) {}
     FrontEndGame(std::string dataDir, std::shared_ptr<const Settings> settings)
-        : dir(std::move(dataDir)),
-          scene(SceneConfig{std::make_shared<PosixFileStore>(dir), 1, std::move(settings)}) {
+        : FrontEndGame(dataDir, std::make_shared<PosixFileStore>(dataDir), std::move(settings)) {}
+    // On a store of the test's own over the data directory.
+    FrontEndGame(std::string dataDir, std::shared_ptr<FileStore> store,
+                 std::shared_ptr<const Settings> settings = nullptr)
+        : dir(std::move(dataDir)), scene(SceneConfig{std::move(store), 1, std::move(settings)}) {
         BuildGameScene(scene);
         runner.Frames(1);
     }

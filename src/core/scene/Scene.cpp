@@ -357,6 +357,7 @@ void Scene::RunFrame(double realDeltaTime, const FrameHooks* hooks) {
     if (hooks != nullptr && hooks->render) hooks->render();
     phase_ = 8;
     routines_.ResumeEndOfFrame();
+    capture_.WritePending(*files_);
     phase_ = 9;
     ProcessDestroyQueue();
     phase_ = 0;

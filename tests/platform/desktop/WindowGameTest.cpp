@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -343,6 +344,51 @@ TEST_F(WindowGame, SoloMatchShowsTheArenaTheCarAndTheHud) {
             edges += std::abs(Pixel(*img, x, y).Luma() - Pixel(*img, x - 1, y).Luma()) > 90;
     }
     EXPECT_GT(edges, 150) << "no HUD text at the top";
+}
+
+// SHARE in the window: the picture of the screen, share card and all, lands in the user's
+// pictures folder and the game says where.
+TEST_F(WindowGame, SharingSavesThePictureAmongTheUsersPictures) {
+    WriteReturningPlayer(work / "data");
+    const fs::path home = work / "home";
+    fs::create_directories(home);
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome != nullptr ? oldHome : "";
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    fs::path script = work / "share.kvx";
+    std::ofstream(script)
+        << "seconds 2.1\nclick btn_Share\nframes 2\nclick btn_ShareScreenshot\n"
+           "frames 6\nexpect shareSheet active=1\nexpect btn_OpenPicture active=1\n";
+    RunResult run = RunGame({"--data-dir", (work / "data").string(), "--width", "1280", "--height",
+                             "720", "--script", script.string(), "--dt", "0.016666666"},
+                            work / "share.log", std::chrono::seconds(120));
+    if (oldHome != nullptr) setenv("HOME", savedHome.c_str(), 1);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<fs::path> saved;
+    for (const auto& entry : fs::directory_iterator(home / "Pictures" / "Korvex"))
+        saved.push_back(entry.path());
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_NE(run.output.find("log: share: Picture saved to " + saved[0].string()),
+              std::string::npos)
+        << run.output;
+    auto img = test::DecodePngFile(saved[0].string());
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->width, 1280);
+    EXPECT_EQ(img->height, 720);
+    EXPECT_EQ(img->channels, 3);
+    // The share card in the middle, its buttons out of the picture and the banner in their place.
+    scene.FindIncludingInactive("sharePanel")->SetActive(true);
+    Rect card = RectOf("sharePanel_card");
+    Rgb cardColour = FromColor(scene.Find("sharePanel_card")->GetComponent<Image>()->color);
+    EXPECT_LT(Pixel(*img, static_cast<int>(card.x) + 30, static_cast<int>(card.y + card.height / 2))
+                  .Distance(cardColour),
+              24);
+    Rect share = RectOf("btn_ShareScreenshot");
+    Rgb shareColour = FromColor(scene.Find("btn_ShareScreenshot")->GetComponent<Image>()->color);
+    EXPECT_GT(Pixel(*img, static_cast<int>(share.x) + 12, static_cast<int>(share.y) + 12)
+                  .Distance(shareColour),
+              60);
 }
 
 }  // namespace
