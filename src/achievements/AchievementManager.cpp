@@ -20,7 +20,7 @@ void AchievementManager::OnDestroy() {
 DataManager* AchievementManager::Rules() {
     DataManager* data = DataManager::Instance;
     if (data == nullptr || data->allAchievements.size() != AchievementCatalog::kAchievementCount) {
-        GetScene().GetLog().Info("achievements: no definitions; the run is not recorded");
+        GetScene().GetLog().Info("achievements: no definitions; no progress is recorded");
         return nullptr;
     }
     return data;

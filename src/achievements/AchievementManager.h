@@ -20,6 +20,9 @@ class AchievementManager : public Behaviour {
 public:
     static constexpr InstanceSlot<AchievementManager> Instance{};
 
+    // Achievement 15, "Unlock T Car": the garage tests it with carsUnlocked after each car it
+    // sells (TestTierReached, then ClampCompletion and CheckChallengesSpecial).
+    static constexpr int kUnlockCarsAchievement = 15;
     // The special achievements this manager earns, and what earns them.
     static constexpr int kChallengesSpecial = 3;
     static constexpr std::int32_t kChallengesForSpecial = 30;

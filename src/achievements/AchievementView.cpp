@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "achievements/AchievementCatalog.h"
-#include "achievements/SpecialCarReceiver.h"
 #include "core/input/Input.h"
 #include "core/math/Vec3.h"
 #include "core/scene/Scene.h"
+#include "garage/CarMenuCameraController.h"
 #include "match/GameManager.h"
 #include "match/UIManager.h"
 #include "profile/DataManager.h"
@@ -405,39 +405,22 @@ void AchievementView::OnClickCollectButton(int index) {
     SetSliderCurrentValue();
 }
 
+// The garage takes the car: it checks that the special achievement is earned and the car not yet
+// taken, unlocks and counts it once, makes it the car in use, saves, and opens on it with the
+// unlock effect. This screen only gives way to it.
 void AchievementView::OnClickCollectSpecialCarButton(int index) {
-    DataManager* d = DataManager::Instance;
-    const int special = index - kFirstSpecialCar;
-    if (d == nullptr || special < 0 || special >= kSpecialRows) return;
-    const auto car = static_cast<std::size_t>(index);
-    if (!d->myAchievements.specialAchievements[static_cast<std::size_t>(special)] ||
-        d->myData.playerCars[car])
-        return;
-
-    d->myStats.carsUnlocked += 1;
-    d->myData.defaultCar = index;
-    // Marked now and saved below with the count: the car in use must be one the player owns,
-    // and a game ended during the unlock show must not leave the car counted but locked.
-    d->myData.playerCars[car] = true;
-
-    if (SceneObject* garage = customizePanel.Get()) {
-        Object().SetActive(false);
-        garage->SetActive(true);
-        SetShown(allCarPanel.Get(), true);
-    } else {
+    CarMenuCameraController* garage = CarMenuCameraController::Instance;
+    if (garage == nullptr) {
         GetScene().GetLog().Info("the garage is not available: special car " +
-                                 std::to_string(index) + " is unlocked without its show");
-        CollectButtonsEnableDisable();
-        SetSliderCurrentValue();
+                                 std::to_string(index) + " waits to be taken");
+        return;
     }
-    if (SpecialCarReceiver* receiver = SpecialCarReceiver::Instance) {
-        receiver->ReceiveSpecialCar(index);
-    } else if (customizePanel) {
-        GetScene().GetLog().Info("the garage takes no special cars: car " + std::to_string(index) +
-                                 " is unlocked without its show");
+    if (const Result<void> taken = garage->TakeSpecialCar(index); !taken) {
+        GetScene().GetLog().Info("special car " + std::to_string(index) +
+                                 " not taken: " + taken.error());
+        return;
     }
-    d->SaveMyStats();
-    d->SaveMyData();
+    Object().SetActive(false);
 }
 
 void AchievementView::OnClickBackButton() {

@@ -14,6 +14,7 @@
 #include "core/services/Audio.h"
 #include "core/ui/RectLayout.h"
 #include "core/ui/Widgets.h"
+#include "profile/CarIndex.h"
 
 namespace korvex {
 
@@ -35,7 +36,8 @@ public:
     static constexpr int kTieredRows = 16;
     static constexpr int kSpecialRows = 5;
     static constexpr int kRows = kTieredRows + kSpecialRows;
-    static constexpr int kFirstSpecialCar = 41;
+    // Special achievement j pays with car 41 + j.
+    static constexpr int kFirstSpecialCar = CarIndex::FirstOf(CarIndex::Category::Special);
 
     // Per row (16 star sets; 21 of the rest).
     std::vector<AchievementStars> ach_stars = std::vector<AchievementStars>(kTieredRows);
@@ -59,8 +61,6 @@ public:
     std::vector<Handle<SceneObject>> coinImage;
     Handle<RectLayout> content;
     Handle<AudioSource> coinCollectSound;
-    Handle<SceneObject> allCarPanel;
-    Handle<SceneObject> customizePanel;  // the garage's object
     // The screen's back button, which the back key (Escape) presses too.
     Handle<Button> btn_Back;
 

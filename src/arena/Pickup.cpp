@@ -17,8 +17,11 @@ void Pickup::Tick() {
         jumpPending_ = false;
         Relocate();
     }
-    Transform& t = Xform();
-    t.RotateAround(t.Position(), randomAxis, kSpinRate * GetTime().deltaTime);
+    Spin(Xform(), randomAxis, GetTime().deltaTime);
+}
+
+void Pickup::Spin(Transform& t, const Vec3& axis, float dt) {
+    t.RotateAround(t.Position(), axis, kSpinRate * dt);
 }
 
 void Pickup::OnTriggerContact(BoxCollider& other) {

@@ -18,6 +18,10 @@ public:
     void Tick() override;
     void OnTriggerContact(BoxCollider& other) override;
 
+    // One frame of the spin, 90 degrees a second about `axis` through the object's own place;
+    // the tutorial's props spin alike.
+    static void Spin(Transform& t, const Vec3& axis, float dt);
+
     void ResetPositions();
     const Vec3& RandomAxis() const { return randomAxis; }
 

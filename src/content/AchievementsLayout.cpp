@@ -27,7 +27,6 @@ constexpr Color kSpecialRow{0.17f, 0.12f, 0.26f, 0.95f};
 constexpr Color kBarBack{0.03f, 0.04f, 0.07f, 0.9f};
 constexpr Color kBarFill{0.27f, 0.72f, 1.0f, 1};
 constexpr Color kGold{1.0f, 0.80f, 0.16f, 1};
-constexpr Color kGoldDark{0.86f, 0.6f, 0.05f, 1};
 constexpr Color kMuted{0.70f, 0.74f, 0.82f, 1};
 constexpr Color kCollect{0.18f, 0.66f, 0.38f, 1};
 constexpr Color kBack{0.24f, 0.30f, 0.42f, 1};
@@ -85,38 +84,6 @@ TexturePtr StarSprite(const char* name, const Color& fill) {
     tex->repeat = false;
     tex->Apply();
     return tex;
-}
-
-// A gold coin: a disc with a darker inner disc, anti-aliased, so that it stays round when it is
-// scaled (the counter's coin pulses).
-TexturePtr CoinSprite() {
-    constexpr int kSize = 64;
-    auto tex = std::make_shared<Texture>("coin", kSize, kSize);
-    const float c = (kSize - 1) * 0.5f;
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            const float d = std::hypot(x - c, y - c);
-            const float edge = std::clamp(31.5f - d, 0.0f, 1.0f);
-            const float inner = std::clamp(20.5f - d, 0.0f, 1.0f);
-            Color col = kGold;
-            col.r += (kGoldDark.r - kGold.r) * inner;
-            col.g += (kGoldDark.g - kGold.g) * inner;
-            col.b += (kGoldDark.b - kGold.b) * inner;
-            col.a = edge;
-            tex->SetPixel(x, y, col);
-        }
-    }
-    tex->repeat = false;
-    tex->Apply();
-    return tex;
-}
-
-Image& Coin(Scene& scene, SceneObject& parent, const std::string& name, const RectSpec& layout,
-            const TexturePtr& sprite) {
-    Image& coin = MakeImage(scene, parent, name, layout, Color::White(), false);
-    coin.sprite = sprite;
-    coin.preserveAspect = true;
-    return coin;
 }
 
 Slider& ProgressBar(Scene& scene, SceneObject& row, const std::string& name, const RectSpec& at) {
@@ -191,8 +158,8 @@ void BuildRow(Scene& scene, SceneObject& content, AchievementView& view, UIManag
     label.bold = true;
     view.txt_RewardString.emplace_back(label.Object());
     if (!special) {
-        Image& coin =
-            Coin(scene, r, "coinImage" + n, At({1, 0}, {-376, 54}, {30, 30}, {0, 0}), sprites.coin);
+        Image& coin = MakeCoin(scene, r, "coinImage" + n, At({1, 0}, {-376, 54}, {30, 30}, {0, 0}),
+                               sprites.coin);
         view.coinImage.emplace_back(coin.Object());
     }
     Text& reward = MakeText(scene, r, "rewardText" + n, special ? "Special car" : "",
@@ -208,14 +175,18 @@ void BuildRow(Scene& scene, SceneObject& content, AchievementView& view, UIManag
     Handle<AchievementView> screen(view);
     if (special) {
         const int car = AchievementView::kFirstSpecialCar + row - AchievementView::kTieredRows;
-        collect.AddListener([screen, car, &ui] {
-            ui.PlaySound();
-            if (AchievementView* v = screen.Get()) v->OnClickCollectSpecialCarButton(car);
-        }).Detach();
+        collect
+            .AddListener([screen, car, &ui] {
+                ui.PlaySound();
+                if (AchievementView* v = screen.Get()) v->OnClickCollectSpecialCarButton(car);
+            })
+            .Detach();
     } else {
-        collect.AddListener([screen, row] {
-            if (AchievementView* v = screen.Get()) v->OnClickCollectButton(row);
-        }).Detach();
+        collect
+            .AddListener([screen, row] {
+                if (AchievementView* v = screen.Get()) v->OnClickCollectButton(row);
+            })
+            .Detach();
     }
     view.collectButtons.emplace_back(collect);
 }
@@ -231,11 +202,12 @@ void BuildHeader(Scene& scene, SceneObject& screen, AchievementView& view, UIMan
     Handle<SceneObject> home = refs.homeView;
     Handle<SceneObject> self(screen);
     back.AddListener([handle, home, self, &ui] {
-        ui.PlaySound();
-        if (AchievementView* v = handle.Get()) v->OnClickBackButton();
-        if (SceneObject* s = self.Get()) s->SetActive(false);
-        if (SceneObject* h = home.Get()) h->SetActive(true);
-    }).Detach();
+            ui.PlaySound();
+            if (AchievementView* v = handle.Get()) v->OnClickBackButton();
+            if (SceneObject* s = self.Get()) s->SetActive(false);
+            if (SceneObject* h = home.Get()) h->SetActive(true);
+        })
+        .Detach();
     view.btn_Back = Handle<Button>(back);
 
     InputField& name =
@@ -253,17 +225,11 @@ void BuildHeader(Scene& scene, SceneObject& screen, AchievementView& view, UIMan
                  At({0.5f, 0}, {0, 14}, {460, 68}, {0.5f, 0}), 46, Text::Align::Centre, kGold);
     title.bold = true;
 
-    Image& coinPanel =
-        MakeImage(scene, screen, "achievementsCoinPanel", At({1, 0}, {-24, 20}, {210, 56}, {1, 0}),
-                  Color{0, 0, 0, 0.45f}, false);
-    coinPanel.cornerRadius = 28;
-    Image& icon = Coin(scene, coinPanel.Object(), "coinsTarget",
-                       At({0, 0.5f}, {10, 0}, {40, 40}, {0, 0.5f}), coinSprite);
-    view.coinsTarget = Handle<SceneObject>(icon.Object());
-    Text& count = MakeText(scene, coinPanel.Object(), "txt_CoinAmount", "0", Inset(60, 0, 20, 0),
-                           30, Text::Align::Right);
-    count.bold = true;
-    view.txt_CoinAmount = Handle<Text>(count);
+    const CoinCounter counter =
+        MakeCoinCounter(scene, screen, "achievementsCoinPanel", "coinsTarget",
+                        At({1, 0}, {-24, 20}, {210, 56}, {1, 0}), coinSprite);
+    view.coinsTarget = Handle<SceneObject>(counter.coin.Object());
+    view.txt_CoinAmount = Handle<Text>(counter.amount);
 }
 
 }  // namespace
@@ -317,8 +283,8 @@ void BuildAchievements(Scene& scene, const ScreenRefs& screens) {
     SceneObject& coinParent = Panel(scene, screen, "coinParent", At({0, 0}, {0, 0}, {0, 0}));
     view.coinParent = Handle<SceneObject>(coinParent);
     for (int i = 0; i < 15; ++i) {
-        Image& coin = Coin(scene, coinParent, "coins" + std::to_string(i),
-                           At({0.5f, 0.5f}, {0, 0}, {44, 44}), sprites.coin);
+        Image& coin = MakeCoin(scene, coinParent, "coins" + std::to_string(i),
+                               At({0.5f, 0.5f}, {0, 0}, {44, 44}), sprites.coin);
         coin.Object().SetActive(false);
         view.coins.emplace_back(coin.Object());
     }
@@ -330,9 +296,6 @@ void BuildAchievements(Scene& scene, const ScreenRefs& screens) {
     source.clip = SoundBank::Get("coin_collect");
     view.coinCollectSound = Handle<AudioSource>(source);
 
-    // The garage's objects, when the garage is built before this.
-    view.customizePanel = Handle<SceneObject>(scene.FindIncludingInactive("customizePanel"));
-    view.allCarPanel = Handle<SceneObject>(scene.FindIncludingInactive("allCarPanel"));
     screen.SetActive(false);
 
     SceneObject& managerObject = scene.CreateObject("AchievementManager");
@@ -344,10 +307,12 @@ void BuildAchievements(Scene& scene, const ScreenRefs& screens) {
         if (Transform* open = home->Xform().Find("btn_Achievements")) {
             if (auto* button = open->Object().GetComponent<Button>()) {
                 Handle<SceneObject> homeHandle(*home), screenHandle(screen);
-                button->AddListener([homeHandle, screenHandle] {
-                    if (SceneObject* h = homeHandle.Get()) h->SetActive(false);
-                    if (SceneObject* s = screenHandle.Get()) s->SetActive(true);
-                }).Detach();
+                button
+                    ->AddListener([homeHandle, screenHandle] {
+                        if (SceneObject* h = homeHandle.Get()) h->SetActive(false);
+                        if (SceneObject* s = screenHandle.Get()) s->SetActive(true);
+                    })
+                    .Detach();
             }
         }
     }

@@ -53,10 +53,6 @@ constexpr float kSpawnHalfWidth = 4;
 constexpr float kBlockHalfExtent = Block::kMaxSide * 0.8660254f;
 constexpr float kBlockReach = Block::kMaxHalfPath + kBlockHalfExtent;
 
-void Ground(SceneObject& o) {
-    o.GetComponent<Renderer>()->castShadow = false;
-}
-
 std::vector<Handle<SceneObject>> BuildCells(Scene& scene) {
     SceneObject& arena = scene.CreateObject("Arena");
     auto ground = Paint("ArenaGround", {0.36f, 0.40f, 0.46f, 1}, 0.1f);
@@ -71,7 +67,7 @@ std::vector<Handle<SceneObject>> BuildCells(Scene& scene) {
     SceneObject& floor = MeshParts::Add(arena, "ArenaFloor", Mesh::Plane(),
                                         Paint("ArenaFloor", {0.33f, 0.37f, 0.42f, 1}, 0.05f),
                                         {kCentre, -0.05f, kCentre}, {4000, 1, 4000});
-    Ground(floor);
+    MeshParts::NoShadow(floor);
     floor.GetComponent<Renderer>()->SharedMaterials()[0]->drawOrder = 1;  // after the cells
     std::vector<Handle<SceneObject>> cells;
     for (int row = 0; row < kCellsPerRow; ++row) {
@@ -81,8 +77,9 @@ std::vector<Handle<SceneObject>> BuildCells(Scene& scene) {
                                       kCellSize * (static_cast<float>(row) + 0.5f)});
             const bool outer =
                 row == 0 || column == 0 || row == kCellsPerRow - 1 || column == kCellsPerRow - 1;
-            Ground(MeshParts::Add(cell, SceneNames::Part(cell.name, "ground"), Mesh::Plane(),
-                                  outer ? verge : ground, {}, {kCellSize, 1, kCellSize}));
+            MeshParts::NoShadow(MeshParts::Add(cell, SceneNames::Part(cell.name, "ground"),
+                                               Mesh::Plane(), outer ? verge : ground, {},
+                                               {kCellSize, 1, kCellSize}));
             // Switched on by the grid around the player's car.
             cell.SetActive(false);
             cells.emplace_back(cell);
@@ -202,6 +199,8 @@ std::vector<Vec3> SpawnPoints(const std::vector<Handle<Block>>& blocks) {
     return points;
 }
 
+}  // namespace
+
 struct PickupLooks {
     MaterialPtr fuelBody = Paint("FuelCanister", {0.92f, 0.16f, 0.12f, 1}, 0.7f);
     MaterialPtr fuelCap = Paint("FuelCap", {0.95f, 0.85f, 0.2f, 1}, 0.6f);
@@ -211,17 +210,23 @@ struct PickupLooks {
     MaterialPtr ring = Paint("PickupRing", {0.9f, 0.92f, 0.95f, 1}, 0.8f);
 };
 
+std::shared_ptr<const PickupLooks> MakePickupLooks() {
+    return std::make_shared<const PickupLooks>();
+}
+
+namespace {
+
 // A pickup under the cell that holds its place, as a relocation would leave it.
 template <class Kind>
 Kind& MakePickup(Scene& scene, const std::vector<Handle<SceneObject>>& cells,
-                 const std::string& name, const std::string& tag, Random& layout) {
+                 const std::string& name, const std::string& tag, const PickupLooks& looks,
+                 Random& layout) {
     const float x = layout.Range(Pickup::kMinPlace, Pickup::kMaxPlace);
     const float z = layout.Range(Pickup::kMinPlace, Pickup::kMaxPlace);
     const int index = CellIndex(x, z);
     SceneObject& p = scene.CreateObject(name, cells[static_cast<std::size_t>(index)].Get());
-    p.tag = tag;
     p.Xform().SetPosition({x, Pickup::kHeight, z});
-    p.AddComponent<BoxCollider>(Vec3{0, 0.6f, 0}, Vec3{2.4f, 2.4f, 2.4f}, true);
+    DressPickup(p, tag, looks);
     return p.AddComponent<Kind>();
 }
 
@@ -247,6 +252,16 @@ void DressSpeed(SceneObject& p, const PickupLooks& looks, bool up) {
 
 }  // namespace
 
+void DressPickup(SceneObject& pickup, const std::string& tag, const PickupLooks& looks) {
+    pickup.tag = tag;
+    pickup.AddComponent<BoxCollider>(Vec3{0, 0.6f, 0}, Vec3{2.4f, 2.4f, 2.4f}, true);
+    if (tag == CarRules::kFuelTag) {
+        DressFuel(pickup, looks);
+    } else {
+        DressSpeed(pickup, looks, tag == CarRules::kSpeedIncreaseTag);
+    }
+}
+
 Arena BuildArena(Scene& scene) {
     Arena arena;
     arena.cells = BuildCells(scene);
@@ -254,22 +269,18 @@ Arena BuildArena(Scene& scene) {
     arena.blocks = BuildBlocks(scene);
     arena.spawnPositions = SpawnPoints(arena.blocks);
 
-    PickupLooks looks;
+    const auto looks = MakePickupLooks();
     Random layout(kPickupLayoutSeed);
     for (int i = 0; i < kFuelCanisters; ++i) {
-        auto& fuel = MakePickup<FuelController>(scene, arena.cells,
-                                                SceneNames::Numbered("fuelController", i),
-                                                CarRules::kFuelTag, layout);
-        DressFuel(fuel.Object(), looks);
-        arena.fuel.emplace_back(fuel);
+        arena.fuel.emplace_back(MakePickup<FuelController>(
+            scene, arena.cells, SceneNames::Numbered("fuelController", i), CarRules::kFuelTag,
+            *looks, layout));
     }
     for (int i = 0; i < kSpeedUps + kSpeedDowns; ++i) {
         const bool up = i < kSpeedUps;
-        auto& speed = MakePickup<SpeedControllers>(
+        arena.speed.emplace_back(MakePickup<SpeedControllers>(
             scene, arena.cells, SceneNames::Numbered("speedController", i),
-            up ? CarRules::kSpeedIncreaseTag : CarRules::kSpeedDecreaseTag, layout);
-        DressSpeed(speed.Object(), looks, up);
-        arena.speed.emplace_back(speed);
+            up ? CarRules::kSpeedIncreaseTag : CarRules::kSpeedDecreaseTag, *looks, layout));
     }
     return arena;
 }

@@ -219,7 +219,7 @@ public:
           glow_(glow),
           looks_(looks) {}
 
-    void Build(const Template& explosion) {
+    CarRig Build() {
         root_.tag = "Player";
         root_.layer = CarLayers::kCarBody;
         const float clearance = s_.wheelRadius * 0.55f;
@@ -257,18 +257,13 @@ public:
 
         const Vec3 boxSize{s_.width, 1.4f, s_.length};
         auto& collider = root_.AddComponent<BoxCollider>(Vec3{0, 0.1f, 0}, boxSize, true);
-        collider.SetEnabled(false);  // spawn protection switches it on
 
         auto& shadow = root_.AddComponent<BlobShadow>();
         shadow.radius = s_.width * 0.8f;
         shadow.length = s_.length * 0.75f;
 
-        auto& car = root_.AddComponent<SinglePlayerController>();
-        car.carBase = Handle<SceneObject>(carBase);
-        car.chassis = Handle<SceneObject>(chassis);
-        car.wheels = std::move(wheels);
-        car.carExplode = explosion;
-        car.playerCollider = Handle<BoxCollider>(collider);
+        return {Handle<SceneObject>(carBase), Handle<SceneObject>(chassis), std::move(wheels),
+                Handle<BoxCollider>(collider)};
     }
 
 private:
@@ -460,28 +455,49 @@ std::string CarName(const char* stem, int index) {
     return buf;
 }
 
+// Car `index` of the sheet under `name`, its body drawn with `body` (a paint of its own when
+// null), driven by what `drive` puts on the rig.
+Template CarOfSheet(int index, std::string name, MaterialPtr body,
+                    const std::shared_ptr<SharedLooks>& looks, CarDriver drive) {
+    CarStyle style = StyleOf(index);
+    if (!body) body = Paint(CarName("CarBody", index), style.body, 0.65f);
+    MaterialPtr accent = Paint(CarName("CarAccent", index), style.accent, 0.6f);
+    MaterialPtr glow = Glow(CarName("CarGlow", index), style.glow);
+    return Template{std::move(name), [style, body, accent, glow, looks, drive](SceneObject& root) {
+                        drive(root, CarBuilder(root, style, body, accent, glow, *looks).Build());
+                    }};
+}
+
 }  // namespace
 
 CarCatalog BuildSoloCars(const Template& explosion, const std::vector<MaterialPtr>& bodyMaterials) {
     CarCatalog catalog;
     auto looks = std::make_shared<SharedLooks>();
     for (int i = 0; i < CarIndex::kCount; ++i) {
-        CarStyle style = StyleOf(i);
         // One shared body material per car: the garage paints these, a match paints its copy.
         auto index = static_cast<std::size_t>(i);
         MaterialPtr body = index < bodyMaterials.size() && bodyMaterials[index]
                                ? bodyMaterials[index]
-                               : Paint(CarName("CarBody", i), style.body, 0.65f);
-        MaterialPtr accent = Paint(CarName("CarAccent", i), style.accent, 0.6f);
-        MaterialPtr glow = Glow(CarName("CarGlow", i), style.glow);
+                               : Paint(CarName("CarBody", i), StyleOf(i).body, 0.65f);
         catalog.bodyMaterials.push_back(body);
-        catalog.cars.push_back(
-            Template{CarName("SoloCar", i),
-                     [style, body, accent, glow, looks, explosion](SceneObject& root) {
-                         CarBuilder(root, style, body, accent, glow, *looks).Build(explosion);
-                     }});
+        catalog.cars.push_back(CarOfSheet(
+            i, CarName("SoloCar", i), body, looks, [explosion](SceneObject& root, CarRig rig) {
+                auto& car = root.AddComponent<SinglePlayerController>();
+                car.carBase = rig.carBase;
+                car.chassis = rig.chassis;
+                car.wheels = std::move(rig.wheels);
+                car.carExplode = explosion;
+                // Spawn protection switches it on.
+                rig.collider->SetEnabled(false);
+                car.playerCollider = rig.collider;
+            }));
     }
     return catalog;
+}
+
+Template CarTemplate(int index, std::string name, MaterialPtr body, CarDriver drive) {
+    return CarOfSheet(index, std::move(name), std::move(body), std::make_shared<SharedLooks>(),
+                      std::move(drive));
 }
 
 }  // namespace korvex::MatchBuilders

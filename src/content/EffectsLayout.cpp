@@ -8,7 +8,6 @@
 #include "content/SceneNames.h"
 #include "content/SoundBank.h"
 #include "core/render/Mesh.h"
-#include "core/render/Renderer.h"
 #include "core/services/Audio.h"
 
 namespace korvex::MatchBuilders {
@@ -20,10 +19,8 @@ using MeshParts::Glow;
 // Effects cast no shadow.
 SceneObject& Shape(SceneObject& parent, const std::string& name, MeshPtr mesh,
                    const MaterialPtr& material, Vec3 position, Vec3 scale, Vec3 euler = {}) {
-    SceneObject& o =
-        MeshParts::Add(parent, name, std::move(mesh), material, position, scale, euler);
-    o.GetComponent<Renderer>()->castShadow = false;
-    return o;
+    return MeshParts::NoShadow(
+        MeshParts::Add(parent, name, std::move(mesh), material, position, scale, euler));
 }
 
 // A pool of effect objects under `name`, switched off until a car plays them. The effects are

@@ -5,7 +5,9 @@
 #include "core/scene/Scene.h"
 #include "core/services/Json.h"
 #include "driving/SinglePlayerController.h"
+#include "garage/CarMenuCameraController.h"
 #include "match/UIManager.h"
+#include "tutorial/TutorialController.h"
 
 namespace korvex {
 
@@ -21,20 +23,39 @@ std::string Field(const char* name, float v, bool first = false) {
     return std::string(first ? "" : ",") + Json::Quote(name) + ":" + Json::Number(v);
 }
 
-// The live solo car, if any; the online car joins here with the online match.
-std::string PlayerJson(Scene& scene) {
-    const auto* car = scene.FindComponent<SinglePlayerController>();
-    if (car == nullptr || car->IsDead()) return "null";
-    const Transform& t = car->Xform();
+std::string CarJson(const PlayerCar& car, int score) {
+    const Transform& t = car.Xform();
     const Vec3 p = t.Position();
     std::string s = "{";
     s += Field("x", p.x, true);
     s += Field("y", p.y);
     s += Field("z", p.z);
     s += Field("heading", t.EulerAngles().y);
-    s += Field("speed", car->speed);
-    s += Field("fuel", car->totalFuel);
-    s += ",\"score\":" + std::to_string(car->playerScore);
+    s += Field("speed", car.speed);
+    s += Field("fuel", car.totalFuel);
+    s += ",\"score\":" + std::to_string(score);
+    return s + "}";
+}
+
+// The live solo car, else the tutorial's car (which scores nothing); the online car joins here
+// with the online match.
+std::string PlayerJson(Scene& scene) {
+    if (const auto* car = scene.FindComponent<SinglePlayerController>())
+        return car->IsDead() ? "null" : CarJson(*car, car->playerScore);
+    if (const auto* car = scene.FindComponent<TutorialController>()) return CarJson(*car, 0);
+    return "null";
+}
+
+// What the garage shows, or null when the scene has none.
+std::string GarageJson() {
+    const CarMenuCameraController* g = CarMenuCameraController::Instance;
+    if (g == nullptr) return "null";
+    std::string s = "{\"open\":" + Json::Bool(g->Object().ActiveInHierarchy());
+    s += ",\"category\":" + std::to_string(g->CategoryNumber());
+    s += ",\"position\":" + std::to_string(g->SelectNumber());
+    s += ",\"car\":" + std::to_string(g->CurrentCar());
+    s += ",\"unlocking\":" + Json::Bool(g->IsUnlocking());
+    s += ",\"paintMode\":" + Json::Bool(g->InPaintMode());
     return s + "}";
 }
 }  // namespace
@@ -58,6 +79,7 @@ std::string DescribeGameState(Scene& scene) {
             UIManager::Instance == nullptr);
     }
     s += "},\"player\":" + PlayerJson(scene);
+    s += ",\"garage\":" + GarageJson();
     return s;
 }
 

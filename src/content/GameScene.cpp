@@ -11,6 +11,8 @@ void BuildGameScene(Scene& scene) {
     BuildProfile(scene, screens);
     BuildMatch(scene, screens);
     BuildAchievements(scene, screens);
+    BuildGarage(scene, screens);
+    BuildTutorial(scene, screens);
     BuildFrontEnd(scene, screens);
     scene.EndBuild();
 }

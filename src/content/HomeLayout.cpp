@@ -26,7 +26,6 @@ constexpr Color kAchievements{0.56f, 0.32f, 0.86f, 1};
 constexpr Color kShare{0.10f, 0.62f, 0.66f, 1};
 constexpr Color kAbout{0.36f, 0.40f, 0.48f, 1};
 constexpr Color kRound{0.24f, 0.30f, 0.42f, 1};
-constexpr Color kCoin{1.0f, 0.80f, 0.16f, 1};
 constexpr Color kBadge{0.90f, 0.16f, 0.20f, 1};
 constexpr Color kQuit{0.82f, 0.22f, 0.20f, 1};
 
@@ -97,14 +96,9 @@ void BuildTopRow(Scene& scene, SceneObject& home, UIManager& ui, HomeView& view)
     Image& coinPanel = MakeImage(scene, home, "image_coinAmount", At({1, 0}, {-129, 48}, {210, 56}),
                                  kPlate, false);
     coinPanel.cornerRadius = 28;
+    // Plate, coin and count side by side rather than nested, as each shrinks by itself.
     Image& coin =
-        MakeImage(scene, home, "image_coin", At({1, 0}, {-210, 48}, {40, 40}), kCoin, false);
-    coin.cornerRadius = 20;
-    Image& coinInner =
-        MakeImage(scene, coin.Object(), "image_coinInner", At({0.5f, 0.5f}, {0, 0}, {26, 26}),
-                  Color{0.86f, 0.6f, 0.05f, 1}, false);
-    coinInner.cornerRadius = 13;
-    FadeWithParent(coin.Object());
+        MakeCoin(scene, home, "image_coin", At({1, 0}, {-210, 48}, {40, 40}), CoinSprite());
     Text& coins = MakeText(scene, home, "txt_CoinAmount", "0", At({1, 0}, {-104, 48}, {140, 56}),
                            30, Text::Align::Right);
     coins.bold = true;

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "arena/ArenaGeometry.h"
 #include "arena/Block.h"
 #include "arena/Pickup.h"
 #include "core/math/Vec3.h"
+#include "core/physics/BoxCollider.h"
 #include "core/render/Material.h"
 #include "core/scene/Handle.h"
 #include "core/scene/Scene.h"
@@ -54,5 +58,25 @@ struct CarCatalog {
 // The 46 solo cars; every one explodes with `explosion`. Car i takes entry i of
 // `bodyMaterials` (the garage's shared materials) as its body material.
 CarCatalog BuildSoloCars(const Template& explosion, const std::vector<MaterialPtr>& bodyMaterials);
+
+// The parts of a built car that its driver component refers to. The trigger box is on.
+struct CarRig {
+    Handle<SceneObject> carBase;
+    Handle<SceneObject> chassis;
+    std::vector<Handle<SceneObject>> wheels;
+    Handle<BoxCollider> collider;
+};
+// Puts the driving component on a built car.
+using CarDriver = std::function<void(SceneObject& root, CarRig rig)>;
+// A template of car `index` of the catalog's look (its body drawn with `body`, a paint of its own
+// when null), driven by what `drive` adds: the tutorial's car.
+Template CarTemplate(int index, std::string name, MaterialPtr body, CarDriver drive);
+
+// The pickups' materials; one set serves every pickup of a scene.
+struct PickupLooks;
+std::shared_ptr<const PickupLooks> MakePickupLooks();
+// A pickup's tag, trigger box and look, by its tag ("Fuel", "SpeedIncrease", "SpeedDecrease"):
+// the arena's pickups and the tutorial's props are made alike.
+void DressPickup(SceneObject& pickup, const std::string& tag, const PickupLooks& looks);
 
 }  // namespace korvex::MatchBuilders

@@ -29,4 +29,9 @@ SceneObject& Add(SceneObject& parent, const std::string& name, MeshPtr mesh,
     return o;
 }
 
+SceneObject& NoShadow(SceneObject& part) {
+    if (auto* r = part.GetComponent<Renderer>()) r->castShadow = false;
+    return part;
+}
+
 }  // namespace korvex::MeshParts

@@ -19,5 +19,7 @@ MaterialPtr Glow(const std::string& name, Color color, bool transparent = false)
 // A child of `parent` that draws `mesh` with `material` at a local position, scale and rotation.
 SceneObject& Add(SceneObject& parent, const std::string& name, MeshPtr mesh,
                  const MaterialPtr& material, Vec3 position, Vec3 scale, Vec3 euler = {});
+// Takes a part's shadow off (ground, effects, scenery under its own lights); returns the part.
+SceneObject& NoShadow(SceneObject& part);
 
 }  // namespace korvex::MeshParts

@@ -8,13 +8,6 @@
 
 namespace korvex {
 
-namespace {
-std::vector<MaterialPtr> Slice(const std::vector<MaterialPtr>& all, CarIndex::Category category) {
-    const auto first = all.begin() + CarIndex::FirstOf(category);
-    return {first, first + CarIndex::CountOf(category)};
-}
-}  // namespace
-
 void BuildProfile(Scene& scene, const ScreenRefs& screens) {
     SceneObject& obj = scene.CreateObject("DataManager");
 
@@ -22,10 +15,10 @@ void BuildProfile(Scene& scene, const ScreenRefs& screens) {
     // since every car template takes its body material from here.
     auto& items = obj.AddComponent<StaticItems>();
     const std::vector<MaterialPtr> bodies = CarCatalog::BodyMaterials();
-    items.mCommonCars = Slice(bodies, CarIndex::Category::Common);
-    items.mRareCars = Slice(bodies, CarIndex::Category::Rare);
-    items.mEpicCars = Slice(bodies, CarIndex::Category::Epic);
-    items.mRewardCars = Slice(bodies, CarIndex::Category::Special);
+    items.mCommonCars = CarIndex::Slice(bodies, CarIndex::Category::Common);
+    items.mRareCars = CarIndex::Slice(bodies, CarIndex::Category::Rare);
+    items.mEpicCars = CarIndex::Slice(bodies, CarIndex::Category::Epic);
+    items.mRewardCars = CarIndex::Slice(bodies, CarIndex::Category::Special);
 
     auto& data = obj.AddComponent<DataManager>();
     data.allColors = Catalogs::LoadColors();

@@ -10,7 +10,6 @@
 #include "core/scene/Scene.h"
 #include "core/services/Audio.h"
 #include "match/UIManager.h"
-#include "profile/DataManager.h"
 
 namespace korvex {
 
@@ -19,7 +18,6 @@ using namespace UiBuilder;
 namespace {
 
 constexpr Color kPanel{0.05f, 0.07f, 0.12f, 0.72f};
-constexpr Color kSolo{0.96f, 0.46f, 0.10f, 1};
 
 // The connection indicator: three quarters of a ring, so that its turning shows.
 TexturePtr SpinnerSprite() {
@@ -63,34 +61,6 @@ void BuildConnecting(Scene& scene, SceneObject& connecting, UIManager& ui) {
     ui.btn_ConnectionFail = Handle<Button>(fail);
 }
 
-// Until the guided tutorial is in, the first launch shows one welcome panel whose button
-// hands the game back to the home screen.
-void BuildTutorial(Scene& scene, SceneObject& tutorial, UIManager& ui) {
-    MakeImage(scene, tutorial, "image_background", Fill(), Color{0.04f, 0.05f, 0.09f, 0.88f});
-    Image& panel = MakeImage(scene, tutorial, "panel_endTutorial",
-                             At({0.5f, 0.5f}, {0, 0}, {820, 440}), kPanel, false);
-    panel.cornerRadius = 28;
-    Text& heading = MakeText(scene, panel.Object(), "text_welcome", "Welcome to Korvex",
-                             At({0.5f, 0}, {0, 70}, {760, 70}), 52, Text::Align::Centre,
-                             Color{1.0f, 0.72f, 0.22f, 1});
-    heading.bold = true;
-    const char* const lines[] = {"Your car drives by itself. Hold the left or right half",
-                                 "of the screen to steer. Collect fuel, grab speed-ups",
-                                 "and stay clear of the blocks and of faster cars."};
-    for (int i = 0; i < 3; ++i) {
-        MakeText(scene, panel.Object(), "text_howToPlay" + std::to_string(i + 1), lines[i],
-                 At({0.5f, 0}, {0, 160.0f + 40.0f * static_cast<float>(i)}, {760, 40}), 26);
-    }
-    Button& end = MakeButton(scene, panel.Object(), "button_endTutorial", "LET'S DRIVE",
-                             At({0.5f, 1}, {0, -64}, {340, 84}), kSolo, 34);
-    end.Object().GetComponent<Image>()->cornerRadius = 20;
-    end.AddListener([&ui] {
-           ui.PlaySound();
-           if (DataManager::Instance != nullptr) DataManager::Instance->EndTutorial();
-       })
-        .Detach();
-}
-
 }  // namespace
 
 ScreenRefs BuildScreens(Scene& scene) {
@@ -131,11 +101,10 @@ ScreenRefs BuildScreens(Scene& scene) {
     BuildConnecting(scene, connecting, ui);
     connecting.SetActive(false);
 
+    // The tutorial's panels (content/TutorialLayout.cpp) go on this screen, its props under
+    // tutorialUI; both are removed at start-up when a profile exists.
     SceneObject& tutorial = Panel(scene, canvas, "tutorialScreen", Fill());
-    BuildTutorial(scene, tutorial, ui);
     tutorial.SetActive(false);
-    // The tutorial's world objects (its car and props) go under this; removed with the screen
-    // when a profile exists.
     SceneObject& tutorialUI = scene.CreateObject("tutorialUI");
 
     // The game-over fade sits on a canvas of its own above every screen and lets touches through.

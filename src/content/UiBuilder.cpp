@@ -1,6 +1,14 @@
 #include "content/UiBuilder.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace korvex::UiBuilder {
+
+namespace {
+constexpr Color kGold{1.0f, 0.80f, 0.16f, 1};
+constexpr Color kGoldDark{0.86f, 0.6f, 0.05f, 1};
+}  // namespace
 
 SceneObject& Panel(Scene& scene, SceneObject& parent, const std::string& name,
                    const RectSpec& layout) {
@@ -57,6 +65,49 @@ InputField& MakeInputField(Scene& scene, SceneObject& parent, const std::string&
     field.textComponent = Handle<Text>(shown);
     field.placeholder = Handle<Text>(hint);
     return field;
+}
+
+TexturePtr CoinSprite() {
+    constexpr int kSize = 64;
+    auto tex = std::make_shared<Texture>("coin", kSize, kSize);
+    const float c = (kSize - 1) * 0.5f;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const float d = std::hypot(x - c, y - c);
+            const float edge = std::clamp(31.5f - d, 0.0f, 1.0f);
+            const float inner = std::clamp(20.5f - d, 0.0f, 1.0f);
+            Color col = kGold;
+            col.r += (kGoldDark.r - kGold.r) * inner;
+            col.g += (kGoldDark.g - kGold.g) * inner;
+            col.b += (kGoldDark.b - kGold.b) * inner;
+            col.a = edge;
+            tex->SetPixel(x, y, col);
+        }
+    }
+    tex->repeat = false;
+    tex->Apply();
+    return tex;
+}
+
+Image& MakeCoin(Scene& scene, SceneObject& parent, const std::string& name, const RectSpec& layout,
+                const TexturePtr& sprite) {
+    Image& coin = MakeImage(scene, parent, name, layout, Color::White(), false);
+    coin.sprite = sprite;
+    coin.preserveAspect = true;
+    return coin;
+}
+
+CoinCounter MakeCoinCounter(Scene& scene, SceneObject& parent, const std::string& panelName,
+                            const std::string& coinName, const RectSpec& layout,
+                            const TexturePtr& sprite) {
+    Image& panel = MakeImage(scene, parent, panelName, layout, Color{0, 0, 0, 0.45f}, false);
+    panel.cornerRadius = 28;
+    Image& coin = MakeCoin(scene, panel.Object(), coinName,
+                           At({0, 0.5f}, {10, 0}, {40, 40}, {0, 0.5f}), sprite);
+    Text& amount = MakeText(scene, panel.Object(), "txt_CoinAmount", "0", Inset(60, 0, 20, 0), 30,
+                            Text::Align::Right);
+    amount.bold = true;
+    return {coin, amount};
 }
 
 }  // namespace korvex::UiBuilder

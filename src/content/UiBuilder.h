@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/math/Color.h"
+#include "core/render/Texture.h"
 #include "core/scene/Scene.h"
 #include "core/ui/RectLayout.h"
 #include "core/ui/Widgets.h"
@@ -30,6 +31,22 @@ InputField& MakeInputField(Scene& scene, SceneObject& parent, const std::string&
                            const std::string& placeholder, const RectSpec& layout,
                            int characterLimit = 0);
 
+// The gold coin: a disc with a darker inner disc, anti-aliased, so that it stays round when it is
+// scaled (a counter's coin pulses). Made once per screen and shared by its coins.
+TexturePtr CoinSprite();
+// An image of the coin sprite; catches no touches.
+Image& MakeCoin(Scene& scene, SceneObject& parent, const std::string& name, const RectSpec& layout,
+                const TexturePtr& sprite);
+// A screen's coin counter: a dark pill holding a coin (named `coinName`) and the coin amount,
+// "txt_CoinAmount", right-aligned.
+struct CoinCounter {
+    Image& coin;
+    Text& amount;
+};
+CoinCounter MakeCoinCounter(Scene& scene, SceneObject& parent, const std::string& panelName,
+                            const std::string& coinName, const RectSpec& layout,
+                            const TexturePtr& sprite);
+
 // Layout shorthands.
 inline RectSpec At(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot = {0.5f, 0.5f}) {
     return RectSpec::At(anchor, position, size, pivot);
@@ -37,9 +54,14 @@ inline RectSpec At(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot = {0.5f, 0.
 inline RectSpec Fill(float margin = 0) {
     return RectSpec::Fill(margin);
 }
+// A rectangle between two anchor points of the parent, inset from them by the given amounts.
+inline RectSpec Span(Vec2 anchorMin, Vec2 anchorMax, float left, float top, float right,
+                     float bottom) {
+    return {anchorMin, anchorMax, {0, 0}, {left, top}, {-(left + right), -(top + bottom)}};
+}
 // A rectangle that follows the parent's edges, inset by the given amounts.
 inline RectSpec Inset(float left, float top, float right, float bottom) {
-    return {{0, 0}, {1, 1}, {0, 0}, {left, top}, {-(left + right), -(top + bottom)}};
+    return Span({0, 0}, {1, 1}, left, top, right, bottom);
 }
 
 }  // namespace korvex::UiBuilder

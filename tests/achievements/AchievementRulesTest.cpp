@@ -305,7 +305,7 @@ TEST(AchievementRules, WithoutDefinitionsARunChangesAndSavesNothing) {
     g.rules->CheckAchievements(120, 2, 40, 60, 3, 10, 2, 1);
     EXPECT_EQ(g.data->myStats, before);
     EXPECT_TRUE(g.store->writes.empty());
-    EXPECT_TRUE(g.scene.GetLog().Contains("achievements: no definitions; the run is not recorded"));
+    EXPECT_TRUE(g.scene.GetLog().Contains("achievements: no definitions; no progress is recorded"));
 }
 
 // The garage's purchase uses the same tier test and clamp for achievement 15.

@@ -8,8 +8,8 @@
 #include "achievements/AchievementManager.h"
 #include "achievements/AchievementTestData.h"
 #include "achievements/AchievementView.h"
-#include "achievements/SpecialCarReceiver.h"
 #include "core/ui/ScrollRect.h"
+#include "garage/CarMenuCameraController.h"
 
 namespace korvex {
 namespace {
@@ -335,67 +335,71 @@ TEST(AchievementScreen, LongFramesLandACoinInOneStepAndShrinkInTenFrames) {
     EXPECT_FALSE(view.coins[0]->ActiveSelf()) << "landed after one step";
 }
 
-// Minimal stand-in for the garage's side of the hand-over.
-class FakeGarage : public Behaviour, public SpecialCarReceiver {
-public:
-    std::vector<int> received;
-    void OnCreate() override { PublishInstance<SpecialCarReceiver>(this); }
-    void OnDestroy() override { RetractInstance<SpecialCarReceiver>(this); }
-    void ReceiveSpecialCar(int carIndex) override { received.push_back(carIndex); }
-};
-
-TEST(AchievementScreen, ASpecialCarIsUnlockedAndHandedToTheGarage) {
+// GET CAR hands the car to the garage, which unlocks, counts and saves it once and opens on it
+// with its unlock show.
+TEST(AchievementScreen, ASpecialCarEndsInTheGarageUnlockedCountedOnceAndSaved) {
     Profile p;
     p.achievements.specialAchievements[2] = true;
     p.stats.carsUnlocked = 3;
     ScreenGame g(p);
-    AchievementView& view = g.View();
-    SceneObject& garage = g.game.GetScene().CreateObject("customizePanel");
-    garage.SetActive(false);
-    auto& receiver = garage.AddComponent<FakeGarage>();
-    SceneObject& cars = g.game.GetScene().CreateObject("allCarPanel");
-    cars.SetActive(false);
-    view.customizePanel = Handle<SceneObject>(garage);
-    view.allCarPanel = Handle<SceneObject>(cars);
     g.Open();
     g.ScrollTo(5000);
     g.Press("collectButtons18");
-    EXPECT_EQ(receiver.received, std::vector<int>{43});
     EXPECT_FALSE(g.Active("achievementView"));
-    EXPECT_TRUE(garage.ActiveInHierarchy());
-    EXPECT_TRUE(cars.ActiveInHierarchy());
-    const Profile saved = test::Saved(g.dir);
-    EXPECT_EQ(saved.stats.carsUnlocked, 4);
-    EXPECT_EQ(saved.data.defaultCar, 43);
-    EXPECT_TRUE(saved.data.playerCars[43]) << "owned before the show ends";
-    EXPECT_EQ(saved.data.carSelectNumber, 0);
+    EXPECT_TRUE(g.Active("allCarPanel"));
+    EXPECT_FALSE(g.Active("homeView"));
+    CarMenuCameraController& garage = *CarMenuCameraController::Instance;
+    EXPECT_TRUE(garage.Object().ActiveInHierarchy());
+    EXPECT_TRUE(garage.IsUnlocking());
+    EXPECT_EQ(garage.CurrentCar(), 43);
+    // Owned, counted and in use on disk before the show ends: quitting during it loses nothing.
+    const auto expectSaved = [&] {
+        const Profile saved = test::Saved(g.dir);
+        EXPECT_EQ(saved.stats.carsUnlocked, 4);
+        EXPECT_TRUE(saved.data.playerCars[43]);
+        EXPECT_EQ(saved.data.defaultCar, 43);
+        EXPECT_EQ(saved.data.carCategoryNumber, 3);
+        EXPECT_EQ(saved.data.carSelectNumber, 2);
+    };
+    expectSaved();
+    g.Runner().Seconds(4.1);
+    EXPECT_FALSE(garage.IsUnlocking());
+    EXPECT_EQ(g.Text("txt_carCategory"), "Special");
+    EXPECT_EQ(g.Text("useButtonLabel"), "IN USE");
+    EXPECT_EQ(g.Text("txt_prizeText"), "1500") << "the next price counts the special car";
+    EXPECT_EQ(g.game.Data().myStats.carsUnlocked, 4) << "the show's end counts nothing more";
+    expectSaved();
 
-    // Next time the screen is shown the car is taken.
-    garage.SetActive(false);
-    g.game.Ui().homeView->SetActive(true);
+    // Home, and the screen again: the car is taken, and a second press takes nothing.
+    g.game.Click("btn_Back");
+    ASSERT_TRUE(g.Active("homeView"));
     g.Open();
     EXPECT_FALSE(g.Active("collectButtons18"));
+    g.View().OnClickCollectSpecialCarButton(43);
+    EXPECT_TRUE(g.Active("achievementView"));
+    EXPECT_NE(g.game.LogLineWith({"special car 43 not taken", "already taken"}), "");
     g.game.Click("btn_Back");
     g.Open();
     EXPECT_EQ(g.Text("achInfoText18"), "Completed");
     EXPECT_FALSE(g.Active("sliderText18"));
+    EXPECT_EQ(test::Saved(g.dir).stats.carsUnlocked, 4);
 }
 
-TEST(AchievementScreen, WithoutAGarageTheSpecialCarIsStillTaken) {
+TEST(AchievementScreen, WithoutAGarageTheSpecialCarWaitsToBeTaken) {
     Profile p;
     p.achievements.specialAchievements[0] = true;
     ScreenGame g(p);
+    g.game.GetScene().Destroy(&CarMenuCameraController::Instance->Object());
+    g.Runner().Frames(1);
+    ASSERT_EQ(CarMenuCameraController::Instance, nullptr);
     g.Open();
     g.ScrollTo(5000);
     g.Press("collectButtons16");
     EXPECT_TRUE(g.Active("achievementView")) << "nowhere else to go";
-    EXPECT_FALSE(g.Active("collectButtons16"));
-    EXPECT_EQ(g.Text("achInfoText16"), "Completed");
-    EXPECT_TRUE(g.game.Data().myData.playerCars[41]);
+    EXPECT_TRUE(g.Active("collectButtons16"));
+    EXPECT_FALSE(g.game.Data().myData.playerCars[41]);
+    EXPECT_EQ(g.game.Data().myStats.carsUnlocked, 0);
     EXPECT_NE(g.game.LogLineWith({"garage is not available", "41"}), "");
-    g.View().OnClickCollectSpecialCarButton(41);  // taken already: nothing more
-    EXPECT_EQ(g.game.Data().myStats.carsUnlocked, 1);
-    EXPECT_EQ(test::Saved(g.dir).stats.carsUnlocked, 1);
 }
 
 TEST(AchievementScreen, BackAndEscapeReturnHomeFromTheTopOfTheList) {

@@ -141,6 +141,49 @@ TEST(FrameOrder, InstantiateRunsCreateAtOnceAndFirstFrameNextFrame) {
                               "child:late"}));
 }
 
+// Logs each service; the first one removes the second while it runs, once asked to.
+class LoggingService : public FrameService {
+public:
+    LoggingService(Log& log, std::string label) : log_(&log), label_(std::move(label)) {}
+    void ServiceFrame() override {
+        log_->push_back(label_);
+        if (removeOnService != nullptr) scene->RemoveFrameService(*removeOnService);
+    }
+    Scene* scene = nullptr;
+    FrameService* removeOnService = nullptr;
+
+private:
+    Log* log_;
+    std::string label_;
+};
+
+TEST(FrameOrder, FrameServicesRunAfterPostedEventsBeforeTheFrameInTheOrderAdded) {
+    Log log;
+    Scene scene;
+    scene.CreateObject("r").AddComponent<Recorder>(log, "r");
+    LoggingService first(log, "service1");
+    LoggingService second(log, "service2");
+    scene.AddFrameService(first);
+    scene.AddFrameService(second);
+    scene.AddFrameService(first);  // a second add changes nothing
+    scene.Post([&] { log.push_back("posted"); });
+    Take(log);
+
+    scene.RunFrame(1.0 / 60);
+    EXPECT_EQ(Take(log), (Log{"posted", "service1", "service2", "r:first", "r:tick", "r:late"}));
+    EXPECT_EQ(scene.FindService<LoggingService>(), &first);
+
+    // Removed during the pass: the removed service is not run in the same pass.
+    first.scene = &scene;
+    first.removeOnService = &second;
+    scene.RunFrame(1.0 / 60);
+    EXPECT_EQ(Take(log), (Log{"service1", "r:tick", "r:late"}));
+    scene.RemoveFrameService(first);
+    scene.RunFrame(1.0 / 60);
+    EXPECT_EQ(Take(log), (Log{"r:tick", "r:late"}));
+    EXPECT_EQ(scene.FindService<LoggingService>(), nullptr);
+}
+
 TEST(Lifecycle, InactiveObjectsAreCreatedOnFirstActivationAndTicksFollowActivity) {
     Log log;  // outlives the scene, whose teardown still logs
     Scene scene;

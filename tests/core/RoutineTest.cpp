@@ -31,6 +31,12 @@ public:
         co_await WaitFor(inner);
         log.push_back("outer@" + std::to_string(GetTime().frameCount));
     }
+    // A sequence of nested steps, each started by the one that waits for it.
+    Routine Sequence() {
+        co_await Run(Scaled(0.1));
+        co_await Run(Scaled(0.1));
+        log.push_back("sequence@" + std::to_string(GetTime().frameCount));
+    }
 };
 
 struct RoutineFixture : testing::Test {
@@ -104,11 +110,17 @@ TEST_F(RoutineFixture, RoutinesStopWithTheirObjectOrByHandle) {
     EXPECT_EQ(scene.Routines().Count(), 0u);
 }
 
-TEST_F(RoutineFixture, WaitForResumesAfterTheOtherRoutineEnds) {
+TEST_F(RoutineFixture, WaitForResumesInTheStepTheOtherRoutineEnds) {
     RoutineHandle inner = w.StartRoutine(w.Scaled(0.1));
     w.StartRoutine(w.Outer(inner));
     Frames(10);
     EXPECT_EQ(w.log, (Log{"begin", "done@6", "outer@6"}));
+
+    // Started after its waiter, and nested: no frame is lost between the steps.
+    w.log.clear();
+    w.StartRoutine(w.Sequence());
+    Frames(20);
+    EXPECT_EQ(w.log, (Log{"begin", "done@16", "begin", "done@22", "sequence@22"}));
 }
 
 }  // namespace

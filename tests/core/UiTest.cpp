@@ -65,6 +65,21 @@ TEST_F(UiFixture, LayoutResolvesAnchorsPivotsAndScreenScale) {
     EXPECT_FLOAT_EQ(r.x + r.width, 1910) << "scaled about its pivot";
 }
 
+// A text grows with its own scale and its parents' (the renderer sizes its letters by it).
+TEST_F(UiFixture, DrawItemsCarryTheScaleOfTheirObjects) {
+    SceneObject& parent = scene.CreateObject("parent", &canvas);
+    parent.AddComponent<RectLayout>(RectSpec::At({0.5f, 0.5f}, {}, {400, 100}));
+    SceneObject& label = scene.CreateObject("label", &parent);
+    label.AddComponent<Text>("hi");
+    parent.Xform().SetLocalScale({1.5f, 1.5f, 1});
+    label.Xform().SetLocalScale({2, 2, 1});
+    scene.GetScreen() = {2560, 1440};
+    const auto items = scene.Ui().DrawList(scene.GetScreen());
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_FLOAT_EQ(items[0].scale, 3) << "the canvas's own scale is not counted";
+    EXPECT_FLOAT_EQ(items[0].rect.height, 100 * 3 * 2);
+}
+
 TEST_F(UiFixture, ClickNeedsPressAndReleaseOverTheSameButton) {
     MakeButton("a", RectSpec::At({0.25f, 0.5f}, {}, {200, 100}), clicksA);
     MakeButton("b", RectSpec::At({0.75f, 0.5f}, {}, {200, 100}), clicksB);

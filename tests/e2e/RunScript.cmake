@@ -1,35 +1,45 @@
-# Runs one automation script in a fresh data directory; a first line "#! args ..." adds options.
-# A folder tests/e2e/<script name>.data/ next to the script gives the directory its starting
-# profile files (*.dat) and preferences.txt. Lines "#profile TEXT" name texts that
-# `korvex profile show` must print once the script has ended.
+# Runs one automation script in a fresh data directory. Header lines at the top of the script:
+#   #! args ...      extra command-line options
+#   #@ data NAME     start from the profile files (*.dat) and preferences.txt of
+#                    tests/e2e/data/NAME/ (${DATA}/NAME)
+#   #@ profile TEXT  `korvex profile show` must print TEXT once the script has ended
+# Any other "#@" line is an error, so a mistyped check cannot pass unnoticed.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-get_filename_component(dir ${SCRIPT} DIRECTORY)
-get_filename_component(stem ${SCRIPT} NAME_WE)
-if(IS_DIRECTORY ${dir}/${stem}.data)
-  file(GLOB seed ${dir}/${stem}.data/*.dat ${dir}/${stem}.data/preferences.txt)
-  file(COPY ${seed} DESTINATION ${WORK})
-endif()
 file(STRINGS ${SCRIPT} first LIMIT_COUNT 1)
 set(extra)
 if(first MATCHES "^#! (.*)$")
   separate_arguments(extra UNIX_COMMAND "${CMAKE_MATCH_1}")
 endif()
+file(STRINGS ${SCRIPT} headers REGEX "^#@")
+set(expected_profile)
+foreach(header IN LISTS headers)
+  if(header MATCHES "^#@ data ([A-Za-z0-9_]+)$")
+    set(seed_dir ${DATA}/${CMAKE_MATCH_1})
+    if(NOT IS_DIRECTORY ${seed_dir})
+      message(FATAL_ERROR "${SCRIPT}: no profile data ${seed_dir}")
+    endif()
+    file(GLOB seed ${seed_dir}/*.dat ${seed_dir}/preferences.txt)
+    file(COPY ${seed} DESTINATION ${WORK})
+  elseif(header MATCHES "^#@ profile (.+)$")
+    list(APPEND expected_profile "${CMAKE_MATCH_1}")
+  else()
+    message(FATAL_ERROR "${SCRIPT}: unknown header line: ${header}")
+  endif()
+endforeach()
 execute_process(COMMAND ${KORVEX} --headless --data-dir ${WORK} --script ${SCRIPT} ${extra}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "script ${SCRIPT} failed with exit code ${rc}\n${err}")
 endif()
-file(STRINGS ${SCRIPT} wanted REGEX "^#profile ")
-if(wanted)
+if(expected_profile)
   execute_process(COMMAND ${KORVEX} profile show --data-dir ${WORK}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE shown ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "profile show failed with exit code ${rc}\n${err}")
   endif()
-  foreach(line IN LISTS wanted)
-    string(REGEX REPLACE "^#profile " "" text "${line}")
+  foreach(text IN LISTS expected_profile)
     string(FIND "${shown}" "${text}" at)
     if(at EQUAL -1)
       message(FATAL_ERROR "profile show does not print ${text}:\n${shown}")

@@ -11,20 +11,16 @@
 #include "content/ExplosionEffect.h"
 #include "profile/DataManager.h"
 #include "support/GameSceneFixture.h"
+#include "support/SceneNameChecks.h"
 
 namespace korvex {
 namespace {
 
 using testing::GameSceneFixture;
+using testing::Of;
+using testing::Repeated;
 using Objects = std::vector<const SceneObject*>;
 
-template <class T>
-const SceneObject* Of(const Handle<T>& h) {
-    return h ? &h->Object() : nullptr;
-}
-const SceneObject* Of(const Handle<SceneObject>& h) {
-    return h.Get();
-}
 template <class List>
 Objects All(const List& list) {
     Objects out;
@@ -195,16 +191,6 @@ TEST(SceneNames, EveryManagersReferencesAreNamedAfterTheirFields) {
     });
 }
 
-// Names shown twice or more among the active objects.
-std::map<std::string, int> Repeated(const Scene& scene) {
-    std::map<std::string, int> count;
-    for (const auto& o : scene.Objects()) {
-        if (o->ActiveInHierarchy() && !o->IsDestroyRequested()) ++count[o->name];
-    }
-    std::erase_if(count, [](const auto& e) { return e.second < 2; });
-    return count;
-}
-
 // Whatever an automation script can `print` during a match names one object: mid-drive with a
 // pickup effect playing, and while the car's explosion plays.
 TEST(SceneNames, ActiveNamesAreUniqueInTheMiddleOfAMatch) {
@@ -217,6 +203,30 @@ TEST(SceneNames, ActiveNamesAreUniqueInTheMiddleOfAMatch) {
     EXPECT_EQ(Repeated(g.scene), (std::map<std::string, int>{}));
     g.RunOutOfFuel(car);
     ASSERT_NE(g.scene.FindComponent<ExplosionEffect>(), nullptr);
+    EXPECT_EQ(Repeated(g.scene), (std::map<std::string, int>{}));
+}
+
+// The garage shows its 46 cars with their locks and turntables at once, the achievements screen
+// its 21 rows: each name still names one object, in paint mode and under the ads panel too.
+TEST(SceneNames, ActiveNamesAreUniqueInTheGarageAndOnTheAchievementsScreen) {
+    GameSceneFixture g;
+    const auto press = [&](const char* name) {
+        ASSERT_TRUE(g.runner.Click(g.Named(name))) << name;
+        g.runner.Seconds(0.5);
+    };
+    press("btn_Garage");
+    ASSERT_TRUE(g.Named("allCarPanel").ActiveInHierarchy());
+    EXPECT_EQ(Repeated(g.scene), (std::map<std::string, int>{}));
+    press("customizeButton");
+    ASSERT_TRUE(g.Named("colorPanel").ActiveInHierarchy());
+    EXPECT_EQ(Repeated(g.scene), (std::map<std::string, int>{}));
+    press("btn_Done");
+    g.Named("adsPanel").SetActive(true);
+    EXPECT_EQ(Repeated(g.scene), (std::map<std::string, int>{}));
+    g.Named("adsPanel").SetActive(false);
+    press("btn_Back");
+    press("btn_Achievements");
+    ASSERT_TRUE(g.Named("achievementView").ActiveInHierarchy());
     EXPECT_EQ(Repeated(g.scene), (std::map<std::string, int>{}));
 }
 

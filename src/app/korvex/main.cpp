@@ -18,6 +18,7 @@
 #include "core/Result.h"
 #include "core/scene/Scene.h"
 #include "core/services/Utf8.h"
+#include "net/client/RoomClient.h"
 #include "platform/headless/AutomationScript.h"
 #include "platform/headless/CommandLine.h"
 #include "platform/headless/HeadlessRunner.h"
@@ -65,6 +66,17 @@ SceneConfig MakeConfig(const std::string& dataDir, std::uint64_t seed) {
     return SceneConfig{std::make_shared<PosixFileStore>(dataDir), seed, LoadSettings()};
 }
 
+// The room service of the game's scene: --server, else [online] server of the config file,
+// else the server on this machine's loopback port (started by the first Korvex that goes
+// online).
+net::RoomClientSettings RoomSettings(const CommandLine& cl, const Scene& scene) {
+    Result<net::RoomClientSettings> settings =
+        net::RoomClientSettings::FromConfig(scene.GetSettings(), cl.server);
+    if (settings) return *settings;
+    LogLine(settings.error() + "; using the server on this machine");
+    return {};
+}
+
 // A script file must be there and be a file before the game starts (and writes a first-launch
 // profile); "-" is standard input.
 Result<void> CheckScript(const std::string& path) {
@@ -90,6 +102,7 @@ int WithSaveOutcome(Scene& scene, int code) {
 int RunHeadless(const CommandLine& cl, const std::string& dataDir) {
     Scene scene(MakeConfig(dataDir, cl.seed.value_or(1)));
     scene.GetLog().SetSink(LogLine);
+    net::RoomClient room(scene, RoomSettings(cl, scene));
     BuildGameScene(scene);
     HeadlessRunner runner(scene, cl.dt.value_or(1.0 / 60.0));
     if (cl.script.empty()) {
@@ -129,6 +142,7 @@ int RunWindow(const CommandLine& cl, const std::string& dataDir) {
 #ifdef KORVEX_HAS_DESKTOP
     Scene scene(MakeConfig(dataDir, cl.seed ? *cl.seed : std::random_device{}()));
     scene.GetLog().SetSink(LogLine);
+    net::RoomClient room(scene, RoomSettings(cl, scene));
     BuildGameScene(scene);
     DesktopOptions options;
     options.width = cl.width;

@@ -27,8 +27,10 @@ public:
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
     bool IsRoutineRunning(RoutineHandle handle) const;
-    // Awaitable that resumes once the given routine has ended.
+    // Awaitable that resumes once the given routine has ended, in the step it ends in.
     WaitForAwaiter WaitFor(RoutineHandle handle) const;
+    // Starts a routine and awaits its end: one step of a longer sequence.
+    WaitForAwaiter Run(Routine routine) { return WaitFor(StartRoutine(std::move(routine))); }
 
     const Time& GetTime() const;
     bool HasStarted() const { return started_; }

@@ -89,7 +89,7 @@ void Scene::AttachComponent(SceneObject& object, std::unique_ptr<Component> comp
         buildBatch_.emplace_back(&c);
         return;
     }
-    if (object.ActiveInHierarchy() && !object.destroyRequested_) {
+    if ((object.ActiveInHierarchy() || object.createWhileInactive) && !object.destroyRequested_) {
         RunningSceneScope running(*this);
         c.created_ = true;
         c.OnCreate();
@@ -109,7 +109,9 @@ void Scene::EndBuild() {
     for (auto& h : batch) {
         Component* c = h.Get();
         if (c == nullptr || c->created_ || c->destroyRequested_) continue;
-        if (!c->object_->ActiveInHierarchy() || c->object_->destroyRequested_) continue;
+        if (!(c->object_->ActiveInHierarchy() || c->object_->createWhileInactive) ||
+            c->object_->destroyRequested_)
+            continue;
         c->created_ = true;
         c->OnCreate();
     }
@@ -226,6 +228,24 @@ void Scene::DeliverPosted() {
         e();
 }
 
+void Scene::AddFrameService(FrameService& service) {
+    if (std::find(frameServices_.begin(), frameServices_.end(), &service) == frameServices_.end())
+        frameServices_.push_back(&service);
+}
+
+void Scene::RemoveFrameService(FrameService& service) {
+    std::erase(frameServices_, &service);
+}
+
+void Scene::ServiceFrameServices() {
+    // Over a copy: a service may add or remove services (itself included) while it runs.
+    const std::vector<FrameService*> services = frameServices_;
+    for (FrameService* s : services) {
+        if (std::find(frameServices_.begin(), frameServices_.end(), s) != frameServices_.end())
+            s->ServiceFrame();
+    }
+}
+
 void Scene::RunFirstFrames() {
     auto batch = std::move(firstFrameQueue_);
     firstFrameQueue_.clear();
@@ -336,6 +356,7 @@ void Scene::RetractInstance(std::size_t slot, const void* instance) {
 void Scene::RunFrame(double realDeltaTime, const FrameHooks* hooks) {
     RunningSceneScope running(*this);
     DeliverPosted();
+    ServiceFrameServices();
     phase_ = 1;
     time_.Advance(realDeltaTime);
     audio_.SetClock(time_.unscaledTime);

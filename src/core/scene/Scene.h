@@ -14,6 +14,7 @@
 #include "core/physics/TriggerSystem.h"
 #include "core/render/Camera.h"
 #include "core/scene/Behaviour.h"
+#include "core/scene/FrameService.h"
 #include "core/scene/Handle.h"
 #include "core/scene/Instance.h"
 #include "core/scene/SceneObject.h"
@@ -43,7 +44,8 @@ struct SceneConfig {
 
 // Owns every scene object and the engine services, and runs frames in a fixed order:
 // 1 input and time, 2 first frames, 3 trigger pass, 4 ticks, 5 routines, 6 late ticks,
-// 7 render, 8 end-of-frame routines, 9 deferred destruction. Posted events run before 1.
+// 7 render, 8 end-of-frame routines, 9 deferred destruction. Posted events and then the frame
+// services run before 1.
 class Scene {
 public:
     explicit Scene(const SceneConfig& config = {});
@@ -96,6 +98,18 @@ public:
     void RunFrame(double realDeltaTime, const FrameHooks* hooks = nullptr);
     // Queues work for the main thread; safe from any thread.
     void Post(std::function<void()> event);
+    // Serviced at the start of every frame after the posted events, in the order added. The
+    // scene does not own them; a service removes itself before it is destroyed.
+    void AddFrameService(FrameService& service);
+    void RemoveFrameService(FrameService& service);
+    // The first frame service of type T (e.g. the room service), or nullptr.
+    template <class T>
+    T* FindService() const {
+        for (FrameService* s : frameServices_) {
+            if (auto* t = dynamic_cast<T*>(s)) return t;
+        }
+        return nullptr;
+    }
     // Which step of the frame is running (0 between frames).
     int FramePhase() const { return phase_; }
 
@@ -141,6 +155,7 @@ private:
     void RunFirstFrames();
     void RunTicks(bool late);
     void DeliverPosted();
+    void ServiceFrameServices();
     void ProcessDestroyQueue();
 
     Time time_;
@@ -169,6 +184,7 @@ private:
     std::vector<Handle<Component>> componentDestroyQueue_;
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
+    std::vector<FrameService*> frameServices_;
     std::uint64_t nextObjectId_ = 1;
     std::uint64_t nextComponentOrder_ = 1;
     int buildDepth_ = 0;

@@ -23,6 +23,10 @@ public:
     std::string name;
     std::string tag = "Untagged";
     int layer = 0;
+    // The components of this object are created (OnCreate) with the build or when added, even
+    // while the object is switched off: a screen that starts hidden can still hold a manager that
+    // others reach through its Instance. OnEnable still waits until the object is active.
+    bool createWhileInactive = false;
 
     Transform& Xform() { return transform_; }
     const Transform& Xform() const { return transform_; }

@@ -44,6 +44,18 @@ std::size_t SequenceLength(std::string_view text, std::size_t at) {
     return length;
 }
 
+// Length of the control character at text[at] (well-formed input), or 0.
+std::size_t ControlLength(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<std::uint8_t>(text[at]);
+    if (lead < 0x20 || lead == 0x7F) return 1;
+    // U+0080..U+009F are C2 80..C2 9F.
+    if (lead == 0xC2 && at + 1 < text.size()) {
+        const auto second = static_cast<std::uint8_t>(text[at + 1]);
+        if (second >= 0x80 && second <= 0x9F) return 2;
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::optional<std::size_t> FindInvalid(std::string_view text) {
@@ -67,6 +79,26 @@ std::string ReplaceInvalid(std::string_view text) {
         } else {
             out.append(text.substr(at, length));
             at += length;
+        }
+    }
+    return out;
+}
+
+bool HasControlCharacters(std::string_view text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (ControlLength(text, at) != 0) return true;
+    }
+    return false;
+}
+
+std::string RemoveControlCharacters(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        if (const std::size_t skip = ControlLength(text, at)) {
+            at += skip;
+        } else {
+            out += text[at++];
         }
     }
     return out;
@@ -96,6 +128,16 @@ std::string EscapeForMessage(std::string_view text) {
         at += length;
     }
     return out;
+}
+
+std::string TruncateCodePoints(std::string_view text, std::size_t maxCodePoints) {
+    std::size_t at = 0;
+    for (std::size_t count = 0; at < text.size() && count < maxCodePoints; ++count) {
+        ++at;
+        while (at < text.size() && IsContinuation(static_cast<std::uint8_t>(text[at])))
+            ++at;
+    }
+    return std::string(text.substr(0, at));
 }
 
 }  // namespace korvex::Utf8

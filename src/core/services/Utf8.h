@@ -19,4 +19,12 @@ std::string ReplaceInvalid(std::string_view text);
 // and malformed bytes come out as \xNN or \u00NN escapes, everything else as it is.
 std::string EscapeForMessage(std::string_view text);
 
+// Control characters are C0 (below U+0020), DEL and C1 (U+0080..U+009F). Both take
+// well-formed UTF-8.
+bool HasControlCharacters(std::string_view text);
+std::string RemoveControlCharacters(std::string_view text);
+
+// The first `maxCodePoints` code points of well-formed UTF-8.
+std::string TruncateCodePoints(std::string_view text, std::size_t maxCodePoints);
+
 }  // namespace korvex::Utf8

@@ -80,6 +80,18 @@ void RoutineScheduler::ResumeEntry(Entry& e) {
         e.handle.destroy();
         e.handle = nullptr;
         e.stopped = true;
+        ResumeWaitersOf(e.id);
+    }
+}
+
+void RoutineScheduler::ResumeWaitersOf(std::uint64_t id) {
+    // Index loop: resuming a waiter may start routines and grow the list.
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        Entry* w = entries_[i].get();
+        if (w->stopped || w->running || w->handle.promise().kind != Routine::WaitKind::Other ||
+            w->handle.promise().waitFor != id || w->handle.promise().eligibleFrame > frame_)
+            continue;
+        ResumeEntry(*w);
     }
 }
 

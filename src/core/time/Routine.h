@@ -146,6 +146,9 @@ private:
     };
     bool Ready(const Entry& e, bool endOfFramePass) const;
     void ResumeEntry(Entry& e);
+    // A routine that waits for another goes on in the step in which the other ends, whichever
+    // of the two was started first.
+    void ResumeWaitersOf(std::uint64_t id);
     void Compact();
 
     std::vector<std::unique_ptr<Entry>> entries_;

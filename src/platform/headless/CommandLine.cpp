@@ -21,7 +21,9 @@ std::string CommandLine::Usage() {
            "usage:\n"
            "  korvex [--data-dir DIR] [--seed N] [--width W --height H] [--fullscreen]\n"
            "         [--script FILE|-] [--dt S] [--screenshot FILE [--after SECONDS]]\n"
+           "         [--server HOST:PORT]\n"
            "  korvex --headless [--data-dir DIR] [--seed N] [--dt S] [--script FILE|-]\n"
+           "         [--server HOST:PORT]\n"
            "  korvex profile show [--data-dir DIR]\n"
            "  korvex --help | --version\n"
            "\n"
@@ -32,6 +34,8 @@ std::string CommandLine::Usage() {
            "  --dt S            fixed frame time, 0.000001 to 10 seconds (headless default 1/60)\n"
            "  --script FILE     automation script (docs/automation.md); - reads standard input\n"
            "  --screenshot FILE capture one frame into a PNG after --after seconds, then quit\n"
+           "  --server HOST:PORT the room server for online matches (default: one on this\n"
+           "                    machine, started by the first Korvex that goes online)\n"
            "  profile show      print the saved profile, statistics and achievements as JSON\n";
 }
 
@@ -89,6 +93,11 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
             (a == "--width" ? c.width : c.height) = n;
         } else if (a == "--fullscreen" && c.mode != Mode::ProfileShow) {
             c.fullscreen = true;
+        } else if (a == "--server" && c.mode != Mode::ProfileShow) {
+            if (!value(v)) return fail("--server needs HOST:PORT");
+            Result<ServerAddress> address = ServerAddress::Parse(v);
+            if (!address) return fail("--server: " + address.error());
+            c.server = *address;
         } else {
             return fail("unknown option \"" + a + "\"");
         }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Result.h"
+#include "core/network/ServerAddress.h"
 
 namespace korvex {
 
@@ -22,6 +23,7 @@ struct CommandLine {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    std::optional<ServerAddress> server;  // the room server; none: one on this machine
 
     // Fails with what is wrong with the arguments.
     static Result<CommandLine> Parse(const std::vector<std::string>& args);

@@ -120,12 +120,21 @@ TEST(CommandLineTest, ParsesTheDocumentedOptions) {
     EXPECT_EQ(CommandLine::Parse({"profile", "show", "--data-dir", "d"})->mode,
               CommandLine::Mode::ProfileShow);
     EXPECT_EQ(CommandLine::Parse({"--screenshot", "a.png", "--after", "2"})->screenshot, "a.png");
+    EXPECT_EQ(CommandLine::Parse({"--server", "rooms.example:47800"})->server,
+              (ServerAddress{"rooms.example", 47800}));
+    EXPECT_FALSE(CommandLine::Parse({})->server);
     for (std::vector<std::string> bad :
          std::vector<std::vector<std::string>>{{"--seed"},
                                                {"--seed", "x"},
                                                {"--dt", "0"},
                                                {"--bogus"},
                                                {"profile", "erase"},
+                                               {"--server"},
+                                               {"--server", "nohost"},
+                                               {"--server", ":47800"},
+                                               {"--server", "host:0"},
+                                               {"--server", "host:65536"},
+                                               {"--server", "ho st:1"},
                                                {"--headless", "--screenshot", "a.png"}}) {
         const auto parsed = CommandLine::Parse(bad);
         EXPECT_FALSE(parsed) << bad[0];

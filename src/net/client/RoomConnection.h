@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/Result.h"
+#include "core/network/ServerAddress.h"
+#include "net/client/ClockSync.h"
+#include "net/protocol/ClientMessages.h"
+#include "net/protocol/Protocol.h"
+#include "net/protocol/ServerMessages.h"
+
+struct _ENetHost;
+struct _ENetPeer;
+
+namespace korvex::net {
+
+struct ConnectionSettings {
+    // A server that does not answer (or stops answering) for this long is given up.
+    int timeoutMs = 5000;
+};
+
+// What a connection reports while it is serviced.
+class ConnectionHandler {
+public:
+    virtual ~ConnectionHandler() = default;
+    // Every server message but the clock replies; the bytes behind item blocks live until the
+    // call returns.
+    virtual void OnServerMessage(const ServerMessage& message) = 0;
+    // The connection ended; `greeted` says whether the server had welcomed it.
+    virtual void OnConnectionClosed(const std::string& reason, bool greeted) = 0;
+};
+
+// One client's connection to a room server over ENet: the greeting, the two channels, the
+// batching of reliable messages into packets and the clock sync. It knows nothing of scenes;
+// the room client and the load generator build on it.
+class RoomConnection {
+public:
+    explicit RoomConnection(ConnectionSettings settings = {});
+    ~RoomConnection();
+    RoomConnection(const RoomConnection&) = delete;
+    RoomConnection& operator=(const RoomConnection&) = delete;
+
+    // Starts connecting; the greeting (Hello) goes as soon as the link is up. A connection
+    // still closing from Disconnect finishes beside the new one, unreported.
+    Result<void> Connect(const ServerAddress& address, std::string gameVersion,
+                         std::string playerName);
+    // Closes after what is queued has gone out; OnConnectionClosed follows.
+    void Disconnect();
+    // Drops the connection without a word to the server, which times it out (tests: a client
+    // that vanishes).
+    void Abandon();
+
+    bool IsActive() const { return peer_ != nullptr; }
+    // The transport is up (the greeting may still be on its way).
+    bool IsLinked() const { return linked_; }
+    bool IsGreeted() const { return greeted_; }
+    const Welcome& Greeting() const { return welcome_; }
+
+    // Queues a message: the state stream goes unreliable, everything else reliable and ordered.
+    void Send(const ClientMessage& message);
+    // Queues bytes as they are (tests of the server's checks).
+    void SendRaw(std::span<const std::uint8_t> packet, Channel channel, bool reliable);
+    // Receives what has arrived and reports it, then sends pings that are due.
+    void Service(ConnectionHandler& handler);
+    // Sends everything queued now.
+    void Flush();
+
+    std::int64_t LocalNowUs() const;
+    // The server's clock as estimated here, 0 before the first greeting.
+    std::int64_t ServerNowUs() const;
+    // The 32-bit millisecond stamp of a message sent now.
+    std::uint32_t SendTimeMs() const;
+    // Full milliseconds of a 32-bit stamp from the server's clock.
+    std::int64_t UnwrapServerMs(std::uint32_t stampMs) const;
+    const ClockSync& Clock() const { return clock_; }
+    // For a server in this process: its clock is this clock plus `offsetUs`.
+    void SetExactClockOffset(std::int64_t offsetUs) { clock_.SetExact(offsetUs); }
+
+    // The socket, for waiting on several connections at once.
+    int SocketFd() const;
+
+private:
+    void HandlePacket(std::span<const std::uint8_t> bytes, ConnectionHandler& handler);
+    void HandleClosed(ConnectionHandler& handler, const std::string& fallback);
+    void SendPingIfDue();
+    void FlushReliable();
+    void Reset();
+
+    ConnectionSettings settings_;
+    _ENetHost* host_ = nullptr;
+    _ENetPeer* peer_ = nullptr;
+    ServerAddress address_;
+    std::string gameVersion_;
+    std::string playerName_;
+    bool linked_ = false;   // the transport is up
+    bool greeted_ = false;  // Welcome received
+    bool closing_ = false;
+    std::string closeReason_;  // from a fatal Error before the link went down
+    Welcome welcome_;
+    ClockSync clock_;
+    std::vector<std::uint8_t> reliable_;  // the packet being filled
+    std::vector<std::uint8_t> scratch_;
+    std::int64_t nextPingUs_ = 0;
+    int pongs_ = 0;
+};
+
+}  // namespace korvex::net

@@ -1,0 +1,603 @@
+#include "net/server/RoomServer.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "net/protocol/MessageCodec.h"
+#include "net/protocol/NetText.h"
+#include "net/server/LocalRoomDirectory.h"
+#include "net/transport/Enet.h"
+
+namespace korvex::net {
+
+namespace {
+
+// Reliable messages to one client share packets up to this size (one datagram each).
+constexpr std::size_t kReliableBatchBytes = 1200;
+// A state bundle fits one datagram of ENet's 1400-byte MTU with its headers and a few acks.
+constexpr std::size_t kBundleBudget = 1360;
+// ENet reassembles packets up to this size; the protocol's own limit is smaller, so a larger
+// packet still reaches the checks and is refused with a reason.
+constexpr std::size_t kEnetPacketLimit = 16 * 1024;
+constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
+// With clients connected the server wakes at least this often to take in what arrived.
+constexpr std::int64_t kDrainIntervalUs = 1000;
+constexpr std::int64_t kHousekeepingIntervalUs = 250'000;
+// A connection being closed that does not finish in this time is dropped.
+constexpr std::int64_t kClosingGraceUs = 3'000'000;
+
+}  // namespace
+
+RoomServer::RoomServer(ServerSettings settings, std::unique_ptr<RoomDirectory> directory)
+    : settings_(std::move(settings)),
+      directory_(directory ? std::move(directory) : std::make_unique<LocalRoomDirectory>()),
+      startUs_(SteadyMicros()) {
+    settings_.maxConnections = std::clamp(settings_.maxConnections, 1, 4095);
+    settings_.sendRate = std::clamp(settings_.sendRate, 1, 60);
+}
+
+RoomServer::~RoomServer() {
+    Shutdown();
+}
+
+Result<void> RoomServer::Start() {
+    if (host_ != nullptr) return Ok();
+    EnsureEnet();
+    ENetAddress address{};
+    if (enet_address_set_host_ip(&address, settings_.bindAddress.c_str()) != 0)
+        return Fail("\"" + settings_.bindAddress + "\" is not an IPv4 address");
+    address.port = settings_.port;
+    host_ = enet_host_create(&address, static_cast<std::size_t>(settings_.maxConnections),
+                             kChannelCount, 0, 0);
+    if (host_ == nullptr)
+        return Fail("cannot listen on " + settings_.bindAddress + ":" +
+                    std::to_string(settings_.port) + " (in use, or not an address of this host)");
+    host_->maximumPacketSize = kEnetPacketLimit;
+    host_->maximumWaitingData = 256 * 1024;
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
+    sessions_.assign(host_->peerCount, Session{});
+    Log(LogLevel::Info, "listening on " + FormatAddress(BoundAddress(*host_)));
+    return Ok();
+}
+
+std::uint16_t RoomServer::Port() const {
+    return host_ != nullptr ? BoundAddress(*host_).port : 0;
+}
+
+std::int64_t RoomServer::NowUs() const {
+    return SteadyMicros() - startUs_;
+}
+
+void RoomServer::SetLogSink(LogSink sink, LogLevel level) {
+    log_ = std::move(sink);
+    logLevel_ = level;
+}
+
+void RoomServer::Log(LogLevel level, const std::string& line) const {
+    if (log_ && level <= logLevel_) log_(level, line);
+}
+
+std::string RoomServer::Who(const Session& s) const {
+    std::string who = "#" + std::to_string(s.serial) + " " + s.address;
+    if (!s.name.empty()) who += " \"" + s.name + "\"";
+    return who;
+}
+
+// --- the loop -------------------------------------------------------------------------------
+
+void RoomServer::Service() {
+    if (host_ == nullptr) return;
+    ENetEvent event;
+    // Bounded, so a flood cannot keep the bundles from going out.
+    for (int budget = 20000; budget > 0 && enet_host_service(host_, &event, 0) > 0; --budget) {
+        switch (event.type) {
+            case ENET_EVENT_TYPE_CONNECT:
+                OnConnect(*event.peer, event.data);
+                break;
+            case ENET_EVENT_TYPE_RECEIVE:
+                if (event.peer->data != nullptr)
+                    OnReceive(*static_cast<Session*>(event.peer->data), event.channelID,
+                              *event.packet);
+                enet_packet_destroy(event.packet);
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                OnDisconnect(*event.peer);
+                break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
+        }
+    }
+    SendDueBundles();
+    if (NowUs() >= nextHousekeepingUs_) Housekeeping();
+    FlushQueued();
+    enet_host_flush(host_);
+}
+
+void RoomServer::Wait(int maxMs) {
+    if (host_ == nullptr) {
+        SleepMicros(std::int64_t{maxMs} * 1000);
+        return;
+    }
+    if (activeSessions_ == 0) {
+        enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+        enet_socket_wait(host_->socket, &condition, static_cast<enet_uint32>(maxMs));
+        return;
+    }
+    const std::int64_t now = NowUs();
+    std::int64_t until = now + std::min<std::int64_t>(kDrainIntervalUs, std::int64_t{maxMs} * 1000);
+    for (const Room* r : streaming_) {
+        if (r->bundleEntries > 0)
+            until = std::min(until, r->bundleSinceUs + settings_.streamDelayMs * 1000);
+    }
+    if (until > now) SleepMicros(until - now);
+}
+
+void RoomServer::Shutdown() {
+    if (host_ == nullptr) return;
+    for (Session& s : sessions_) {
+        if (s.phase == Session::Phase::Free || s.phase == Session::Phase::Closing) continue;
+        if (s.phase == Session::Phase::InRoom) Leave(s);
+        Queue(s, ServerError{ErrorCode::ServerShutdown, 0, "the server is shutting down"});
+        FlushSession(s);
+        s.phase = Session::Phase::Closing;
+        enet_peer_disconnect_later(s.peer, static_cast<enet_uint32>(ErrorCode::ServerShutdown));
+    }
+    queued_.clear();
+    // A short while for the reasons to arrive and the disconnections to be acknowledged.
+    const std::int64_t deadline = NowUs() + 200'000;
+    ENetEvent event;
+    while (activeSessions_ > 0 && NowUs() < deadline) {
+        if (enet_host_service(host_, &event, 5) <= 0) continue;
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT) OnDisconnect(*event.peer);
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    }
+    // Whoever has not answered by now is told once more, without waiting.
+    for (Session& s : sessions_) {
+        if (s.phase != Session::Phase::Free)
+            enet_peer_disconnect_now(s.peer, static_cast<enet_uint32>(ErrorCode::ServerShutdown));
+    }
+    enet_host_destroy(host_);
+    host_ = nullptr;
+    rooms_.clear();
+    streaming_.clear();
+    queued_.clear();
+    sessions_.clear();
+    activeSessions_ = 0;
+    Log(LogLevel::Info, "stopped");
+}
+
+void RoomServer::Housekeeping() {
+    const std::int64_t now = NowUs();
+    nextHousekeepingUs_ = now + kHousekeepingIntervalUs;
+    for (Session& s : sessions_) {
+        if (s.phase == Session::Phase::Greeting &&
+            now - s.sinceUs > std::int64_t{settings_.helloTimeoutMs} * 1000) {
+            Kick(s, ErrorCode::HelloTimeout, "no greeting in time");
+        } else if (s.phase == Session::Phase::Closing && now - s.sinceUs > kClosingGraceUs) {
+            enet_peer_reset(s.peer);
+            FreeSession(s);
+        }
+    }
+}
+
+// --- connections ----------------------------------------------------------------------------
+
+void RoomServer::OnConnect(_ENetPeer& peer, std::uint32_t data) {
+    if (data != kConnectMagic) {
+        Log(LogLevel::Info, FormatAddress(peer.address) + " refused: another protocol");
+        enet_peer_disconnect(&peer, static_cast<enet_uint32>(ErrorCode::UnsupportedProtocol));
+        return;
+    }
+    Session& s = sessions_[static_cast<std::size_t>(&peer - host_->peers)];
+    const bool queued = s.outQueued;  // a slot freed this service may still be listed
+    s = Session{};
+    s.outQueued = queued;
+    s.peer = &peer;
+    s.phase = Session::Phase::Greeting;
+    s.serial = nextSerial_++;
+    s.address = FormatAddress(peer.address);
+    const std::int64_t now = NowUs();
+    s.sinceUs = now;
+    s.control.Reset(settings_.control, now);
+    s.messages.Reset(settings_.messages, now);
+    s.states.Reset(settings_.states, now);
+    s.tolerance.Reset(settings_.tolerance, now);
+    peer.data = &s;
+    ++activeSessions_;
+    const auto timeout = static_cast<enet_uint32>(settings_.timeoutMs);
+    enet_peer_timeout(&peer, 0, timeout, timeout);
+    // No slowing of the stream when round trips vary: state is small and always wanted.
+    enet_peer_throttle_configure(&peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                 ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+    Log(LogLevel::Debug, Who(s) + " connected");
+}
+
+void RoomServer::OnDisconnect(_ENetPeer& peer) {
+    auto* s = static_cast<Session*>(peer.data);
+    if (s == nullptr) return;
+    if (s->phase != Session::Phase::Closing) Log(LogLevel::Debug, Who(*s) + " disconnected");
+    if (s->phase == Session::Phase::InRoom) Leave(*s);
+    FreeSession(*s);
+}
+
+void RoomServer::FreeSession(Session& s) {
+    if (s.peer != nullptr) s.peer->data = nullptr;
+    if (s.phase != Session::Phase::Free) --activeSessions_;
+    const bool queued = s.outQueued;
+    s = Session{};
+    s.outQueued = queued;  // still listed; the flush skips it
+}
+
+void RoomServer::Kick(Session& s, ErrorCode code, const std::string& reason) {
+    if (s.phase == Session::Phase::Free || s.phase == Session::Phase::Closing) return;
+    Log(LogLevel::Warn, Who(s) + " disconnected: " + reason);
+    ++counters_.kicked;
+    Queue(s, ServerError{code, 0, reason});
+    FlushSession(s);
+    if (s.phase == Session::Phase::InRoom) Leave(s);
+    s.phase = Session::Phase::Closing;
+    s.sinceUs = NowUs();
+    enet_peer_disconnect_later(s.peer, static_cast<enet_uint32>(code));
+}
+
+bool RoomServer::Allow(Session& s, TokenBucket& bucket) {
+    const std::int64_t now = NowUs();
+    if (bucket.Take(now)) return true;
+    ++counters_.dropped;
+    if (!s.tolerance.Take(now)) Kick(s, ErrorCode::RateLimited, "too many messages");
+    return false;
+}
+
+void RoomServer::OnReceive(Session& s, std::uint8_t channel, _ENetPacket& packet) {
+    if (s.phase == Session::Phase::Free || s.phase == Session::Phase::Closing) return;
+    const std::span<const std::uint8_t> bytes(packet.data, packet.dataLength);
+    if (bytes.size() > kMaxClientPacketBytes) {
+        Kick(s, ErrorCode::ProtocolViolation,
+             "a packet of " + std::to_string(bytes.size()) + " bytes (at most " +
+                 std::to_string(kMaxClientPacketBytes) + ")");
+        return;
+    }
+    if (channel == kControlChannel && (packet.flags & ENET_PACKET_FLAG_RELIABLE) == 0) {
+        Kick(s, ErrorCode::ProtocolViolation, "control messages must be sent reliably");
+        return;
+    }
+    Result<std::vector<ClientMessage>> messages = DecodeClientPacket(bytes);
+    if (!messages) {
+        Kick(s, ErrorCode::ProtocolViolation, messages.error());
+        return;
+    }
+    for (const ClientMessage& m : *messages) {
+        const bool isState = std::holds_alternative<StateUpdate>(m);
+        if (isState != (channel == kStreamChannel)) {
+            Kick(s, ErrorCode::ProtocolViolation,
+                 isState ? "state messages travel on the stream channel"
+                         : "only state messages travel on the stream channel");
+            return;
+        }
+        if (s.phase == Session::Phase::Greeting && !std::holds_alternative<Hello>(m)) {
+            Kick(s, ErrorCode::ProtocolViolation, "a client greets before anything else");
+            return;
+        }
+        std::visit([&](const auto& message) { Handle(s, message); }, m);
+        if (s.phase == Session::Phase::Free || s.phase == Session::Phase::Closing) return;
+    }
+}
+
+// --- messages -------------------------------------------------------------------------------
+
+void RoomServer::Handle(Session& s, const Hello& m) {
+    if (s.phase != Session::Phase::Greeting) {
+        Kick(s, ErrorCode::ProtocolViolation, "a client greets once");
+        return;
+    }
+    s.gameVersion = m.gameVersion;
+    s.name = CleanPlayerName(m.playerName);
+    s.phase = Session::Phase::Lobby;
+    s.sinceUs = NowUs();
+    Queue(s, Welcome{static_cast<std::uint64_t>(NowUs()),
+                     static_cast<std::uint8_t>(settings_.sendRate), kObjectsPerPlayer,
+                     kBufferedPerPlayer});
+    Log(LogLevel::Debug, Who(s) + " greeted, game version " + s.gameVersion);
+}
+
+void RoomServer::Handle(Session& s, const JoinRandom&) {
+    if (!Allow(s, s.control)) return;
+    if (s.phase == Session::Phase::InRoom) {
+        Queue(s, JoinFailed{"already in a room"});
+        return;
+    }
+    std::optional<std::string> name = directory_->ReserveRandom(s.gameVersion);
+    if (!name) {
+        Queue(s, JoinFailed{"no open room with a free place"});
+        return;
+    }
+    auto it = rooms_.find(*name);
+    if (it == rooms_.end() || it->second->Full()) {
+        directory_->ReleasePlace(*name);
+        Queue(s, JoinFailed{"no open room with a free place"});
+        return;
+    }
+    Join(s, *it->second);
+}
+
+void RoomServer::Handle(Session& s, const CreateRoom& m) {
+    if (!Allow(s, s.control)) return;
+    if (s.phase == Session::Phase::InRoom) {
+        Queue(s, JoinFailed{"already in a room"});
+        return;
+    }
+    if (static_cast<int>(rooms_.size()) >= settings_.maxRooms) {
+        Queue(s, ServerError{ErrorCode::ServerFull, 0, "the server holds no more rooms"});
+        return;
+    }
+    Result<std::string> name =
+        directory_->CreateRoom(s.gameVersion, m.maxPlayers, m.visible, m.open);
+    if (!name) {
+        Queue(s, ServerError{ErrorCode::ServerFull, 0, name.error()});
+        return;
+    }
+    auto room = std::make_unique<Room>(*name, s.gameVersion, m.maxPlayers);
+    Room& ref = *room;
+    rooms_[*name] = std::move(room);
+    Log(LogLevel::Debug, Who(s) + " created " + *name);
+    Join(s, ref);
+}
+
+void RoomServer::Handle(Session& s, const LeaveRoom&) {
+    if (!Allow(s, s.control)) return;
+    if (s.phase == Session::Phase::InRoom) Leave(s);
+    Queue(s, LeftRoom{});
+}
+
+void RoomServer::Handle(Session& s, const InstantiateRequest& m) {
+    if (!Allow(s, s.control)) return;
+    if (s.phase != Session::Phase::InRoom) return;  // sent before a leave crossed it
+    if (m.viewId < s.firstViewId || m.viewId >= s.firstViewId + kObjectsPerPlayer) {
+        Kick(s, ErrorCode::ProtocolViolation,
+             "view ID " + std::to_string(m.viewId) + " is not in this player's block " +
+                 std::to_string(s.firstViewId) + ".." +
+                 std::to_string(s.firstViewId + kObjectsPerPlayer - 1));
+        return;
+    }
+    RoomObject object{Instantiated{m.viewId, s.number, m.spawn}};
+    object.made.spawn.sendTime = ClampSendTime(m.spawn.sendTime);
+    if (!s.room->AddObject(object)) {
+        Kick(s, ErrorCode::ProtocolViolation,
+             "view ID " + std::to_string(m.viewId) + " is already in use");
+        return;
+    }
+    scratch_.clear();
+    AppendMessage(scratch_, object.made);
+    QueueToRoom(*s.room, scratch_, &s);
+}
+
+void RoomServer::Handle(Session& s, const RoomMessageRequest& m) {
+    if (!Allow(s, s.messages)) return;
+    if (s.phase != Session::Phase::InRoom) return;
+    Room& room = *s.room;
+    if (m.viewId > kMaxSceneViewId) {
+        const RoomObject* object = room.FindObject(m.viewId);
+        if (object == nullptr) return;  // its owner has left
+        if (object->made.owner != s.number) {
+            Kick(s, ErrorCode::NotOwner,
+                 "view " + std::to_string(m.viewId) + " belongs to player " +
+                     std::to_string(object->made.owner));
+            return;
+        }
+    }
+    if (m.buffered && s.buffered >= kBufferedPerPlayer) {
+        Queue(s, ServerError{ErrorCode::BufferFull, m.viewId,
+                             "at most " + std::to_string(kBufferedPerPlayer) +
+                                 " buffered messages per player; \"" + m.name + "\" was not sent"});
+        return;
+    }
+    scratch_.clear();
+    AppendMessage(scratch_,
+                  RoomMessageRelay{m.viewId, s.number, m.name, ClampSendTime(m.sendTime), m.args});
+    if (m.buffered) {
+        room.Buffered().push_back(BufferedMessage{s.number, scratch_});
+        ++s.buffered;
+    }
+    QueueToRoom(room, scratch_, nullptr);
+    ++counters_.messagesRelayed;
+}
+
+void RoomServer::Handle(Session& s, const StateUpdate& m) {
+    if (!Allow(s, s.states)) return;
+    if (s.phase != Session::Phase::InRoom) return;
+    const RoomObject* object = s.room->FindObject(m.viewId);
+    if (object == nullptr) return;
+    if (object->made.owner != s.number) {
+        Kick(s, ErrorCode::NotOwner,
+             "state for view " + std::to_string(m.viewId) + ", which belongs to player " +
+                 std::to_string(object->made.owner));
+        return;
+    }
+    AddToBundle(*s.room, m);
+}
+
+void RoomServer::Handle(Session& s, const Ping& m) {
+    if (!Allow(s, s.control)) return;
+    const auto now = static_cast<std::uint64_t>(NowUs());
+    Queue(s, Pong{m.clientTimeUs, now, now});
+}
+
+// --- rooms ----------------------------------------------------------------------------------
+
+void RoomServer::Join(Session& s, Room& room) {
+    s.number = room.Add(s);
+    s.room = &room;
+    s.phase = Session::Phase::InRoom;
+    s.sinceUs = NowUs();
+    s.firstViewId = NextViewBlock();
+    s.buffered = 0;
+
+    Joined joined{room.Name(),
+                  s.number,
+                  room.Master(),
+                  static_cast<std::uint8_t>(room.MaxPlayers()),
+                  s.firstViewId,
+                  kObjectsPerPlayer,
+                  static_cast<std::uint64_t>(NowUs()),
+                  {}};
+    for (const Session* member : room.Members())
+        joined.players.push_back(PlayerInfo{member->number, member->name});
+    Queue(s, joined);
+    // What is already in the room, in the order it was made: the objects first, so that every
+    // buffered message finds the object it names.
+    for (const RoomObject* o : room.ObjectsInOrder())
+        Queue(s, o->made);
+    for (const BufferedMessage& b : room.Buffered())
+        Queue(s, b.encoded);
+
+    scratch_.clear();
+    AppendMessage(scratch_, PlayerJoined{PlayerInfo{s.number, s.name}});
+    QueueToRoom(room, scratch_, &s);
+    Log(LogLevel::Debug,
+        Who(s) + " joined " + room.Name() + " as player " + std::to_string(s.number));
+}
+
+void RoomServer::Leave(Session& s) {
+    Room& room = *s.room;
+    const std::uint16_t number = s.number;
+    const std::uint16_t newMaster = room.Remove(s);
+    s.room = nullptr;
+    s.number = 0;
+    s.buffered = 0;
+    s.phase = Session::Phase::Lobby;
+    directory_->ReleasePlace(room.Name());
+    if (room.Empty()) {
+        if (room.streaming) std::erase(streaming_, &room);
+        const std::string name = room.Name();
+        directory_->RemoveRoom(name);
+        Log(LogLevel::Debug, name + " closed");
+        rooms_.erase(name);
+        return;
+    }
+    scratch_.clear();
+    AppendMessage(scratch_, PlayerLeft{number});
+    if (newMaster != 0) AppendMessage(scratch_, MasterChanged{newMaster});
+    QueueToRoom(room, scratch_, nullptr);
+}
+
+std::uint32_t RoomServer::NextViewBlock() {
+    // Blocks are not reused until the 32-bit range wraps, so a message that crossed a leave
+    // never lands on another player's object.
+    constexpr std::uint32_t kBlocks = (INT32_MAX - kFirstObjectViewId) / kObjectsPerPlayer;
+    const std::uint32_t block = nextViewBlock_;
+    nextViewBlock_ = (nextViewBlock_ + 1) % kBlocks;
+    return kFirstObjectViewId + block * kObjectsPerPlayer;
+}
+
+std::uint32_t RoomServer::ClampSendTime(std::uint32_t claimed) const {
+    // A client's clock estimate can be off by a little; a stamp far from the server's clock
+    // is replaced by the server's own.
+    const auto now = static_cast<std::uint32_t>(NowUs() / 1000);
+    const auto ahead = static_cast<std::int32_t>(claimed - now);
+    return ahead > 1000 || ahead < -10000 ? now : claimed;
+}
+
+// --- sending --------------------------------------------------------------------------------
+
+void RoomServer::Queue(Session& s, std::span<const std::uint8_t> message) {
+    if (s.phase == Session::Phase::Free || s.peer == nullptr) return;
+    if (s.out.size() > 1 && s.out.size() + message.size() > kReliableBatchBytes) FlushSession(s);
+    if (s.out.empty()) s.out.push_back(kProtocolVersion);
+    s.out.insert(s.out.end(), message.begin(), message.end());
+    if (!s.outQueued) {
+        s.outQueued = true;
+        queued_.push_back(static_cast<std::size_t>(&s - sessions_.data()));
+    }
+}
+
+void RoomServer::Queue(Session& s, const ServerMessage& message) {
+    std::vector<std::uint8_t> bytes;
+    AppendMessage(bytes, message);
+    Queue(s, bytes);
+}
+
+void RoomServer::QueueToRoom(Room& room, std::span<const std::uint8_t> message,
+                             const Session* except) {
+    for (Session* member : room.Members()) {
+        if (member != except) Queue(*member, message);
+    }
+}
+
+void RoomServer::FlushSession(Session& s) {
+    if (s.out.size() > 1 && s.peer != nullptr) SendPacket(*s.peer, kControlChannel, s.out, true);
+    s.out.clear();
+}
+
+void RoomServer::FlushQueued() {
+    for (std::size_t index : queued_) {
+        Session& s = sessions_[index];
+        s.outQueued = false;
+        FlushSession(s);
+    }
+    queued_.clear();
+}
+
+void RoomServer::AddToBundle(Room& room, const StateUpdate& m) {
+    const std::size_t entry = kStateEntryOverhead + m.items.bytes.size();
+    if (room.bundleEntries > 0 && room.bundle.size() + entry > kBundleBudget) SendBundle(room);
+    WireWriter w(room.bundle);
+    if (room.bundleEntries == 0) {
+        BeginPacket(room.bundle);
+        room.bundleLengthAt = BeginMessage(w, MessageType::StateBundle);
+        w.U32(0);  // the time it leaves, written then
+        room.bundleSinceUs = NowUs();
+        if (!room.streaming) {
+            room.streaming = true;
+            streaming_.push_back(&room);
+        }
+    }
+    AppendStateEntry(w, m.viewId, ClampSendTime(m.sendTime), m.items);
+    ++room.bundleEntries;
+    ++counters_.statesRelayed;
+}
+
+void RoomServer::SendBundle(Room& room) {
+    if (room.bundleEntries == 0) return;
+    const auto nowMs = static_cast<std::uint32_t>(NowUs() / 1000);
+    for (int i = 0; i < 4; ++i)
+        room.bundle[room.bundleLengthAt + 2 + i] = static_cast<std::uint8_t>(nowMs >> (8 * i));
+    WireWriter w(room.bundle);
+    EndMessage(w, room.bundleLengthAt);
+    // One packet for the whole room: ENet counts its references and frees it after the last
+    // send.
+    ENetPacket* packet = enet_packet_create(room.bundle.data(), room.bundle.size(), 0);
+    if (packet != nullptr) {
+        for (Session* member : room.Members())
+            enet_peer_send(member->peer, kStreamChannel, packet);
+        if (packet->referenceCount == 0) enet_packet_destroy(packet);
+    }
+    room.bundleEntries = 0;
+    ++counters_.bundlesSent;
+}
+
+void RoomServer::SendDueBundles() {
+    const std::int64_t now = NowUs();
+    const std::int64_t delay = std::int64_t{settings_.streamDelayMs} * 1000;
+    std::erase_if(streaming_, [&](Room* room) {
+        if (room->bundleEntries > 0 && now - room->bundleSinceUs >= delay) SendBundle(*room);
+        room->streaming = room->bundleEntries > 0;
+        return !room->streaming;
+    });
+}
+
+ServerStats RoomServer::Stats() const {
+    ServerStats stats = counters_;
+    stats.connections = activeSessions_;
+    stats.rooms = rooms_.size();
+    stats.listedRooms = directory_->RoomCount();
+    for (const auto& [name, room] : rooms_) {
+        stats.players += room->Members().size();
+        stats.objects += room->ObjectCount();
+        stats.buffered += room->Buffered().size();
+        stats.largestRoom = std::max(stats.largestRoom, room->Members().size());
+    }
+    return stats;
+}
+
+}  // namespace korvex::net

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Result.h"
+#include "net/protocol/ClientMessages.h"
+#include "net/protocol/Protocol.h"
+#include "net/protocol/ServerMessages.h"
+#include "net/server/Room.h"
+#include "net/server/RoomDirectory.h"
+#include "net/server/ServerLog.h"
+#include "net/server/ServerSettings.h"
+#include "net/server/ServerStats.h"
+#include "net/server/Session.h"
+
+struct _ENetHost;
+struct _ENetPeer;
+struct _ENetPacket;
+
+namespace korvex::net {
+
+// The room server: greets clients, finds and creates rooms through the directory, relays
+// objects, room messages and state bundles, and enforces the rules (docs/protocol.md). It
+// trusts no client: it stamps every sender, checks every view's owner and every limit, and
+// closes a connection that breaks the protocol with a reason while serving everyone else on.
+//
+// It has no thread of its own: korvex-server calls Service and Wait in a loop; a game that
+// hosts it calls Service from its frame loop.
+class RoomServer {
+public:
+    explicit RoomServer(ServerSettings settings, std::unique_ptr<RoomDirectory> directory = {});
+    ~RoomServer();
+    RoomServer(const RoomServer&) = delete;
+    RoomServer& operator=(const RoomServer&) = delete;
+
+    // Binds the socket; fails when the address is taken or cannot be used.
+    Result<void> Start();
+    bool Started() const { return host_ != nullptr; }
+    // The bound port (the chosen one when the settings asked for port 0).
+    std::uint16_t Port() const;
+
+    // Receives and handles what has arrived, sends the bundles that are due and flushes.
+    // Never blocks.
+    void Service();
+    // Sleeps until there is work: the next bundle, a short while when clients are connected,
+    // or at most maxMs for the first datagram when nobody is.
+    void Wait(int maxMs);
+    // Tells every client the server is going and closes the socket.
+    void Shutdown();
+
+    void SetLogSink(LogSink sink, LogLevel level);
+    ServerStats Stats() const;
+    // Microseconds on the server clock, the room clock of every room.
+    std::int64_t NowUs() const;
+    // The server clock is the steady clock of this machine (net::SteadyMicros) minus this.
+    std::int64_t ClockStartUs() const { return startUs_; }
+    const ServerSettings& Settings() const { return settings_; }
+
+private:
+    void OnConnect(_ENetPeer& peer, std::uint32_t data);
+    void OnReceive(Session& s, std::uint8_t channel, _ENetPacket& packet);
+    void OnDisconnect(_ENetPeer& peer);
+
+    void Handle(Session& s, const Hello& m);
+    void Handle(Session& s, const JoinRandom& m);
+    void Handle(Session& s, const CreateRoom& m);
+    void Handle(Session& s, const LeaveRoom& m);
+    void Handle(Session& s, const InstantiateRequest& m);
+    void Handle(Session& s, const RoomMessageRequest& m);
+    void Handle(Session& s, const StateUpdate& m);
+    void Handle(Session& s, const Ping& m);
+
+    void Join(Session& s, Room& room);
+    void Leave(Session& s);
+    // Closes the connection with a reason; the player leaves its room at once.
+    void Kick(Session& s, ErrorCode code, const std::string& reason);
+    // A message over a rate limit: dropped, and counted against the player's tolerance.
+    bool Allow(Session& s, TokenBucket& bucket);
+
+    void Queue(Session& s, std::span<const std::uint8_t> message);
+    void Queue(Session& s, const ServerMessage& message);
+    void QueueToRoom(Room& room, std::span<const std::uint8_t> message, const Session* except);
+    void FlushSession(Session& s);
+    void FlushQueued();
+    void AddToBundle(Room& room, const StateUpdate& m);
+    void SendBundle(Room& room);
+    void SendDueBundles();
+    void Housekeeping();
+    void FreeSession(Session& s);
+
+    std::uint32_t ClampSendTime(std::uint32_t claimed) const;
+    std::uint32_t NextViewBlock();
+    void Log(LogLevel level, const std::string& line) const;
+    std::string Who(const Session& s) const;
+
+    ServerSettings settings_;
+    std::unique_ptr<RoomDirectory> directory_;
+    _ENetHost* host_ = nullptr;
+    std::int64_t startUs_ = 0;
+    std::vector<Session> sessions_;    // by ENet peer index
+    std::vector<std::size_t> queued_;  // sessions with reliable messages to flush
+    std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
+    std::vector<Room*> streaming_;  // rooms with a bundle open
+    std::uint64_t nextSerial_ = 1;
+    std::uint32_t nextViewBlock_ = 0;
+    std::int64_t nextHousekeepingUs_ = 0;
+    std::size_t activeSessions_ = 0;
+    LogSink log_;
+    LogLevel logLevel_ = LogLevel::Info;
+    ServerStats counters_;
+    std::vector<std::uint8_t> scratch_;
+};
+
+}  // namespace korvex::net
