@@ -2,6 +2,7 @@
 
 #include "achievements/AchievementView.h"
 #include "core/scene/Scene.h"
+#include "core/time/Tween.h"
 #include "profile/CarIndex.h"
 #include "profile/DataManager.h"
 
@@ -12,11 +13,6 @@ constexpr Vec3 kDoubleSize{2, 2, 2};
 // Special achievement i gives special car 41 + i.
 constexpr std::size_t kFirstSpecialCar =
     static_cast<std::size_t>(CarIndex::FirstOf(CarIndex::Category::Special));
-// The value `elapsed` seconds into an effect: exactly the target from a fraction of 1 on.
-template <class T>
-T Step(const T& from, const T& to, double elapsed) {
-    return elapsed >= 1 ? to : T::Lerp(from, to, static_cast<float>(elapsed));
-}
 }  // namespace
 
 void HomeView::OnEnable() {
@@ -148,17 +144,15 @@ Routine HomeView::StartShowingUIOverTime() {
         Shrink(*image);
 }
 
-// The fades and the shrink test for their end before each step, so the last step (fraction at
-// least 1) lands exactly on the target, also after a frame longer than the whole effect. The
-// fraction is the elapsed time itself, which with an effect of one second is the same as its
-// share of the effect; it is summed in double, so sixty steps of 1/60 s make a whole second.
+// The fades and the shrink test for their end before each step, so the last step lands exactly
+// on the target, also after a frame longer than the whole effect. (The effect's fraction is its
+// elapsed share of uiEffectTimer, which, at one second, is the elapsed time itself.)
 Routine HomeView::ToggleAlphaOverTime(Handle<Image> image) {
     if (!image) co_return;
     const Color initial = image->color;
     const Color target = initial.WithAlpha(1);
-    for (double elapsed = 0; elapsed < uiEffectTimer; co_await NextFrame()) {
-        elapsed += GetTime().deltaTime;
-        if (Image* i = image.Get()) i->color = Step(initial, target, elapsed);
+    for (Tween t(uiEffectTimer); t.Step(GetTime().deltaTime); co_await NextFrame()) {
+        if (Image* i = image.Get()) i->color = t.Between(initial, target);
     }
 }
 
@@ -166,19 +160,17 @@ Routine HomeView::ToggleAlphaOverTime(Handle<Text> text, float alpha) {
     if (!text) co_return;
     const Color initial = text->color;
     const Color target = initial.WithAlpha(alpha);
-    for (double elapsed = 0; elapsed < uiEffectTimer; co_await NextFrame()) {
-        elapsed += GetTime().deltaTime;
-        if (Text* t = text.Get()) t->color = Step(initial, target, elapsed);
+    for (Tween t(uiEffectTimer); t.Step(GetTime().deltaTime); co_await NextFrame()) {
+        if (Text* x = text.Get()) x->color = t.Between(initial, target);
     }
 }
 
 Routine HomeView::ToggleScaleOverTime(Handle<SceneObject> widget) {
     if (!widget) co_return;
     const Vec3 initial = widget->Xform().LocalScale();
-    for (double elapsed = 0; elapsed < uiEffectTimer; co_await NextFrame()) {
-        elapsed += GetTime().deltaTime;
+    for (Tween t(uiEffectTimer); t.Step(GetTime().deltaTime); co_await NextFrame()) {
         if (SceneObject* w = widget.Get())
-            w->Xform().SetLocalScale(Step(initial, Vec3::One(), elapsed));
+            w->Xform().SetLocalScale(t.Between(initial, Vec3::One()));
     }
 }
 
