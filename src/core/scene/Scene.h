@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +36,19 @@
 namespace korvex {
 
 class Behaviour;
+
+// Time spent in each step of the frame (index 1..9 as FramePhase; 0 holds the posted events and
+// the frame services),
+// summed over the frames run while it was enabled. For benchmarks and tools.
+struct FrameProfile {
+    bool enabled = false;
+    long frames = 0;
+    std::array<double, 10> seconds{};
+    void Reset() {
+        frames = 0;
+        seconds.fill(0);
+    }
+};
 
 struct SceneConfig {
     std::shared_ptr<FileStore> files;  // null: no files are read or written
@@ -112,6 +126,7 @@ public:
     }
     // Which step of the frame is running (0 between frames).
     int FramePhase() const { return phase_; }
+    FrameProfile& Profile() { return profile_; }
 
     Time& GetTime() { return time_; }
     const Time& GetTime() const { return time_; }
@@ -189,6 +204,7 @@ private:
     std::uint64_t nextComponentOrder_ = 1;
     int buildDepth_ = 0;
     int phase_ = 0;
+    FrameProfile profile_;
     bool tearingDown_ = false;
 };
 
