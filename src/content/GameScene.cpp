@@ -14,6 +14,7 @@ void BuildGameScene(Scene& scene) {
     BuildAdvertising(scene);
     BuildGarage(scene, screens);
     BuildTutorial(scene, screens);
+    BuildFrontEnd(scene, screens);
     scene.EndBuild();
 }
 

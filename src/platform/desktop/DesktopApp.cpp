@@ -9,6 +9,7 @@
 #include "core/scene/Scene.h"
 #include "platform/desktop/AdPanel.h"
 #include "platform/desktop/AudioDevice.h"
+#include "platform/desktop/DesktopShareBridge.h"
 #include "platform/desktop/EventPump.h"
 #include "platform/desktop/FontRasterizer.h"
 #include "platform/desktop/FrameGrabber.h"
@@ -48,6 +49,7 @@ struct DesktopApp::Impl {
     UiRenderer ui;
     AudioDevice audio;
     UrlLauncher urls;
+    std::shared_ptr<DesktopShareBridge> share;
     EventPump events;
     FramePacer pacer;
     AdPanel adPanel{[this] {
@@ -122,6 +124,7 @@ DesktopApp::~DesktopApp() {
     s.Audio().SetSink(nullptr);
     s.Capture().SetProvider({});
     s.App().SetUrlOpener({});
+    s.SetShareBridge(nullptr);
     impl_->audio.Close();
 }
 
@@ -136,6 +139,9 @@ Result<void> DesktopApp::Open() {
         std::cerr << "korvex: no text: " << fonts.error() << "\n";
     if (auto world = m.world.Init(); !world) return world;
     if (auto ui = m.ui.Init(); !ui) return ui;
+    m.ui.SetMeasure([&m](const std::string& text, int pixelSize, bool bold) {
+        return m.fonts.Measure(text, pixelSize, bold);
+    });
     if (auto audio = m.audio.Open()) {
         m.scene.Audio().SetSink(&m.audio.Mixer());
     } else {
@@ -144,6 +150,11 @@ Result<void> DesktopApp::Open() {
     m.scene.Capture().SetProvider(
         [this](int scale) -> std::optional<CapturedImage> { return Capture(scale); });
     m.scene.App().SetUrlOpener([this](const std::string& url) { return impl_->urls.Open(url); });
+    Scene& scene = m.scene;
+    m.share = std::make_shared<DesktopShareBridge>(
+        DesktopShareBridge::Options{scene.GetSettings().String("share.command")},
+        [&scene](std::function<void()> event) { scene.Post(std::move(event)); });
+    m.scene.SetShareBridge(m.share);
     Time& time = m.scene.GetTime();
     // A stall (a dragged window, a debugger) must not turn into one giant step of the game.
     if (time.maximumDeltaTime > 1e8f) time.maximumDeltaTime = 0.25f;
@@ -201,6 +212,7 @@ void DesktopApp::Frame(bool takeInput, double dt) {
     m.text.EndFrame();
     m.events.SetTextInput(m.scene.Ui().FocusedField() != nullptr);
     if (m.pacer.Frames() % 60 == 0) m.urls.Reap();
+    if (m.share) m.share->Poll();
     int target = m.scene.GetTime().targetFrameRate;
     if (target <= 0) target = kDefaultFrameRate;
     // A display refreshing at the target rate paces by itself (and without tearing); sleeping
