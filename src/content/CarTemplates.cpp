@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "content/CarLooks.h"
 #include "content/MatchBuilders.h"
 #include "content/MeshParts.h"
 #include "content/SceneNames.h"
@@ -11,6 +12,7 @@
 #include "core/render/Mesh.h"
 #include "core/render/Renderer.h"
 #include "driving/CarLayers.h"
+#include "driving/CarRules.h"
 #include "driving/SinglePlayerController.h"
 #include "profile/CarIndex.h"
 
@@ -210,32 +212,30 @@ struct SharedLooks {
 class CarBuilder {
 public:
     CarBuilder(SceneObject& root, const CarStyle& style, const MaterialPtr& body,
-               const MaterialPtr& accent, const MaterialPtr& glow, const SharedLooks& looks)
+               const MaterialPtr& accent, const MaterialPtr& glow, const SharedLooks& looks,
+               const RigNames& names)
         : scene_(root.GetScene()),
           root_(root),
           s_(style),
           body_(body),
           accent_(accent),
           glow_(glow),
-          looks_(looks) {}
+          looks_(looks),
+          names_(names) {}
 
-    CarRig Build() {
-        root_.tag = "Player";
-        root_.layer = CarLayers::kCarBody;
+    CarParts Build() {
+        CarParts rig;
         const float clearance = s_.wheelRadius * 0.55f;
         const float bodyY = -kGroundBelowRoot + clearance + s_.height / 2;
 
-        SceneObject& carBase = scene_.CreateObject("carBase", &root_);
-        carBase.layer = CarLayers::kCarBody;
-        SceneObject& chassis = scene_.CreateObject("chassis", &carBase);
-        chassis.layer = CarLayers::kCarBody;
+        SceneObject& carBase = Object(root_, names_.base);
+        SceneObject& chassis = Object(carBase, "chassis");
         chassis.Xform().SetLocalPosition({0, bodyY, 0});
 
         // Child 0 of the chassis is the painted body.
         std::vector<MaterialPtr> bodyMaterials{body_};
         if (s_.detailLayer) bodyMaterials.push_back(looks_.detail);
-        SceneObject& bodyObj = scene_.CreateObject("body", &chassis);
-        bodyObj.layer = CarLayers::kCarBody;
+        SceneObject& bodyObj = Object(chassis, names_.paint);
         bodyObj.AddComponent<Renderer>(Mesh::Box(), std::move(bodyMaterials));
         bodyObj.Xform().SetLocalScale({s_.width, s_.height, s_.length});
 
@@ -245,32 +245,36 @@ public:
         BuildShowParts(chassis, carBase);
 
         // Front wheels first: a bot's front wheels (0 and 1) show its steering.
-        std::vector<Handle<SceneObject>> wheels;
         const float wx = s_.width / 2 - s_.wheelWidth * 0.35f;
         const float wy = -kGroundBelowRoot + s_.wheelRadius;
         const float wz = s_.length * 0.32f;
         const Vec3 places[] = {{-wx, wy, wz}, {wx, wy, wz}, {-wx, wy, -wz}, {wx, wy, -wz}};
         for (const Vec3& p : places) {
-            wheels.emplace_back(BuildWheel(
-                carBase, SceneNames::Numbered("wheel", static_cast<int>(wheels.size())), p));
+            rig.wheels.emplace_back(BuildWheel(
+                carBase, SceneNames::Numbered("wheel", static_cast<int>(rig.wheels.size())), p));
         }
-
-        const Vec3 boxSize{s_.width, 1.4f, s_.length};
-        auto& collider = root_.AddComponent<BoxCollider>(Vec3{0, 0.1f, 0}, boxSize, true);
-
-        auto& shadow = root_.AddComponent<BlobShadow>();
-        shadow.radius = s_.width * 0.8f;
-        shadow.length = s_.length * 0.75f;
-
-        return {Handle<SceneObject>(carBase), Handle<SceneObject>(chassis), std::move(wheels),
-                Handle<BoxCollider>(collider)};
+        rig.base = &carBase;
+        rig.chassis = &chassis;
+        rig.paint = &bodyObj;
+        rig.footprint = {s_.width, 1.4f, s_.length};
+        return rig;
     }
 
 private:
+    std::string Name(const std::string& part) const {
+        return names_.owner.empty() ? part : SceneNames::Part(names_.owner, part);
+    }
+
+    SceneObject& Object(SceneObject& parent, const std::string& name) {
+        SceneObject& o = scene_.CreateObject(Name(name), &parent);
+        o.layer = names_.layer;
+        return o;
+    }
+
     SceneObject& Part(SceneObject& parent, const std::string& name, MeshPtr mesh,
                       const MaterialPtr& m, Vec3 pos, Vec3 scale, Vec3 euler = {}) {
-        SceneObject& o = MeshParts::Add(parent, name, std::move(mesh), m, pos, scale, euler);
-        o.layer = CarLayers::kCarBody;
+        SceneObject& o = MeshParts::Add(parent, Name(name), std::move(mesh), m, pos, scale, euler);
+        o.layer = names_.layer;
         return o;
     }
 
@@ -426,8 +430,7 @@ private:
 
     SceneObject& BuildWheel(SceneObject& carBase, const std::string& name, Vec3 position) {
         // The listed wheel object spins about its own x axis; the meshes under it lie along x.
-        SceneObject& wheel = scene_.CreateObject(name, &carBase);
-        wheel.layer = CarLayers::kCarBody;
+        SceneObject& wheel = Object(carBase, name);
         wheel.Xform().SetLocalPosition(position);
         const float d = s_.wheelRadius * 2;
         Part(wheel, SceneNames::Part(name, "tyre"), Mesh::Cylinder(), looks_.tyre, {},
@@ -447,6 +450,7 @@ private:
     const MaterialPtr& accent_;
     const MaterialPtr& glow_;
     const SharedLooks& looks_;
+    const RigNames& names_;
 };
 
 std::string CarName(const char* stem, int index) {
@@ -455,49 +459,93 @@ std::string CarName(const char* stem, int index) {
     return buf;
 }
 
-// Car `index` of the sheet under `name`, its body drawn with `body` (a paint of its own when
-// null), driven by what `drive` puts on the rig.
-Template CarOfSheet(int index, std::string name, MaterialPtr body,
-                    const std::shared_ptr<SharedLooks>& looks, CarDriver drive) {
-    CarStyle style = StyleOf(index);
-    if (!body) body = Paint(CarName("CarBody", index), style.body, 0.65f);
-    MaterialPtr accent = Paint(CarName("CarAccent", index), style.accent, 0.6f);
-    MaterialPtr glow = Glow(CarName("CarGlow", index), style.glow);
-    return Template{std::move(name), [style, body, accent, glow, looks, drive](SceneObject& root) {
-                        drive(root, CarBuilder(root, style, body, accent, glow, *looks).Build());
+// A car the player steers: its look on the player cars' layer, tagged "Player", with its trigger
+// box (on) on its root and its shadow; `drive` puts the driving component on it.
+void BuildPlayerCar(SceneObject& root, const CarLooks& looks, int carIndex,
+                    const CarDriver& drive) {
+    root.tag = CarRules::kPlayerTag;
+    root.layer = CarLayers::kCarBody;
+    RigNames names;
+    names.layer = CarLayers::kCarBody;
+    CarParts parts = looks.Build(root, carIndex, names);
+
+    auto& collider = root.AddComponent<BoxCollider>(Vec3{0, 0.1f, 0}, parts.footprint, true);
+    auto& shadow = root.AddComponent<BlobShadow>();
+    shadow.radius = parts.footprint.x * 0.8f;
+    shadow.length = parts.footprint.z * 0.75f;
+
+    drive(root, CarRig{Handle<SceneObject>(parts.base), Handle<SceneObject>(parts.chassis),
+                       std::move(parts.wheels), Handle<BoxCollider>(collider)});
+}
+
+Template PlayerCarTemplate(std::shared_ptr<const CarLooks> looks, int carIndex, std::string name,
+                           CarDriver drive) {
+    return Template{std::move(name), [looks, carIndex, drive](SceneObject& root) {
+                        BuildPlayerCar(root, *looks, carIndex, drive);
                     }};
 }
 
 }  // namespace
 
-CarCatalog BuildSoloCars(const Template& explosion, const std::vector<MaterialPtr>& bodyMaterials) {
-    CarCatalog catalog;
-    auto looks = std::make_shared<SharedLooks>();
+struct CarLooks::Data {
+    SharedLooks shared;
+    std::vector<MaterialPtr> body, accent, glow;
+};
+
+CarLooks::CarLooks(const std::vector<MaterialPtr>& bodyMaterials)
+    : data_(std::make_unique<Data>()) {
     for (int i = 0; i < CarIndex::kCount; ++i) {
+        const CarStyle style = StyleOf(i);
         // One shared body material per car: the garage paints these, a match paints its copy.
         auto index = static_cast<std::size_t>(i);
-        MaterialPtr body = index < bodyMaterials.size() && bodyMaterials[index]
-                               ? bodyMaterials[index]
-                               : Paint(CarName("CarBody", i), StyleOf(i).body, 0.65f);
-        catalog.bodyMaterials.push_back(body);
-        catalog.cars.push_back(CarOfSheet(
-            i, CarName("SoloCar", i), body, looks, [explosion](SceneObject& root, CarRig rig) {
-                auto& car = root.AddComponent<SinglePlayerController>();
-                car.carBase = rig.carBase;
-                car.chassis = rig.chassis;
-                car.wheels = std::move(rig.wheels);
-                car.carExplode = explosion;
-                // Spawn protection switches it on.
-                rig.collider->SetEnabled(false);
-                car.playerCollider = rig.collider;
-            }));
+        data_->body.push_back(index < bodyMaterials.size() && bodyMaterials[index]
+                                  ? bodyMaterials[index]
+                                  : Paint(CarName("CarBody", i), style.body, 0.65f));
+        data_->accent.push_back(Paint(CarName("CarAccent", i), style.accent, 0.6f));
+        data_->glow.push_back(Glow(CarName("CarGlow", i), style.glow));
+    }
+}
+
+CarLooks::~CarLooks() = default;
+
+const MaterialPtr& CarLooks::BodyMaterial(int carIndex) const {
+    return data_->body[static_cast<std::size_t>(carIndex)];
+}
+
+CarParts CarLooks::Build(SceneObject& root, int carIndex, const RigNames& names) const {
+    const CarStyle style = StyleOf(carIndex);
+    const auto i = static_cast<std::size_t>(carIndex);
+    return CarBuilder(root, style, data_->body[i], data_->accent[i], data_->glow[i], data_->shared,
+                      names)
+        .Build();
+}
+
+CarCatalog BuildSoloCars(const Template& explosion, const std::vector<MaterialPtr>& bodyMaterials) {
+    CarCatalog catalog;
+    auto looks = std::make_shared<const CarLooks>(bodyMaterials);
+    catalog.looks = looks;
+    const CarDriver solo = [explosion](SceneObject& root, CarRig rig) {
+        auto& car = root.AddComponent<SinglePlayerController>();
+        car.carBase = rig.carBase;
+        car.chassis = rig.chassis;
+        car.wheels = std::move(rig.wheels);
+        car.carExplode = explosion;
+        // Spawn protection switches it on.
+        rig.collider->SetEnabled(false);
+        car.playerCollider = rig.collider;
+    };
+    for (int i = 0; i < CarIndex::kCount; ++i) {
+        catalog.bodyMaterials.push_back(looks->BodyMaterial(i));
+        catalog.cars.push_back(PlayerCarTemplate(looks, i, CarName("SoloCar", i), solo));
     }
     return catalog;
 }
 
 Template CarTemplate(int index, std::string name, MaterialPtr body, CarDriver drive) {
-    return CarOfSheet(index, std::move(name), std::move(body), std::make_shared<SharedLooks>(),
-                      std::move(drive));
+    std::vector<MaterialPtr> bodies(static_cast<std::size_t>(index) + 1);
+    bodies.back() = std::move(body);
+    return PlayerCarTemplate(std::make_shared<const CarLooks>(bodies), index, std::move(name),
+                             std::move(drive));
 }
 
 }  // namespace korvex::MatchBuilders

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "arena/FuelExplode.h"
@@ -78,41 +80,65 @@ void BuildEffectPools(Scene& scene) {
     });
 }
 
+namespace {
+
+// The bots' explosions are heard across about two cells around the player's car.
+constexpr float kBotExplosionHearingRange = 160;
+
+// `name` gives each part's name from its role.
+void BuildExplosion(SceneObject& root, const std::function<std::string(const std::string&)>& name,
+                    bool heardEverywhere) {
+    auto& fx = root.AddComponent<ExplosionEffect>();
+    // Fresh materials per explosion: each one fades on its own.
+    fx.fireMaterial = Glow("ExplosionFire", {1.0f, 0.55f, 0.12f, 1}, true);
+    fx.smokeMaterial =
+        std::make_shared<Material>("ExplosionSmoke", Color{0.18f, 0.17f, 0.16f, 0.6f});
+    fx.smokeMaterial->transparent = true;
+    fx.shockMaterial = Glow("ExplosionShock", {1.0f, 0.9f, 0.6f, 0.8f}, true);
+    fx.fireball = Handle<SceneObject>(
+        Shape(root, name("fireball"), Mesh::Sphere(), fx.fireMaterial, {0, 0.8f, 0}, {1, 1, 1}));
+    fx.smoke = Handle<SceneObject>(
+        Shape(root, name("smoke"), Mesh::Sphere(), fx.smokeMaterial, {0, 1, 0}, {2, 1.4f, 2}));
+    fx.shockwave = Handle<SceneObject>(
+        Shape(root, name("shockwave"), Mesh::Disc(), fx.shockMaterial, {0, -0.5f, 0}, {1, 1, 1}));
+    auto debris = std::make_shared<Material>("ExplosionDebris", Color{0.12f, 0.12f, 0.13f, 1});
+    auto ember = Glow("ExplosionEmber", {1.0f, 0.4f, 0.05f, 1});
+    for (int k = 0; k < 10; ++k) {
+        float a = static_cast<float>(k) * 36.0f * 3.14159265f / 180.0f;
+        float up = 6.0f + static_cast<float>(k % 3) * 3.0f;
+        float out = 7.0f + static_cast<float>((k * 7) % 4) * 2.0f;
+        SceneObject& piece = Shape(root, name(SceneNames::Numbered("debris", k)),
+                                   k % 2 == 0 ? Mesh::Box() : Mesh::Wedge(),
+                                   k % 4 == 0 ? ember : debris, {0, 0.6f, 0}, {0.5f, 0.3f, 0.6f});
+        fx.debris.push_back(
+            {Handle<SceneObject>(piece),
+             {out * std::cos(a), up, out * std::sin(a)},
+             {360.0f + 40.0f * static_cast<float>(k), 200.0f, 90.0f * static_cast<float>(k % 5)}});
+    }
+    auto& sound = root.AddComponent<AudioSource>();
+    sound.clip = SoundBank::Get("explosion");
+    sound.playOnAwake = heardEverywhere;
+    if (!heardEverywhere) fx.hearingRange = kBotExplosionHearingRange;
+}
+
+}  // namespace
+
 Template ExplosionTemplate() {
+    return Template{"CarExplosion", [](SceneObject& root) {
+                        BuildExplosion(
+                            root, [](const std::string& part) { return part; }, true);
+                    }};
+}
+
+Template NumberedExplosionTemplate(const std::string& stem) {
+    auto next = std::make_shared<int>(0);
     return Template{
-        "CarExplosion", [](SceneObject& root) {
-            auto& fx = root.AddComponent<ExplosionEffect>();
-            // Fresh materials per explosion: each one fades on its own.
-            fx.fireMaterial = Glow("ExplosionFire", {1.0f, 0.55f, 0.12f, 1}, true);
-            fx.smokeMaterial =
-                std::make_shared<Material>("ExplosionSmoke", Color{0.18f, 0.17f, 0.16f, 0.6f});
-            fx.smokeMaterial->transparent = true;
-            fx.shockMaterial = Glow("ExplosionShock", {1.0f, 0.9f, 0.6f, 0.8f}, true);
-            fx.fireball = Handle<SceneObject>(
-                Shape(root, "fireball", Mesh::Sphere(), fx.fireMaterial, {0, 0.8f, 0}, {1, 1, 1}));
-            fx.smoke = Handle<SceneObject>(
-                Shape(root, "smoke", Mesh::Sphere(), fx.smokeMaterial, {0, 1, 0}, {2, 1.4f, 2}));
-            fx.shockwave = Handle<SceneObject>(
-                Shape(root, "shockwave", Mesh::Disc(), fx.shockMaterial, {0, -0.5f, 0}, {1, 1, 1}));
-            auto debris =
-                std::make_shared<Material>("ExplosionDebris", Color{0.12f, 0.12f, 0.13f, 1});
-            auto ember = Glow("ExplosionEmber", {1.0f, 0.4f, 0.05f, 1});
-            for (int k = 0; k < 10; ++k) {
-                float a = static_cast<float>(k) * 36.0f * 3.14159265f / 180.0f;
-                float up = 6.0f + static_cast<float>(k % 3) * 3.0f;
-                float out = 7.0f + static_cast<float>((k * 7) % 4) * 2.0f;
-                SceneObject& piece =
-                    Shape(root, SceneNames::Numbered("debris", k),
-                          k % 2 == 0 ? Mesh::Box() : Mesh::Wedge(), k % 4 == 0 ? ember : debris,
-                          {0, 0.6f, 0}, {0.5f, 0.3f, 0.6f});
-                fx.debris.push_back({Handle<SceneObject>(piece),
-                                     {out * std::cos(a), up, out * std::sin(a)},
-                                     {360.0f + 40.0f * static_cast<float>(k), 200.0f,
-                                      90.0f * static_cast<float>(k % 5)}});
-            }
-            auto& sound = root.AddComponent<AudioSource>();
-            sound.clip = SoundBank::Get("explosion");
-            sound.playOnAwake = true;
+        stem, [stem, next](SceneObject& root) {
+            root.name = SceneNames::Numbered(stem, (*next)++);
+            const std::string owner = root.name;
+            BuildExplosion(
+                root, [&owner](const std::string& part) { return SceneNames::Part(owner, part); },
+                false);
         }};
 }
 

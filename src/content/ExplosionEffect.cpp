@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "arena/GridManager.h"
 #include "core/math/Mathf.h"
 #include "core/scene/Scene.h"
+#include "core/services/Audio.h"
 
 namespace korvex {
 
@@ -19,6 +21,19 @@ void Fade(const MaterialPtr& m, float alpha) {
     m->SetColor(c);
 }
 }  // namespace
+
+void ExplosionEffect::OnFirstFrame() {
+    if (hearingRange <= 0) return;
+    const GridManager* grid = GridManager::Instance;
+    const SceneObject* listener = grid != nullptr ? grid->player.Get() : nullptr;
+    auto* sound = Object().GetComponent<AudioSource>();
+    if (listener == nullptr || sound == nullptr) return;
+    const float distance = Vec3::Distance(listener->Xform().Position(), Xform().Position());
+    const float volume = 1.0f - distance / hearingRange;
+    if (volume <= 0) return;
+    sound->volume = volume;
+    sound->Play();
+}
 
 void ExplosionEffect::Tick() {
     const float dt = GetTime().deltaTime;

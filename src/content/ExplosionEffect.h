@@ -20,6 +20,9 @@ public:
     };
 
     float lifetime = 1.6f;
+    // 0: the sound plays as the effect appears, wherever it is. Otherwise it starts on the first
+    // frame, fading with the distance from the player's car and silent beyond this range.
+    float hearingRange = 0;
     Handle<SceneObject> fireball;
     Handle<SceneObject> smoke;
     Handle<SceneObject> shockwave;
@@ -28,6 +31,7 @@ public:
     MaterialPtr shockMaterial;
     std::vector<Piece> debris;
 
+    void OnFirstFrame() override;
     void Tick() override;
     float Age() const { return age_; }
 

@@ -9,6 +9,8 @@
 #include "arena/ArenaGeometry.h"
 #include "arena/Block.h"
 #include "arena/Pickup.h"
+#include "bots/BotController.h"
+#include "content/CarLooks.h"
 #include "core/math/Vec3.h"
 #include "core/physics/BoxCollider.h"
 #include "core/render/Material.h"
@@ -50,10 +52,15 @@ SceneObject& BuildCameraRig(Scene& scene, SceneObject& inGameCamera);
 void BuildEffectPools(Scene& scene);
 // The car explosion: a short animated effect that removes itself.
 Template ExplosionTemplate();
+// The same explosion for the many cars whose explosions may play at once: each one is named
+// `stem` and its number ("botExplosion_4", its parts "botExplosion_4_fireball"), and it is
+// heard only near the camera.
+Template NumberedExplosionTemplate(const std::string& stem);
 
 struct CarCatalog {
     std::vector<Template> cars;              // by car index
     std::vector<MaterialPtr> bodyMaterials;  // the shared body material of each car
+    std::shared_ptr<const CarLooks> looks;   // what the cars look like, for other cars to reuse
 };
 // The 46 solo cars; every one explodes with `explosion`. Car i takes entry i of
 // `bodyMaterials` (the garage's shared materials) as its body material.
@@ -78,5 +85,11 @@ std::shared_ptr<const PickupLooks> MakePickupLooks();
 // A pickup's tag, trigger box and look, by its tag ("Fuel", "SpeedIncrease", "SpeedDecrease"):
 // the arena's pickups and the tutorial's props are made alike.
 void DressPickup(SceneObject& pickup, const std::string& tag, const PickupLooks& looks);
+
+// The scene's bots, kBotCount of them, each standing at its spawn point (bot i at entry i),
+// switched off, in the looks of the game's cars.
+inline constexpr int kBotCount = 149;
+std::vector<Handle<BotController>> BuildBots(Scene& scene, std::shared_ptr<const CarLooks> looks,
+                                             const std::vector<Vec3>& spawnPositions);
 
 }  // namespace korvex::MatchBuilders

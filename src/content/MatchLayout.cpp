@@ -52,6 +52,7 @@ void BuildMatch(Scene& scene, const ScreenRefs& screens) {
         MatchBuilders::ExplosionTemplate(),
         items != nullptr ? items->AllBodyMaterials() : std::vector<MaterialPtr>{});
     gm.singlePlayerCars = catalog.cars;
+    gm.botControllers = MatchBuilders::BuildBots(scene, catalog.looks, arena.spawnPositions);
 
     if (SceneObject* home = screens.homeView.Get()) {
         if (Transform* solo = home->Xform().Find("btn_PlaySolo")) {

@@ -34,27 +34,29 @@ void Rotate(Transform& car, const Rig& rig, const Tuning& tuning, const Variant&
 
     if (rig.chassis != nullptr) {
         Transform& chassis = rig.chassis->Xform();
-        float a = Mathf::LerpAngle(chassis.LocalEulerAngles().z,
+        float a = Mathf::LerpAngle(chassis.LocalRotation().EulerAngle(2),
                                    steering ? tuning.leanAngle * direction : 0,
                                    steering ? dt : 5.0f * dt);
         chassis.SetLocalEulerAngles({0, 0, a});
     }
 
     if (rig.wheels == nullptr) return;
-    if (variant.frontWheelsSteer) {
-        for (std::size_t i = 0; i < 2 && i < rig.wheels->size(); ++i) {
-            SceneObject* wheel = (*rig.wheels)[i].Get();
-            if (wheel == nullptr) continue;
-            Transform& w = wheel->Xform();
-            float a = Mathf::LerpAngle(w.LocalEulerAngles().y,
+    // Every wheel turns by the same spin about its own axes. The steering front wheels first take
+    // the yaw toward their drift angle in place of their rotation, so they show no spin of
+    // earlier frames.
+    const Quat spin = Quat::Euler(tuning.speed * (steering ? 20.0f : 30.0f) * dt, 0, 0);
+    for (std::size_t i = 0; i < rig.wheels->size(); ++i) {
+        SceneObject* wheel = (*rig.wheels)[i].Get();
+        if (wheel == nullptr) continue;
+        Transform& w = wheel->Xform();
+        if (variant.frontWheelsSteer && i < 2) {
+            float a = Mathf::LerpAngle(w.LocalRotation().EulerAngle(1),
                                        steering ? tuning.driftAngle * direction : 0,
                                        steering ? 10.0f * dt : 5.0f * dt);
-            w.SetLocalEulerAngles({0, a, 0});
+            w.SetLocalRotation(Quat::Euler(0, a, 0) * spin);
+        } else {
+            w.SetLocalRotation(w.LocalRotation() * spin);
         }
-    }
-    const float spin = tuning.speed * (steering ? 20.0f : 30.0f) * dt;
-    for (const auto& h : *rig.wheels) {
-        if (SceneObject* wheel = h.Get()) wheel->Xform().Rotate({spin, 0, 0}, Space::Self);
     }
 }
 

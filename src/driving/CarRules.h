@@ -14,6 +14,9 @@ inline const std::string kFuelTag = "Fuel";
 inline const std::string kSpeedIncreaseTag = "SpeedIncrease";
 inline const std::string kSpeedDecreaseTag = "SpeedDecrease";
 inline const std::string kObstacleTag = "Obstacles";
+// The cars themselves: a human player's car and a bot (a bot's body is told by its layer).
+inline const std::string kPlayerTag = "Player";
+inline const std::string kBotTag = "Bot";
 
 // What a contact means to a car, by the other object's tag, compared in this order. The online
 // car and the bots go on to tell other cars apart when it is Other.

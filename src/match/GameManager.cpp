@@ -5,14 +5,15 @@
 #include "arena/Block.h"
 #include "arena/GridManager.h"
 #include "arena/Pickup.h"
+#include "bots/BotController.h"
 #include "core/render/Material.h"
 #include "core/scene/Scene.h"
+#include "frontend/AdsManager.h"
 #include "match/UIManager.h"
 #include "profile/CarPaint.h"
 #include "profile/DataManager.h"
 
 namespace korvex {
-
 
 namespace {
 void SetActive(const Handle<SceneObject>& h, bool active) {
@@ -52,16 +53,59 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::OnFirstFrame() {
-    // The bots take their spawn points with the online match.
+    for (std::size_t i = 0; i < botControllers.size() && i < spawnPositions.size(); ++i) {
+        if (BotController* bot = botControllers[i].Get()) bot->spawnPosition = spawnPositions[i];
+    }
     ResetItemPos();
 }
 
 void GameManager::Tick() {
     // An online match holds the blocks at their scene places and drives the bots instead.
-    if (!isMultiplayerGame) {
-        for (const auto& h : blocks) {
-            if (Block* b = h.Get()) b->SinglePlayerMovement();
-        }
+    if (isMultiplayerGame) {
+        UpdateBots();
+        return;
+    }
+    for (const auto& h : blocks) {
+        if (Block* b = h.Get()) b->SinglePlayerMovement();
+    }
+}
+
+void GameManager::ArrangeColumn() {
+    for (std::size_t k = 1; k < botControllers.size() && k < spawnPositions.size(); ++k) {
+        if (BotController* bot = botControllers[k].Get())
+            bot->Xform().SetPosition(spawnPositions[k]);
+    }
+}
+
+void GameManager::StartBots() {
+    StartBots(GetScene().Rng().Range(kFewestBots, kMostBots + 1));
+}
+
+void GameManager::StartBots(int count) {
+    numOfBotsInGame = std::clamp(count, 0, static_cast<int>(botControllers.size()));
+    for (int i = 0; i < numOfBotsInGame; ++i) {
+        BotController* bot = botControllers[static_cast<std::size_t>(i)].Get();
+        if (bot == nullptr) continue;
+        bot->Object().SetActive(true);
+        bot->StartGame();
+        allRankings.emplace_back(bot->Object());
+    }
+}
+
+void GameManager::UpdateBots() {
+    const int count = std::min(numOfBotsInGame, static_cast<int>(botControllers.size()));
+    for (int i = 0; i < count; ++i) {
+        if (BotController* bot = botControllers[static_cast<std::size_t>(i)].Get()) bot->UpdateME();
+    }
+}
+
+void GameManager::StopBots() {
+    const int count = std::min(numOfBotsInGame, static_cast<int>(botControllers.size()));
+    for (int i = 0; i < count; ++i) {
+        BotController* bot = botControllers[static_cast<std::size_t>(i)].Get();
+        if (bot == nullptr) continue;
+        bot->StopGame();
+        bot->Object().SetActive(false);
     }
 }
 
@@ -102,6 +146,20 @@ void GameManager::StartSinglePlayerGame() {
     if (AudioSource* music = gameMusic.Get()) music->Play();
 }
 
+void GameManager::CountOnlineMatchForInterstitial() {
+    numOfMultiplayerGamesPlayed += 1;
+    if (numOfMultiplayerGamesPlayed >= 2) {
+        if (AdsManager* ads = AdsManager::Instance) ads->RequestInterstitial();
+    }
+}
+
+bool GameManager::ShowInterstitialAfterOnlineMatch() {
+    if (numOfMultiplayerGamesPlayed < 3) return false;
+    if (AdsManager* ads = AdsManager::Instance) ads->ShowInterstitialAd();
+    numOfMultiplayerGamesPlayed = 0;
+    return true;
+}
+
 void GameManager::SinglePlayerGameOver() {
     StartRoutine(EndGame());
 }
@@ -109,7 +167,8 @@ void GameManager::SinglePlayerGameOver() {
 Routine GameManager::EndGame() {
     co_await Wait(1);
     if (AudioSource* music = gameMusic.Get()) music->Stop();
-    // Stopping the match's bots comes with the online match; numOfBotsInGame is 0 until then.
+    // None after a solo match: numOfBotsInGame is 0 there.
+    StopBots();
     for (std::size_t i = 0; i < txt_RankNameText.size(); ++i) {
         if (Text* t = txt_RankNameText[i].Get()) t->text.clear();
         if (Text* t = txt_RankScoreText[i].Get()) t->text.clear();

@@ -8,7 +8,7 @@
 namespace korvex::CarPaint {
 
 void Apply(Material& material, int paintIndex) {
-    if (paintIndex < 45) {
+    if (paintIndex < kFirstVinyl) {
         const DataManager* dm = DataManager::Instance;
         if (dm != nullptr && paintIndex >= 0 &&
             static_cast<std::size_t>(paintIndex) < dm->allColors.size()) {
@@ -20,10 +20,20 @@ void Apply(Material& material, int paintIndex) {
     }
     material.SetColor(Material::kColor, Color::White());
     const StaticItems* items = StaticItems::Instance;
-    auto vinyl = static_cast<std::size_t>(paintIndex - 45);
+    auto vinyl = static_cast<std::size_t>(paintIndex - kFirstVinyl);
     // Past the vinyl list the car is plain white: it must not keep the vinyl it wore before.
     const bool known = items != nullptr && vinyl < items->carVinyls.size();
     material.SetTexture(Material::kDetailAlbedoMap, known ? items->carVinyls[vinyl] : nullptr);
+}
+
+Material* PaintMaterial(Renderer& renderer) {
+    auto& materials = renderer.Materials();
+    if (materials.empty()) return nullptr;
+    if (materials.back() && materials.back()->name == "Cars_D (Instance)" &&
+        materials.size() >= 2) {
+        return materials[materials.size() - 2].get();
+    }
+    return materials.back().get();
 }
 
 Material* BodyMaterial(SceneObject& car) {
@@ -32,14 +42,7 @@ Material* BodyMaterial(SceneObject& car) {
         t = t->Child(0);
     if (t == nullptr) return nullptr;
     auto* renderer = t->Object().GetComponent<Renderer>();
-    if (renderer == nullptr) return nullptr;
-    auto& materials = renderer->Materials();
-    if (materials.empty()) return nullptr;
-    if (materials.back() && materials.back()->name == "Cars_D (Instance)" &&
-        materials.size() >= 2) {
-        return materials[materials.size() - 2].get();
-    }
-    return materials.back().get();
+    return renderer != nullptr ? PaintMaterial(*renderer) : nullptr;
 }
 
 }  // namespace korvex::CarPaint

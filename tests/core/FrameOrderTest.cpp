@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "core/scene/Scene.h"
 #include "support/Recorder.h"
@@ -266,6 +267,33 @@ TEST(Lifecycle, DestroyIsDeferredAndWeakHandlesSurviveUntilThen) {
     EXPECT_EQ(log.back(), "o:destroy");
     // No first frame or tick for an object destroyed before it started.
     EXPECT_EQ(std::count(log.begin(), log.end(), "o:first"), 0);
+}
+
+// Busy in its tick for about five milliseconds.
+class SlowTick : public Behaviour {
+public:
+    void Tick() override {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    }
+};
+
+TEST(FrameOrder, TheProfileChargesEachStepWithItsOwnTime) {
+    Scene scene;
+    scene.CreateObject("slow").AddComponent<SlowTick>();
+    scene.RunFrame(1.0 / 60);
+    EXPECT_EQ(scene.Profile().frames, 0);  // off unless asked
+    scene.Profile().enabled = true;
+    for (int i = 0; i < 3; ++i)
+        scene.RunFrame(1.0 / 60);
+    const FrameProfile& p = scene.Profile();
+    EXPECT_EQ(p.frames, 3);
+    EXPECT_GE(p.seconds[4], 0.015);
+    for (std::size_t step = 0; step < p.seconds.size(); ++step) {
+        if (step == 4) continue;
+        EXPECT_LT(p.seconds[step], p.seconds[4]) << step;
+    }
 }
 
 }  // namespace

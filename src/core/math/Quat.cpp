@@ -20,9 +20,29 @@ Quat Quat::AngleAxis(float degrees, const Vec3& axis) {
     return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
 
+namespace {
+// Sine and cosine of half an angle in degrees; most angles of a car's parts are 0.
+void HalfSinCos(float degrees, float& s, float& c) {
+    if (degrees == 0) {
+        s = 0;
+        c = 1;
+        return;
+    }
+    const float half = degrees * kDegToRad * 0.5f;
+    s = std::sin(half);
+    c = std::cos(half);
+}
+}  // namespace
+
 Quat Quat::Euler(float xDeg, float yDeg, float zDeg) {
-    return AngleAxis(yDeg, Vec3::Up()) * AngleAxis(xDeg, Vec3::Right()) *
-           AngleAxis(zDeg, Vec3::Forward());
+    // AngleAxis(y, up) * AngleAxis(x, right) * AngleAxis(z, forward), multiplied out: every car
+    // part of every frame comes through here.
+    float sx, cx, sy, cy, sz, cz;
+    HalfSinCos(xDeg, sx, cx);
+    HalfSinCos(yDeg, sy, cy);
+    HalfSinCos(zDeg, sz, cz);
+    return {cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz, cy * cx * sz - sy * sx * cz,
+            cy * cx * cz + sy * sx * sz};
 }
 
 Quat Quat::LookRotation(const Vec3& forward, const Vec3& up) {
@@ -98,7 +118,8 @@ Quat Quat::RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
 Quat Quat::Normalized() const {
     float n = std::sqrt(x * x + y * y + z * z + w * w);
     if (!(n > 1e-12f)) return Identity();
-    return {x / n, y / n, z / n, w / n};
+    const float inverse = 1.0f / n;
+    return {x * inverse, y * inverse, z * inverse, w * inverse};
 }
 
 Vec3 Quat::operator*(const Vec3& v) const {
@@ -109,27 +130,38 @@ Vec3 Quat::operator*(const Vec3& v) const {
 }
 
 Vec3 Quat::EulerAngles() const {
-    float m12 = 2 * (y * z - w * x);
-    float sx = std::clamp(-m12, -1.0f, 1.0f);
-    float ex, ey, ez;
-    if (std::fabs(sx) < 0.99999f) {
-        float m02 = 2 * (x * z + w * y);
-        float m22 = 1 - 2 * (x * x + y * y);
-        float m10 = 2 * (x * y + w * z);
-        float m11 = 1 - 2 * (x * x + z * z);
-        ex = std::asin(sx);
-        ey = std::atan2(m02, m22);
-        ez = std::atan2(m10, m11);
-    } else {
-        // Pitched straight up or down: fold the roll into the yaw.
-        float m20 = 2 * (x * z - w * y);
-        float m00 = 1 - 2 * (y * y + z * z);
-        ex = sx > 0 ? 1.5707963267948966f : -1.5707963267948966f;
-        ey = std::atan2(-m20, m00);
-        ez = 0;
+    return {EulerAngle(0), EulerAngle(1), EulerAngle(2)};
+}
+
+float Quat::EulerAngle(int axis) const {
+    const float m12 = 2 * (y * z - w * x);
+    const float sx = std::clamp(-m12, -1.0f, 1.0f);
+    const bool pitchedStraight = std::fabs(sx) >= 0.99999f;
+    float radians = 0;
+    // A car's parts mostly turn about one axis: the other angles come out 0 without the cost.
+    if (axis == 0) {
+        if (pitchedStraight) {
+            radians = sx > 0 ? 1.5707963267948966f : -1.5707963267948966f;
+        } else if (sx != 0) {
+            radians = std::asin(sx);
+        }
+    } else if (axis == 1) {
+        if (pitchedStraight) {
+            // Pitched straight up or down: the roll is folded into the yaw.
+            const float m20 = 2 * (x * z - w * y);
+            const float m00 = 1 - 2 * (y * y + z * z);
+            radians = std::atan2(-m20, m00);
+        } else {
+            const float m02 = 2 * (x * z + w * y);
+            const float m22 = 1 - 2 * (x * x + y * y);
+            if (m02 != 0 || !(m22 > 0)) radians = std::atan2(m02, m22);
+        }
+    } else if (!pitchedStraight) {
+        const float m10 = 2 * (x * y + w * z);
+        const float m11 = 1 - 2 * (x * x + z * z);
+        if (m10 != 0 || !(m11 > 0)) radians = std::atan2(m10, m11);
     }
-    return {Mathf::NormalizeAngle(ex * kRadToDeg), Mathf::NormalizeAngle(ey * kRadToDeg),
-            Mathf::NormalizeAngle(ez * kRadToDeg)};
+    return Mathf::NormalizeAngle(radians * kRadToDeg);
 }
 
 }  // namespace korvex

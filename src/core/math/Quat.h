@@ -36,6 +36,8 @@ struct Quat {
 
     // Euler angles read back, each normalised to [0, 360).
     Vec3 EulerAngles() const;
+    // One of them (0 x, 1 y, 2 z), without the cost of the others.
+    float EulerAngle(int axis) const;
     Quat Inverse() const { return {-x, -y, -z, w}; }
     // The same direction at unit length; the zero quaternion has no direction and gives identity.
     Quat Normalized() const;

@@ -1,6 +1,7 @@
 #include "core/scene/Scene.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "core/scene/Behaviour.h"
 
@@ -12,6 +13,32 @@ void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
     for (Transform* c : root.Xform().Children())
         CollectSubtree(c->Object(), out);
 }
+
+// Charges the time since the last step change to the step that was running, when profiling.
+class StepClock {
+public:
+    explicit StepClock(FrameProfile& profile) : profile_(profile.enabled ? &profile : nullptr) {
+        if (profile_ != nullptr) last_ = std::chrono::steady_clock::now();
+    }
+    ~StepClock() {
+        if (profile_ == nullptr) return;
+        Enter(0);
+        ++profile_->frames;
+    }
+    void Enter(int step) {
+        if (profile_ == nullptr) return;
+        const auto now = std::chrono::steady_clock::now();
+        profile_->seconds[static_cast<std::size_t>(step_)] +=
+            std::chrono::duration<double>(now - last_).count();
+        last_ = now;
+        step_ = step;
+    }
+
+private:
+    FrameProfile* profile_;
+    std::chrono::steady_clock::time_point last_;
+    int step_ = 0;
+};
 
 // The root and the descendants whose own flags let them follow the root's activity.
 void CollectFollowers(SceneObject& root, std::vector<Handle<SceneObject>>& out) {
@@ -190,6 +217,7 @@ void Scene::Destroy(SceneObject* object) {
     CollectSubtree(*object, subtree);
     for (SceneObject* o : subtree)
         o->destroyRequested_ = true;
+    triggers_.Leaving(subtree);
     destroyQueue_.emplace_back(object);
 }
 
@@ -355,30 +383,34 @@ void Scene::RetractInstance(std::size_t slot, const void* instance) {
 
 void Scene::RunFrame(double realDeltaTime, const FrameHooks* hooks) {
     RunningSceneScope running(*this);
+    StepClock clock(profile_);
     DeliverPosted();
+    app_.DeliverPauseNotices();
     ServiceFrameServices();
-    phase_ = 1;
+    clock.Enter(phase_ = 1);
     time_.Advance(realDeltaTime);
     audio_.SetClock(time_.unscaledTime);
     routines_.SetClock(time_.frameCount, time_.time, time_.unscaledTime);
     ui_.ProcessPointer(input_, screen_);
-    phase_ = 2;
+    clock.Enter(phase_ = 2);
     RunFirstFrames();
-    phase_ = 3;
+    clock.Enter(phase_ = 3);
     triggers_.Pass();
     // What a contact switched on ticks in this frame, whether it is its first time on or not.
+    clock.Enter(2);
     RunFirstFrames();
-    phase_ = 4;
+    clock.Enter(phase_ = 4);
     RunTicks(false);
-    phase_ = 5;
+    clock.Enter(phase_ = 5);
     routines_.ResumeTimed();
-    phase_ = 6;
+    clock.Enter(phase_ = 6);
     RunTicks(true);
-    phase_ = 7;
+    clock.Enter(phase_ = 7);
     if (hooks != nullptr && hooks->render) hooks->render();
-    phase_ = 8;
+    clock.Enter(phase_ = 8);
     routines_.ResumeEndOfFrame();
-    phase_ = 9;
+    capture_.WritePending(*files_);
+    clock.Enter(phase_ = 9);
     ProcessDestroyQueue();
     phase_ = 0;
 }

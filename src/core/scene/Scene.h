@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "core/services/Random.h"
 #include "core/services/ScreenCapture.h"
 #include "core/services/Settings.h"
+#include "core/services/ShareBridge.h"
 #include "core/time/Routine.h"
 #include "core/time/Time.h"
 #include "core/ui/UiSystem.h"
@@ -34,6 +36,19 @@
 namespace korvex {
 
 class Behaviour;
+
+// Time spent in each step of the frame (index 1..9 as FramePhase; 0 holds the posted events and
+// the frame services),
+// summed over the frames run while it was enabled. For benchmarks and tools.
+struct FrameProfile {
+    bool enabled = false;
+    long frames = 0;
+    std::array<double, 10> seconds{};
+    void Reset() {
+        frames = 0;
+        seconds.fill(0);
+    }
+};
 
 struct SceneConfig {
     std::shared_ptr<FileStore> files;  // null: no files are read or written
@@ -43,8 +58,8 @@ struct SceneConfig {
 
 // Owns every scene object and the engine services, and runs frames in a fixed order:
 // 1 input and time, 2 first frames, 3 trigger pass, 4 ticks, 5 routines, 6 late ticks,
-// 7 render, 8 end-of-frame routines, 9 deferred destruction. Posted events and then the frame
-// services run before 1.
+// 7 render, 8 end-of-frame routines, 9 deferred destruction. Posted events, the application's
+// pause notices and then the frame services run before 1.
 class Scene {
 public:
     explicit Scene(const SceneConfig& config = {});
@@ -111,6 +126,7 @@ public:
     }
     // Which step of the frame is running (0 between frames).
     int FramePhase() const { return phase_; }
+    FrameProfile& Profile() { return profile_; }
 
     Time& GetTime() { return time_; }
     const Time& GetTime() const { return time_; }
@@ -129,6 +145,9 @@ public:
     Application& App() { return app_; }
     RenderSettings& Rendering() { return rendering_; }
     ScreenCapture& Capture() { return capture_; }
+    // The platform's share sheet; nullptr where there is none.
+    ShareBridge* Sharing() const { return share_.get(); }
+    void SetShareBridge(std::shared_ptr<ShareBridge> bridge) { share_ = std::move(bridge); }
     RoutineScheduler& Routines() { return routines_; }
 
     // The managers of this scene, one slot per manager class (see InstanceSlot).
@@ -166,6 +185,7 @@ private:
     AudioSystem audio_;
     RenderSettings rendering_;
     ScreenCapture capture_;
+    std::shared_ptr<ShareBridge> share_;
     TriggerSystem triggers_;
     UiSystem ui_;
     RoutineScheduler routines_;
@@ -184,6 +204,7 @@ private:
     std::uint64_t nextComponentOrder_ = 1;
     int buildDepth_ = 0;
     int phase_ = 0;
+    FrameProfile profile_;
     bool tearingDown_ = false;
 };
 
