@@ -1,9 +1,6 @@
 // Without a configured server, the first local game hosts one and the others join it.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -18,18 +15,6 @@ namespace {
 using test::Game;
 using test::PumpGames;
 
-std::uint16_t FreeUdpPort() {
-    const int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t length = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
-    close(s);
-    return ntohs(a.sin_port);
-}
-
 bool ConnectAndJoin(const std::vector<Game*>& all, Game& g, bool create) {
     if (!g.Room().Connect("1.0", "local")) return false;
     if (!PumpGames(all, [&] { return g.notices.Has("connected"); })) return false;
@@ -39,7 +24,7 @@ bool ConnectAndJoin(const std::vector<Game*>& all, Game& g, bool create) {
 
 TEST(EmbeddedServer, TheFirstLocalGameHostsAndTheNextJoinsItsRoom) {
     net::RoomClientSettings settings;
-    settings.localPort = FreeUdpPort();
+    settings.localPort = test::FreeLoopbackPort(SOCK_DGRAM);
     settings.connection.timeoutMs = 2000;
     auto host = std::make_unique<Game>(settings);
     Game guest(settings);
@@ -75,7 +60,7 @@ TEST(EmbeddedServer, TheFirstLocalGameHostsAndTheNextJoinsItsRoom) {
 
 TEST(EmbeddedServer, AnUnreachableServerReportsAConnectionFailure) {
     net::RoomClientSettings settings;
-    settings.server = ServerAddress{"127.0.0.1", FreeUdpPort()};
+    settings.server = ServerAddress{"127.0.0.1", test::FreeLoopbackPort(SOCK_DGRAM)};
     settings.connection.timeoutMs = 500;
     Game g(settings);
     ASSERT_TRUE(g.Room().Connect("1.0", "lonely"));

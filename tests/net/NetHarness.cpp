@@ -1,5 +1,10 @@
 #include "NetHarness.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -61,6 +66,18 @@ int Game::ProbeCount() const {
         if (!p->Object().IsDestroyRequested() && p != manager) ++n;
     }
     return n;
+}
+
+std::uint16_t FreeLoopbackPort(int socketType) {
+    const int s = socket(AF_INET, socketType, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t length = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
+    close(s);
+    return ntohs(a.sin_port);
 }
 
 bool PumpGames(const std::vector<Game*>& games, const std::function<bool()>& done, double seconds) {

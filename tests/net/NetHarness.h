@@ -76,6 +76,9 @@ struct Game {
     int ProbeCount() const;
 };
 
+// A loopback port no socket of this type is bound to at the moment (SOCK_DGRAM, SOCK_STREAM).
+std::uint16_t FreeLoopbackPort(int socketType);
+
 // Runs a frame of each game until `done` holds; false after `seconds`.
 bool PumpGames(const std::vector<Game*>& games, const std::function<bool()>& done,
                double seconds = 5);

@@ -1,9 +1,6 @@
 // What the client library does when a join is sent to a server it cannot reach.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -14,18 +11,6 @@ namespace korvex {
 namespace {
 
 using test::Game;
-
-std::uint16_t UnusedUdpPort() {
-    const int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t length = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
-    close(s);
-    return ntohs(a.sin_port);
-}
 
 // A directory that sends every join, and every creation while `createElsewhere` is set, to a
 // server that is not there.
@@ -49,8 +34,8 @@ private:
 };
 
 TEST(Redirect, AJoinSentToAServerThatDoesNotAnswerFailsAndTheGameStaysWhereItWas) {
-    auto directory =
-        std::make_unique<ElsewhereDirectory>(ServerAddress{"127.0.0.1", UnusedUdpPort()});
+    auto directory = std::make_unique<ElsewhereDirectory>(
+        ServerAddress{"127.0.0.1", test::FreeLoopbackPort(SOCK_DGRAM)});
     ElsewhereDirectory& elsewhere = *directory;
     net::RoomServer server(test::Network::Defaults(), std::move(directory));
     ASSERT_TRUE(server.Start());
@@ -84,7 +69,8 @@ TEST(Redirect, AJoinSentToAServerThatDoesNotAnswerFailsAndTheGameStaysWhereItWas
     ASSERT_TRUE(b.Room().CreateRoom());
     ASSERT_TRUE(pump([&] { return b.Room().State() == RoomServiceState::Disconnected; }));
     ASSERT_EQ(b.notices.lines.size(), 2u);
-    EXPECT_EQ(b.notices.lines[1].rfind("failed: could not reach the room's server at 127.0.0.1:", 0), 0u)
+    EXPECT_EQ(
+        b.notices.lines[1].rfind("failed: could not reach the room's server at 127.0.0.1:", 0), 0u)
         << b.notices.lines[1];
 }
 

@@ -1,7 +1,7 @@
 #include "RedisProcess.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "NetHarness.h"
+
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -21,18 +21,6 @@ std::string Binary() {
     return {};
 }
 
-std::uint16_t FreeTcpPort() {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t length = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
-    close(s);
-    return ntohs(a.sin_port);
-}
-
 }  // namespace
 
 bool RedisProcess::Installed() {
@@ -42,7 +30,7 @@ bool RedisProcess::Installed() {
 RedisProcess::RedisProcess(std::vector<std::string> extra) : extra_(std::move(extra)) {
     std::string pattern = (std::filesystem::temp_directory_path() / "korvex-redis-XXXXXX").string();
     if (mkdtemp(pattern.data()) != nullptr) directory_ = pattern;
-    port_ = FreeTcpPort();
+    port_ = FreeLoopbackPort(SOCK_STREAM);
 }
 
 RedisProcess::~RedisProcess() {

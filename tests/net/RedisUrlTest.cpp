@@ -14,14 +14,18 @@ TEST(RedisUrl, ReadsEveryPartAndShowsNoPassword) {
         const char* shown;
     } cases[] = {
         {"redis://10.0.0.5:6380", {"10.0.0.5", 6380, "", "", 0}, "redis://10.0.0.5:6380"},
-        {"redis://cache.internal", {"cache.internal", 6379, "", "", 0},
+        {"redis://cache.internal",
+         {"cache.internal", 6379, "", "", 0},
          "redis://cache.internal:6379"},
         {"redis://127.0.0.1:6379/3", {"127.0.0.1", 6379, "", "", 3}, "redis://127.0.0.1:6379/3"},
-        {"redis://:s3cret@127.0.0.1:6379", {"127.0.0.1", 6379, "", "s3cret", 0},
+        {"redis://:s3cret@127.0.0.1:6379",
+         {"127.0.0.1", 6379, "", "s3cret", 0},
          "redis://:***@127.0.0.1:6379"},
-        {"redis://korvex:p%40ss%3Aw%2Fd@redis:7000/1", {"redis", 7000, "korvex", "p@ss:w/d", 1},
+        {"redis://korvex:p%40ss%3Aw%2Fd@redis:7000/1",
+         {"redis", 7000, "korvex", "p@ss:w/d", 1},
          "redis://korvex:***@redis:7000/1"},
-        {"redis://:a@b#c?d@127.0.0.1", {"127.0.0.1", 6379, "", "a@b#c?d", 0},
+        {"redis://:a@b#c?d@127.0.0.1",
+         {"127.0.0.1", 6379, "", "a@b#c?d", 0},
          "redis://:***@127.0.0.1:6379"},
     };
     for (const auto& c : cases) {

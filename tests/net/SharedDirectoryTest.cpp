@@ -45,6 +45,13 @@ bool Connect(Cluster& cluster, Game& g, const std::string& name) {
            cluster.PumpUntil([&] { return g.notices.Has("connected"); });
 }
 
+// Connects and creates a room, or joins a random one, until the game is in it.
+bool Enter(Cluster& cluster, Game& g, const std::string& name, bool create) {
+    if (!Connect(cluster, g, name)) return false;
+    if (create ? !g.Room().CreateRoom() : !g.Room().JoinRandomRoom()) return false;
+    return cluster.PumpUntil([&] { return g.Room().InRoom(); });
+}
+
 std::vector<RawClient*> Greeted(Cluster& cluster, int count, int firstServer = 0) {
     std::vector<RawClient*> out;
     for (int i = 0; i < count; ++i)
@@ -120,15 +127,10 @@ TEST_F(SharedDirectory, APlayerSentToAnotherServerIsInTheRoomOnEveryPeerWithoutT
     Game& a = cluster.AddGame(0);
     Game& b = cluster.AddGame(1);
     Game& c = cluster.AddGame(2);
-    ASSERT_TRUE(Connect(cluster, a, "Ann"));
-    ASSERT_TRUE(a.Room().CreateRoom());
-    ASSERT_TRUE(cluster.PumpUntil([&] { return a.Room().InRoom(); }));
+    ASSERT_TRUE(Enter(cluster, a, "Ann", true));
     ASSERT_EQ(cluster.Server(0).Stats().rooms, 1u);
-    for (Game* g : {&b, &c}) {
-        ASSERT_TRUE(Connect(cluster, *g, "Bob"));
-        ASSERT_TRUE(g->Room().JoinRandomRoom());
-        ASSERT_TRUE(cluster.PumpUntil([&] { return g->Room().InRoom(); }));
-    }
+    for (Game* g : {&b, &c})
+        ASSERT_TRUE(Enter(cluster, *g, "Bob", false));
     ASSERT_TRUE(cluster.PumpUntil([&] {
         return a.Room().Players().size() == 3 && b.Room().Players().size() == 3 &&
                c.Room().Players().size() == 3 && cluster.Server(1).Stats().connections == 0 &&
@@ -164,9 +166,7 @@ TEST_F(SharedDirectory, APlayerSentToAnotherServerIsInTheRoomOnEveryPeerWithoutT
 
     // A room asked for through the server that holds one goes to one that holds none.
     Game& d = cluster.AddGame(0);
-    ASSERT_TRUE(Connect(cluster, d, "Dee"));
-    ASSERT_TRUE(d.Room().CreateRoom());
-    ASSERT_TRUE(cluster.PumpUntil([&] { return d.Room().InRoom(); }));
+    ASSERT_TRUE(Enter(cluster, d, "Dee", true));
     EXPECT_EQ(d.notices.lines, (std::vector<std::string>{"connected", "joined"}));
     EXPECT_EQ(cluster.Server(0).Stats().rooms, 1u);
     EXPECT_EQ(cluster.Server(1).Stats().rooms + cluster.Server(2).Stats().rooms, 1u);
@@ -182,9 +182,7 @@ TEST_F(SharedDirectory, WhatTheGameAsksWhileARedirectIsFollowedHappensInItsOrder
     Cluster cluster(*redis, 2);
     ASSERT_TRUE(cluster.Registered());
     Game& a = cluster.AddGame(0);
-    ASSERT_TRUE(Connect(cluster, a, "Ann"));
-    ASSERT_TRUE(a.Room().CreateRoom());
-    ASSERT_TRUE(cluster.PumpUntil([&] { return a.Room().InRoom(); }));
+    ASSERT_TRUE(Enter(cluster, a, "Ann", true));
     // Join and leave at once: the leave is for the room the join leads to, on the other server.
     Game& b = cluster.AddGame(1);
     ASSERT_TRUE(Connect(cluster, b, "Bob"));
@@ -197,7 +195,8 @@ TEST_F(SharedDirectory, WhatTheGameAsksWhileARedirectIsFollowedHappensInItsOrder
     EXPECT_EQ(b.notices.lines, (std::vector<std::string>{"connected"}));
     // Joining again works from where the connection went.
     ASSERT_TRUE(b.Room().JoinRandomRoom());
-    ASSERT_TRUE(cluster.PumpUntil([&] { return b.Room().InRoom() && a.Room().Players().size() == 2; }));
+    ASSERT_TRUE(
+        cluster.PumpUntil([&] { return b.Room().InRoom() && a.Room().Players().size() == 2; }));
     EXPECT_EQ(b.Room().LocalPlayerNumber(), 3);
     EXPECT_EQ(b.notices.lines, (std::vector<std::string>{"connected", "joined"}));
 }
@@ -328,9 +327,7 @@ TEST_F(SharedDirectory, AKilledServerLeavesTheDirectoryWithinItsExpiryAndIsNever
         if (id != cluster.DirectoryOf(0).ServerId()) killedId = id;
     }
     // A room on the doomed server, which a player of the other one joins.
-    ASSERT_TRUE(Connect(cluster, g, "Gus"));
-    ASSERT_TRUE(g.Room().CreateRoom());
-    ASSERT_TRUE(cluster.PumpUntil([&] { return g.Room().InRoom(); }));
+    ASSERT_TRUE(Enter(cluster, g, "Gus", true));
     RawClient& early = *Greeted(cluster, 1)[0];
     Send(early, net::JoinRandom{});
     ASSERT_TRUE(cluster.PumpUntil([&] { return early.InRoom(); }));
@@ -372,12 +369,8 @@ TEST_F(SharedDirectory, WhileRedisIsAwayRoomsPlayOnAndNewJoinsFailUntilTheServer
     ASSERT_TRUE(cluster.Registered());
     Game& a = cluster.AddGame(0);
     Game& b = cluster.AddGame(0);
-    ASSERT_TRUE(Connect(cluster, a, "Ann"));
-    ASSERT_TRUE(a.Room().CreateRoom());
-    ASSERT_TRUE(cluster.PumpUntil([&] { return a.Room().InRoom(); }));
-    ASSERT_TRUE(Connect(cluster, b, "Bob"));
-    ASSERT_TRUE(b.Room().JoinRandomRoom());
-    ASSERT_TRUE(cluster.PumpUntil([&] { return b.Room().InRoom(); }));
+    ASSERT_TRUE(Enter(cluster, a, "Ann", true));
+    ASSERT_TRUE(Enter(cluster, b, "Bob", false));
     const std::string room = a.Room().RoomName();
     const int car = (*a.Room().Instantiate("probe", {}, Quat::Identity()))
                         ->GetComponent<NetworkView>()
@@ -425,10 +418,10 @@ TEST(SharedDirectoryPassword, ThePasswordReachesRedisButNeitherTheLogNorTheProce
     const std::string where = "127.0.0.1:" + std::to_string(redis.Port());
     auto start = [&](const std::string& url) {
         return std::make_unique<test::ChildProcess>(
-            KORVEX_SERVER_BINARY, std::vector<std::string>{"--port", "0", "--bind", "127.0.0.1",
-                                                           "--log-level", "debug", "--redis", url,
-                                                           "--heartbeat", "100",
-                                                           "--heartbeat-expiry", "1000"});
+            KORVEX_SERVER_BINARY,
+            std::vector<std::string>{"--port", "0", "--bind", "127.0.0.1", "--log-level", "debug",
+                                     "--redis", url, "--heartbeat", "100", "--heartbeat-expiry",
+                                     "1000"});
     };
     auto registered = [&](long long servers) {
         for (int i = 0; i < 250; ++i) {
@@ -466,8 +459,7 @@ TEST(SharedDirectoryPassword, ThePasswordReachesRedisButNeitherTheLogNorTheProce
     EXPECT_NE(urlLog.find("room directory at redis://:***@" + where), std::string::npos) << urlLog;
     EXPECT_EQ(inEnvironment->ErrorOutput().find("KORVEX_REDIS_PASSWORD"), std::string::npos);
     EXPECT_NE(wrong->ErrorOutput().find("refused the password"), std::string::npos);
-    for (const std::string& log :
-         {urlLog, inEnvironment->ErrorOutput(), wrong->ErrorOutput()}) {
+    for (const std::string& log : {urlLog, inEnvironment->ErrorOutput(), wrong->ErrorOutput()}) {
         EXPECT_EQ(log.find("s3cret"), std::string::npos) << log;
         EXPECT_EQ(log.find("wrong-one"), std::string::npos) << log;
     }

@@ -43,7 +43,8 @@ LoadClient::LoadClient(int index, const LoadPlan& plan, LoadShared& shared, Load
 void LoadClient::Connect() {
     const ServerAddress& server =
         plan_.servers[static_cast<std::size_t>(index_) % plan_.servers.size()];
-    Result<void> r = connection_.Connect(server, plan_.gameVersion, "load " + std::to_string(index_));
+    Result<void> r =
+        connection_.Connect(server, plan_.gameVersion, "load " + std::to_string(index_));
     if (!r) {
         std::fprintf(stderr, "korvex-loadgen: client %d: %s\n", index_, r.error().c_str());
         state_ = State::Closed;

@@ -40,8 +40,8 @@ struct LoadShared {
 // What one worker thread measured.
 struct LoadTally {
     LatencyHistogram latency;
-    std::uint64_t delivered = 0;  // states from others that arrived inside the window
-    std::uint64_t sent = 0;       // states sent inside the window
+    std::uint64_t delivered = 0;   // states from others that arrived inside the window
+    std::uint64_t sent = 0;        // states sent inside the window
     LatencyHistogram joinLatency;  // from asking to joining (through any redirect)
     std::uint64_t joins = 0;       // asked inside the window and joined
     std::uint64_t joinsFailed = 0;

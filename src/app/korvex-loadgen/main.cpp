@@ -292,12 +292,11 @@ int main(int argc, char** argv) {
     auto optional = [](const std::optional<double>& v) {
         return v ? Number(*v) : std::string("null");
     };
-    const std::string servers = "\"servers\":" + std::to_string(plan.servers.size()) +
-                                ",\"server_cpu\":" + optional(cpuBusiest) +
-                                ",\"server_cpu_total\":" + optional(cpuTotal) +
-                                ",\"server_rss_mb\":" + optional(rss) +
-                                ",\"watched_cpu\":" + optional(watchedCpu) +
-                                ",\"loadgen_cpu\":" + optional(ownCpu);
+    const std::string servers =
+        "\"servers\":" + std::to_string(plan.servers.size()) +
+        ",\"server_cpu\":" + optional(cpuBusiest) + ",\"server_cpu_total\":" + optional(cpuTotal) +
+        ",\"server_rss_mb\":" + optional(rss) + ",\"watched_cpu\":" + optional(watchedCpu) +
+        ",\"loadgen_cpu\":" + optional(ownCpu);
     if (plan.joinRate > 0) {
         std::printf(
             "{\"clients\":%d,\"rooms\":%d,\"join_rate\":%s,\"joins_per_s\":%s,"

@@ -197,7 +197,8 @@ void RoomConnection::Service(ConnectionHandler& handler) {
         }
     }
     if (redirect_.peer != nullptr && LocalNowUs() > redirect_.deadlineUs)
-        FailRedirect(handler, "could not reach the room's server at " + redirect_.address.ToString());
+        FailRedirect(handler,
+                     "could not reach the room's server at " + redirect_.address.ToString());
     SendPingIfDue();
     Flush();
 }

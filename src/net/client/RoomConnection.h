@@ -151,8 +151,8 @@ private:
     ClockSync clock_;
     std::vector<std::uint8_t> reliable_;  // the packet being filled
     Redirection redirect_;
-    std::deque<Bytes> inFlight_;  // room requests the server has not answered yet
-    std::vector<Held> held_;      // sent while a redirect is followed
+    std::deque<Bytes> inFlight_;   // room requests the server has not answered yet
+    std::vector<Held> held_;       // sent while a redirect is followed
     std::vector<Bytes> heldBack_;  // from the current server meanwhile, one message a packet
     std::vector<std::uint8_t> scratch_;
     std::int64_t nextPingUs_ = 0;

@@ -2,33 +2,16 @@
 
 #include <pthread.h>
 #include <signal.h>
-#include <sys/random.h>
 
 #include <cstdint>
 #include <cstdlib>
 
+#include "net/server/RandomHex.h"
 #include "net/server/RedisDirectoryScript.h"
 
 namespace korvex::net {
 
 namespace {
-
-// 128 random bits in hex: a ticket nobody can guess.
-std::string NewTicket() {
-    unsigned char bytes[16] = {};
-    std::size_t got = 0;
-    while (got < sizeof bytes) {
-        const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
-        if (n > 0) got += static_cast<std::size_t>(n);
-    }
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out += kHex[b >> 4];
-        out += kHex[b & 15];
-    }
-    return out;
-}
 
 bool IsNoScript(const RedisReply& r) {
     return r.kind == RedisReply::Kind::Error && r.text.rfind("NOSCRIPT", 0) == 0;
@@ -271,11 +254,11 @@ void RedisDirectoryWorker::Execute(std::vector<DirectoryRequest>& batch) {
         std::vector<std::string> call;
         switch (q.kind) {
             case DirectoryRequest::Kind::Reserve:
-                tickets[i] = NewTicket();
+                tickets[i] = RandomHex(kTicketBytes);
                 call = Call({"reserve", serverId_, q.spec.gameVersion, tickets[i], ticketMs});
                 break;
             case DirectoryRequest::Kind::Place:
-                tickets[i] = NewTicket();
+                tickets[i] = RandomHex(kTicketBytes);
                 names[i] = serverId_ + "-" + std::to_string(++roomsNamed_);
                 call = Call({"place", serverId_, q.spec.gameVersion,
                              std::to_string(q.spec.maxPlayers), q.spec.visible ? "1" : "0",

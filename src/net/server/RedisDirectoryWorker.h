@@ -18,6 +18,9 @@
 
 namespace korvex::net {
 
+// A ticket is this many random bytes, written as twice as many hex digits.
+inline constexpr std::size_t kTicketBytes = 16;
+
 // What the server's thread asks of the directory in Redis.
 struct DirectoryRequest {
     enum class Kind { Reserve, Place, Redeem, Release, Remove };

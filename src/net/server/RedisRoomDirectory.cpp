@@ -1,30 +1,16 @@
 #include "net/server/RedisRoomDirectory.h"
 
-#include <sys/random.h>
+#include "net/server/RandomHex.h"
 
 namespace korvex::net {
 
 namespace {
 
-constexpr std::size_t kTicketLength = 32;
 constexpr const char* kUnavailable = "the room directory is unavailable; try again later";
-
-std::string NewServerId() {
-    unsigned char bytes[4] = {};
-    while (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
-    }
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out += kHex[b >> 4];
-        out += kHex[b & 15];
-    }
-    return out;
-}
 
 // Tickets are what this service hands out: anything else is refused without asking Redis.
 bool LooksLikeTicket(const std::string& ticket) {
-    if (ticket.size() != kTicketLength) return false;
+    if (ticket.size() != 2 * kTicketBytes) return false;
     for (char c : ticket) {
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
     }
@@ -34,7 +20,7 @@ bool LooksLikeTicket(const std::string& ticket) {
 }  // namespace
 
 RedisRoomDirectory::RedisRoomDirectory(RedisDirectorySettings settings)
-    : settings_(std::move(settings)), serverId_(NewServerId()) {}
+    : settings_(std::move(settings)), serverId_(RandomHex(4)) {}
 
 RedisRoomDirectory::~RedisRoomDirectory() {
     Close();
