@@ -109,13 +109,17 @@ def start_servers(build_dir, cores, ports, redis_port=None):
 
 def run_loadgen(build_dir, clients, args, ports, pids, extra=()):
     """One korvex-loadgen run against the servers on these ports; its JSON line."""
-    limit = 180 + args.warmup + args.seconds
-    run = subprocess.run(
-        ["taskset", "-c", args.loadgen_cores, os.path.join(build_dir, "korvex-loadgen"),
-         "--server", ",".join(f"127.0.0.1:{p}" for p in ports), "--clients", str(clients),
-         "--room-size", "40", "--rate", "20", "--bytes", "60", "--seconds", str(args.seconds),
-         "--warmup", str(args.warmup), "--server-pid", ",".join(str(p) for p in pids), *extra],
-        capture_output=True, text=True, timeout=limit)
+    # Past its own set-up time the load generator gives up by itself.
+    limit = 60 + 2 * (30 + clients / 50) + args.warmup + args.seconds
+    try:
+        run = subprocess.run(
+            ["taskset", "-c", args.loadgen_cores, os.path.join(build_dir, "korvex-loadgen"),
+             "--server", ",".join(f"127.0.0.1:{p}" for p in ports), "--clients", str(clients),
+             "--room-size", "40", "--rate", "20", "--bytes", "60", "--seconds", str(args.seconds),
+             "--warmup", str(args.warmup), "--server-pid", ",".join(str(p) for p in pids),
+             *extra], capture_output=True, text=True, timeout=limit)
+    except subprocess.TimeoutExpired:
+        return {"clients": clients, "error": f"no result within {limit:.0f} s"}
     if run.returncode != 0:
         return {"clients": clients, "error": run.stderr.strip().splitlines()[-1:]}
     return json.loads(run.stdout.strip().splitlines()[-1])
