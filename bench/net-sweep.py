@@ -276,9 +276,12 @@ def cluster_sweep(args):
                 print(f"- {count} servers serve {best[count]['clients'] / best[1]['clients']:.2f} "
                       f"times what one serves")
 
+    rates = [float(r) for r in args.join_rates.split(",") if r]
+    if not rates:
+        return
     joins = []
     count = max(counts)
-    for i, rate in enumerate(float(r) for r in args.join_rates.split(",")):
+    for i, rate in enumerate(rates):
         # Every joiner asks at most 4 times a second, well inside a player's rate limit.
         clients = max(400, 40 * -(-int(rate / 4) // 39))
         row = best_of(args.tries, meets_join_bar, lambda: cluster_point(
@@ -324,7 +327,8 @@ def main():
     parser.add_argument("--no-colyseus", action="store_true")
     parser.add_argument("--build", default=os.path.join(ROOT, "build-bench"))
     parser.add_argument("--servers", help="server counts sharing a Redis directory, e.g. 1,3")
-    parser.add_argument("--join-rates", default="4000,8000,12000,16000,20000,24000,28000")
+    parser.add_argument("--join-rates", default="4000,8000,12000,16000,20000,24000,28000",
+                        help="empty: no join-rate sweep")
     parser.add_argument("--tries", type=int, default=1)
     args = parser.parse_args()
 
