@@ -7,12 +7,15 @@
 #include "content/MatchBuilders.h"
 #include "content/MeshParts.h"
 #include "content/SceneNames.h"
+#include "core/network/NetworkView.h"
 #include "core/physics/BoxCollider.h"
 #include "core/render/Camera.h"
 #include "core/render/Mesh.h"
 #include "core/render/Renderer.h"
+#include "core/ui/Widgets.h"
 #include "driving/CarLayers.h"
 #include "driving/CarRules.h"
+#include "driving/PlayerController.h"
 #include "driving/SinglePlayerController.h"
 #include "profile/CarIndex.h"
 
@@ -539,6 +542,30 @@ CarCatalog BuildSoloCars(const Template& explosion, const std::vector<MaterialPt
         catalog.cars.push_back(PlayerCarTemplate(looks, i, CarName("SoloCar", i), solo));
     }
     return catalog;
+}
+
+std::vector<Template> BuildOnlineCars(std::shared_ptr<const CarLooks> looks,
+                                      const Template& explosion) {
+    const CarDriver online = [explosion](SceneObject& root, CarRig rig) {
+        // The view first: the room service gives it its identity before the car is created.
+        auto& view = root.AddComponent<NetworkView>();
+        SceneObject& label = root.GetScene().CreateObject("txt_PlayerName", &root);
+        auto& name = label.AddComponent<Label3D>();
+        auto& car = root.AddComponent<PlayerController>();
+        car.view = Handle<NetworkView>(view);
+        car.txt_PlayerName = Handle<Label3D>(name);
+        car.carBase = rig.carBase;
+        car.chassis = rig.chassis;
+        car.wheels = std::move(rig.wheels);
+        car.carExplode = explosion;
+        // Off on the owner's game until spawn protection ends; a copy switches it on.
+        rig.collider->SetEnabled(false);
+        car.playerCollider = rig.collider;
+    };
+    std::vector<Template> cars;
+    for (int i = 0; i < CarIndex::kCount; ++i)
+        cars.push_back(PlayerCarTemplate(looks, i, CarName("OnlineCar", i), online));
+    return cars;
 }
 
 Template CarTemplate(int index, std::string name, MaterialPtr body, CarDriver drive) {

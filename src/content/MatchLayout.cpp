@@ -5,6 +5,7 @@
 #include "core/scene/Scene.h"
 #include "core/services/Audio.h"
 #include "match/GameManager.h"
+#include "match/LoggedInterstitialAds.h"
 #include "profile/DataManager.h"
 #include "profile/StaticItems.h"
 
@@ -12,7 +13,7 @@ namespace korvex {
 
 // The arena, the cars and the match manager. Creation order is tick order: the match manager
 // slides the blocks, then the grid follows the car, then the pickups spin.
-void BuildMatch(Scene& scene, const ScreenRefs& screens) {
+std::shared_ptr<const MatchBuilders::CarLooks> BuildMatch(Scene& scene, const ScreenRefs& screens) {
     // Named after DataManager.gameManager, the field that refers to it.
     SceneObject& managerObject = scene.CreateObject("gameManager");
     auto& gm = managerObject.AddComponent<GameManager>();
@@ -21,6 +22,8 @@ void BuildMatch(Scene& scene, const ScreenRefs& screens) {
     music.clip = SoundBank::Get("match_music");
     music.loop = true;
     gm.gameMusic = Handle<AudioSource>(music);
+    // Until the advertising manager is in the scene, the interstitials are only logged.
+    gm.interstitialAds = std::make_shared<LoggedInterstitialAds>(scene.GetLog());
 
     // Named after GameManager.gridPlayer.
     SceneObject& gridObject = scene.CreateObject("gridPlayer");
@@ -68,6 +71,7 @@ void BuildMatch(Scene& scene, const ScreenRefs& screens) {
     }
     if (auto* data = scene.FindComponent<DataManager>(true))
         data->gameManager = Handle<SceneObject>(managerObject);
+    return catalog.looks;
 }
 
 }  // namespace korvex

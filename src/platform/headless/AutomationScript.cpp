@@ -209,6 +209,17 @@ int AutomationScript::RunLine(const std::string& raw, int n) {
         SceneObject* o = FindObject(rest);
         if (o == nullptr) return Fail(2, n, "unknown object \"" + rest + "\"");
         out_ << Describe(*o) << "\n";
+    } else if (cmd == "where") {
+        // Objects that come and go (the other players' cars) are followed without failing.
+        if (rest.empty()) return Fail(2, n, "where needs an object name");
+        const SceneObject* o = FindObject(rest);
+        if (o == nullptr) {
+            out_ << rest << " none\n";
+        } else {
+            const Vec3 p = o->Xform().Position();
+            out_ << o->name << " x=" << Json::Number(p.x) << " y=" << Json::Number(p.y)
+                 << " z=" << Json::Number(p.z) << "\n";
+        }
     } else if (cmd == "expect") {
         auto [name, textArg] = Split(rest);
         SceneObject* o = FindObject(name);
