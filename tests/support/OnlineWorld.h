@@ -105,6 +105,9 @@ public:
     net::RoomServer server;
     std::vector<std::unique_ptr<OnlineGame>> games;
     std::vector<OnlineGame*> paused;  // not stepped: a game whose player has vanished
+    // Each step held to the frame time on the wall clock, as a real game's frames are; otherwise
+    // the games' clocks run ahead of the room's.
+    bool paced = false;
 
     explicit OnlineWorld(net::ServerSettings settings = Defaults()) : server(std::move(settings)) {
         if (Result<void> started = server.Start(); !started)
@@ -131,12 +134,14 @@ public:
 
     // One frame of every game that is not paused, with the server serviced around them.
     void Step() {
+        const auto next = std::chrono::steady_clock::now() + std::chrono::microseconds(16667);
         server.Service();
         for (auto& g : games) {
             if (std::find(paused.begin(), paused.end(), g.get()) == paused.end())
                 g->runner.Frames(1);
         }
         server.Service();
+        if (paced) std::this_thread::sleep_until(next);
     }
     // Steps until `done` holds; false after `seconds` of wall time.
     bool StepUntil(const std::function<bool()>& done, double seconds = 10) {

@@ -125,6 +125,8 @@ int AutomationScript::Run(std::istream& script, const std::string& sourceName) {
     while (std::getline(script, line)) {
         ++number;
         int code = RunLine(line, number);
+        // Line by line, so that a program watching a game that plays on sees what it printed.
+        out_.flush();
         if (code >= 0) return code;
         if (runner_.GetScene().App().QuitRequested()) break;
     }
@@ -218,7 +220,9 @@ int AutomationScript::RunLine(const std::string& raw, int n) {
         } else {
             const Vec3 p = o->Xform().Position();
             out_ << o->name << " x=" << Json::Number(p.x) << " y=" << Json::Number(p.y)
-                 << " z=" << Json::Number(p.z) << "\n";
+                 << " z=" << Json::Number(p.z);
+            if (const auto text = TextOf(*o)) out_ << " text=" << Json::Quote(*text);
+            out_ << "\n";
         }
     } else if (cmd == "expect") {
         auto [name, textArg] = Split(rest);
