@@ -111,7 +111,7 @@ void BM_OnlineRoomFrame(benchmark::State& state) {
         state.SkipWithError("the measured game did not get into a room");
         return;
     }
-    GameManager& gm = game.Gm();
+    GameManager& gm = game.Manager();
     {
         // All 149 bots, whatever the match drew.
         RunningSceneScope here(game.scene);

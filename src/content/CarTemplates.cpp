@@ -481,6 +481,16 @@ void BuildPlayerCar(SceneObject& root, const CarLooks& looks, int carIndex,
                        std::move(parts.wheels), Handle<BoxCollider>(collider)});
 }
 
+// A match car's rig and explosion; its trigger box waits for the end of spawn protection.
+void TakeRig(MatchCar& car, CarRig rig, const Template& explosion) {
+    car.carBase = rig.carBase;
+    car.chassis = rig.chassis;
+    car.wheels = std::move(rig.wheels);
+    car.carExplode = explosion;
+    rig.collider->SetEnabled(false);
+    car.playerCollider = rig.collider;
+}
+
 Template PlayerCarTemplate(std::shared_ptr<const CarLooks> looks, int carIndex, std::string name,
                            CarDriver drive) {
     return Template{std::move(name), [looks, carIndex, drive](SceneObject& root) {
@@ -528,14 +538,7 @@ CarCatalog BuildSoloCars(const Template& explosion, const std::vector<MaterialPt
     auto looks = std::make_shared<const CarLooks>(bodyMaterials);
     catalog.looks = looks;
     const CarDriver solo = [explosion](SceneObject& root, CarRig rig) {
-        auto& car = root.AddComponent<SinglePlayerController>();
-        car.carBase = rig.carBase;
-        car.chassis = rig.chassis;
-        car.wheels = std::move(rig.wheels);
-        car.carExplode = explosion;
-        // Spawn protection switches it on.
-        rig.collider->SetEnabled(false);
-        car.playerCollider = rig.collider;
+        TakeRig(root.AddComponent<SinglePlayerController>(), std::move(rig), explosion);
     };
     for (int i = 0; i < CarIndex::kCount; ++i) {
         catalog.bodyMaterials.push_back(looks->BodyMaterial(i));
@@ -554,13 +557,8 @@ std::vector<Template> BuildOnlineCars(std::shared_ptr<const CarLooks> looks,
         auto& car = root.AddComponent<PlayerController>();
         car.view = Handle<NetworkView>(view);
         car.txt_PlayerName = Handle<Label3D>(name);
-        car.carBase = rig.carBase;
-        car.chassis = rig.chassis;
-        car.wheels = std::move(rig.wheels);
-        car.carExplode = explosion;
-        // Off on the owner's game until spawn protection ends; a copy switches it on.
-        rig.collider->SetEnabled(false);
-        car.playerCollider = rig.collider;
+        // A copy switches its trigger box on at once.
+        TakeRig(car, std::move(rig), explosion);
     };
     std::vector<Template> cars;
     for (int i = 0; i < CarIndex::kCount; ++i)

@@ -66,8 +66,8 @@ TEST(PlayerContacts, EachGameSettlesItsOwnCarsSideOfAMeetingByTheStreamedSpeeds)
                    a.LocalCar()->playerCollider->IsEnabled() &&
                    b.LocalCar()->playerCollider->IsEnabled();
         }));
-        RemovePickups(a.Gm());
-        RemovePickups(b.Gm());
+        RemovePickups(a.Manager());
+        RemovePickups(b.Manager());
         const Vec3 meet{560, 0.6f, 640};
         PlayerController& ann = *a.LocalCar();
         PlayerController& bob = *b.LocalCar();

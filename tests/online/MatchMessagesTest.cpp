@@ -156,7 +156,7 @@ protected:
         g.Data().myData.defaultCar = car;
         g.Data().myData.defaultColors[static_cast<std::size_t>(car)] = paint;
     }
-    static std::vector<int> Registered(OnlineGame& g) { return g.Gm().list_viewIds; }
+    static std::vector<int> Registered(OnlineGame& g) { return g.Manager().list_viewIds; }
 };
 
 TEST_F(RoomOfThree, ALateJoinerRegistersAndPaintsEveryoneInSendOrder) {
@@ -216,7 +216,7 @@ TEST_F(RoomOfThree, RegistrationsOfGoneCarsAndOfOtherPlayersCarsAreIgnored) {
         [&] { return std::find(logA.begin(), logA.end(), refused) != logA.end(); }));
     EXPECT_EQ(Registered(a), before);
     EXPECT_EQ(Registered(b), before);
-    EXPECT_EQ(a.Gm().list_playerControllers.size(), 2u);
+    EXPECT_EQ(a.Manager().list_playerControllers.size(), 2u);
 }
 
 TEST_F(RoomOfThree, ADeathExplodesOnEveryGameAndTheCarLeavesWithItsOwner) {
@@ -237,9 +237,9 @@ TEST_F(RoomOfThree, ADeathExplodesOnEveryGameAndTheCarLeavesWithItsOwner) {
         EXPECT_EQ(fx.Xform().Position(), (Vec3{400, 0.6f, 500}));
     }
     EXPECT_EQ(Registered(a).size(), 1u) << "the player-left clean-up took Bob's car";
-    EXPECT_FALSE(a.Gm().isPlayerDisconnected);
-    EXPECT_FALSE(a.Gm().isGameOver) << "Ann plays on";
-    EXPECT_TRUE(b.Gm().isGameOver);
+    EXPECT_FALSE(a.Manager().isPlayerDisconnected);
+    EXPECT_FALSE(a.Manager().isGameOver) << "Ann plays on";
+    EXPECT_TRUE(b.Manager().isGameOver);
     EXPECT_FALSE(b.room.InRoom());
 }
 

@@ -40,7 +40,7 @@ TEST(OnlineFlow, TheOnlineButtonLeadsIntoAMatchAndTheDeathBackHomeWithTheRunReco
     EXPECT_TRUE(g.Ui().isConnecting);
 
     ASSERT_TRUE(world.StepUntil([&] { return g.LocalCar() != nullptr; }));
-    GameManager& gm = g.Gm();
+    GameManager& gm = g.Manager();
     EXPECT_FALSE(g.Ui().isConnecting);
     EXPECT_FALSE(g.Active(g.Ui().connectingPanel));
     EXPECT_FALSE(g.Active(g.Ui().homeView));
@@ -201,7 +201,7 @@ TEST(OnlineFlow, APlayerWhoseConnectionDropsLeavesTheOthersMatchWhichGoesOn) {
     ASSERT_TRUE(world.Join(a, "Ann"));
     ASSERT_TRUE(world.Join(b, "Bob"));
     const int carB = b.LocalViewId();
-    ASSERT_TRUE(world.StepUntil([&] { return a.Gm().list_playerControllers.size() == 2; }));
+    ASSERT_TRUE(world.StepUntil([&] { return a.Manager().list_playerControllers.size() == 2; }));
 
     // Ann circles on a full tank, her game's clock keeping to the wall clock's.
     a.LocalCar()->totalFuel = 400;
@@ -212,15 +212,15 @@ TEST(OnlineFlow, APlayerWhoseConnectionDropsLeavesTheOthersMatchWhichGoesOn) {
     // half-second ping), well within the default timeout of 4 s.
     world.paused.push_back(&b);
     const auto lost = std::chrono::steady_clock::now();
-    ASSERT_TRUE(world.StepUntil([&] { return a.Gm().list_playerControllers.size() == 1; }, 6));
+    ASSERT_TRUE(world.StepUntil([&] { return a.Manager().list_playerControllers.size() == 1; }, 6));
     EXPECT_LT(std::chrono::steady_clock::now() - lost, std::chrono::seconds(4));
     EXPECT_EQ(a.CarOf(carB), nullptr);
-    EXPECT_EQ(a.Gm().list_viewIds, std::vector<int>{a.LocalViewId()});
+    EXPECT_EQ(a.Manager().list_viewIds, std::vector<int>{a.LocalViewId()});
     world.StepFrames(130);
-    EXPECT_TRUE(a.Gm().isMultiplayerGame);
-    EXPECT_FALSE(a.Gm().isGameOver);
+    EXPECT_TRUE(a.Manager().isMultiplayerGame);
+    EXPECT_FALSE(a.Manager().isGameOver);
     EXPECT_FALSE(a.LocalCar()->IsDead());
-    EXPECT_EQ(a.Gm().allRankings[static_cast<std::size_t>(a.LocalCar()->myRank)].Get(),
+    EXPECT_EQ(a.Manager().allRankings[static_cast<std::size_t>(a.LocalCar()->myRank)].Get(),
               &a.LocalCar()->Object())
         << "ranked again once Bob's car had gone";
 
@@ -228,11 +228,11 @@ TEST(OnlineFlow, APlayerWhoseConnectionDropsLeavesTheOthersMatchWhichGoesOn) {
     // home instead of driving on in a room that is gone.
     world.paused.clear();
     world.paced = false;
-    ASSERT_TRUE(world.StepUntil([&] { return b.Gm().isGameOver; }, 10));
-    ASSERT_TRUE(b.Gm().LastOnlineRun());
+    ASSERT_TRUE(world.StepUntil([&] { return b.Manager().isGameOver; }, 10));
+    ASSERT_TRUE(b.Manager().LastOnlineRun());
     world.StepFrames(3 * 60 + 30);
     EXPECT_TRUE(b.Active(b.Ui().homeView));
-    EXPECT_FALSE(b.Gm().isMultiplayerGame);
+    EXPECT_FALSE(b.Manager().isMultiplayerGame);
 }
 
 }  // namespace

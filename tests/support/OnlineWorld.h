@@ -23,12 +23,13 @@
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/posix/PosixFileStore.h"
 #include "profile/DataManager.h"
+#include "support/GameAccess.h"
 
 namespace korvex::testing {
 
 // One player's game: the whole game scene with a room client for `settings`, on the profile
 // in `dataDir` (none: nothing is saved), past the first launch's tutorial.
-class OnlineGame {
+class OnlineGame : public GameAccess<OnlineGame> {
 public:
     Scene scene;
     net::RoomClient room;
@@ -48,19 +49,6 @@ public:
         }
     }
 
-    // This game's managers, whichever scene runs.
-    GameManager& Gm() {
-        RunningSceneScope here(scene);
-        return *GameManager::Instance;
-    }
-    UIManager& Ui() {
-        RunningSceneScope here(scene);
-        return *UIManager::Instance;
-    }
-    DataManager& Data() {
-        RunningSceneScope here(scene);
-        return *DataManager::Instance;
-    }
     NetworkManager& Network() {
         RunningSceneScope here(scene);
         return *NetworkManager::Instance;
@@ -71,12 +59,6 @@ public:
         NetworkView* v = room.FindView(viewId);
         return v != nullptr ? v->Object().GetComponent<PlayerController>() : nullptr;
     }
-    SceneObject& Named(const std::string& name) {
-        if (SceneObject* o = scene.Find(name)) return *o;
-        if (SceneObject* o = scene.FindIncludingInactive(name)) return *o;
-        throw std::runtime_error("no object " + name);
-    }
-    bool Active(const Handle<SceneObject>& h) const { return h && h->ActiveInHierarchy(); }
     int LocalViewId() {
         PlayerController* car = LocalCar();
         return car != nullptr ? car->view->ViewId() : 0;
@@ -92,7 +74,7 @@ public:
     bool Registered() {
         PlayerController* car = LocalCar();
         if (car == nullptr) return false;
-        for (const auto& h : Gm().list_playerControllers) {
+        for (const auto& h : Manager().list_playerControllers) {
             if (h.Get() == car) return true;
         }
         return false;

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <string>
 
 #include "core/math/Mat4.h"
 #include "core/render/Camera.h"
 #include "core/scene/SceneObject.h"
 #include "platform/desktop/DesktopApp.h"
+#include "platform/desktop/PngWriter.h"
 
 namespace korvex::testing {
 
@@ -54,6 +57,13 @@ int Count(const CapturedImage& img, float x, float y, int half, Match match) {
             n += match(At(img, static_cast<int>(x) + dx, static_cast<int>(y) + dy));
     }
     return n;
+}
+
+// Keeps a picture as <build>/artifacts/NAME for people to look at.
+inline Result<void> SaveArtifact(const CapturedImage& img, const std::string& name) {
+    const std::filesystem::path artifacts = std::filesystem::path(KORVEX_BUILD_DIR) / "artifacts";
+    std::filesystem::create_directories(artifacts);
+    return PngWriter::WriteFile(img, (artifacts / name).string());
 }
 
 }  // namespace korvex::testing

@@ -4,22 +4,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "content/CarLooks.h"
 #include "content/ExplosionEffect.h"
 #include "core/render/Renderer.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/PictureChecks.h"
-#include "platform/desktop/PngWriter.h"
 #include "profile/CarPaint.h"
 #include "profile/StaticItems.h"
 #include "support/BotMatch.h"
 
 namespace korvex {
 namespace {
-
-namespace fs = std::filesystem;
 
 using testing::Count;
 using testing::PixelOf;
@@ -63,9 +59,7 @@ TEST(WindowBots, BotsShowTheirPaintTheirNamesAndTheirExplosions) {
     auto img = app.Capture();
     ASSERT_TRUE(img.has_value());
     EXPECT_EQ(app.GetStats().glErrors, 0);
-    const fs::path artifacts = fs::path(KORVEX_BUILD_DIR) / "artifacts";
-    fs::create_directories(artifacts);
-    const Result<void> written = PngWriter::WriteFile(*img, (artifacts / "bots.png").string());
+    const Result<void> written = testing::SaveArtifact(*img, "bots.png");
     ASSERT_TRUE(written) << written.error();
 
     const SceneObject* view = m.scene.Find("cameraNearView");

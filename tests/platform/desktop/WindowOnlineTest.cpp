@@ -6,31 +6,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <vector>
 
 #include "content/ExplosionEffect.h"
 #include "core/render/Renderer.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/PictureChecks.h"
-#include "platform/desktop/PngWriter.h"
 #include "profile/CarPaint.h"
 #include "support/OnlineWorld.h"
 
 namespace korvex {
 namespace {
 
-namespace fs = std::filesystem;
 using testing::Count;
 using testing::PixelOf;
 using testing::Rgb;
-
-void Save(const CapturedImage& img, const char* name) {
-    const fs::path artifacts = fs::path(KORVEX_BUILD_DIR) / "artifacts";
-    fs::create_directories(artifacts);
-    const Result<void> written = PngWriter::WriteFile(img, (artifacts / name).string());
-    ASSERT_TRUE(written) << written.error();
-}
 
 // Driving straight on at `speed` from `at`, with fuel for the test and no timer due.
 void DriveOn(PlayerController& car, const Vec3& at, float speed) {
@@ -62,7 +52,7 @@ TEST(WindowOnline, AnotherPlayersCarDrivesAheadPaintedAndNamedAndExplodes) {
     ASSERT_TRUE(world.Join(bob, "Bob"));
     const int carB = bob.LocalViewId();
     ASSERT_TRUE(world.StepUntil([&] {
-        return ann.Gm().list_playerControllers.size() == 2 &&
+        return ann.Manager().list_playerControllers.size() == 2 &&
                bob.LocalCar()->playerCollider->IsEnabled() &&
                !ann.Named("txt_RankNameText_0").GetComponent<Text>()->text.empty();
     }));
@@ -95,7 +85,8 @@ TEST(WindowOnline, AnotherPlayersCarDrivesAheadPaintedAndNamedAndExplodes) {
     auto img = app.Capture();
     ASSERT_TRUE(img.has_value());
     EXPECT_EQ(app.GetStats().glErrors, 0);
-    Save(*img, "online.png");
+    const Result<void> saved = testing::SaveArtifact(*img, "online.png");
+    ASSERT_TRUE(saved) << saved.error();
 
     const SceneObject* view = ann.scene.Find("cameraNearView");
     ASSERT_NE(view, nullptr);
@@ -145,7 +136,8 @@ TEST(WindowOnline, AnotherPlayersCarDrivesAheadPaintedAndNamedAndExplodes) {
     world.StepFrames(12);  // the fireball near its widest
     auto boom = app.Capture();
     ASSERT_TRUE(boom.has_value());
-    Save(*boom, "online_explosion.png");
+    const Result<void> savedBoom = testing::SaveArtifact(*boom, "online_explosion.png");
+    ASSERT_TRUE(savedBoom) << savedBoom.error();
     float ex = 0, ey = 0;
     ASSERT_TRUE(PixelOf(*view, fx->fireball->Xform().Position(), ex, ey));
     EXPECT_GT(Count(*boom, ex, ey, 24, [](const Rgb& p) { return p.r > 180 && p.b < p.r - 60; }),
