@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "profile/CarPaint.h"
 #include "support/GameSceneFixture.h"
 #include "support/OnlineWorld.h"
+#include "support/SceneNameChecks.h"
 
 namespace korvex {
 namespace {
@@ -183,6 +185,8 @@ TEST_F(RoomOfThree, ALateJoinerRegistersAndPaintsEveryoneInSendOrder) {
         EXPECT_EQ(CarPaint::BodyMaterial(g->CarOf(carC)->Object())->GetColor(), colors[12]);
         // Named after their views, with the names the room gives their owners.
         EXPECT_EQ(g->CarOf(carB)->Object().name, "playerController_" + std::to_string(carB));
+        // Ann's and Bob's cars look alike; every name shown is still one object's.
+        EXPECT_EQ(testing::Repeated(g->scene), (std::map<std::string, int>{}));
         EXPECT_EQ(g->Named("playerController_" + std::to_string(carB) + "_txt_PlayerName")
                       .GetComponent<Label3D>()
                       ->text,
