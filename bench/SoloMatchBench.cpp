@@ -76,6 +76,8 @@ void BM_SoloMatchFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SoloMatchFrame)->Unit(benchmark::kMicrosecond);
 
+// The pass run again and again after a frame: with nothing changed since, its fixed cost (the
+// pass in a real frame is inside BM_SoloMatchFrame).
 void BM_SoloMatchTriggerPass(benchmark::State& state) {
     SoloMatch match;
     for (int i = 0; i < 120; ++i) {

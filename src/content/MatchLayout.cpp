@@ -5,7 +5,6 @@
 #include "core/scene/Scene.h"
 #include "core/services/Audio.h"
 #include "match/GameManager.h"
-#include "match/LoggedInterstitialAds.h"
 #include "profile/DataManager.h"
 #include "profile/StaticItems.h"
 
@@ -22,8 +21,6 @@ std::shared_ptr<const MatchBuilders::CarLooks> BuildMatch(Scene& scene, const Sc
     music.clip = SoundBank::Get("match_music");
     music.loop = true;
     gm.gameMusic = Handle<AudioSource>(music);
-    // Until the advertising manager is in the scene, the interstitials are only logged.
-    gm.interstitialAds = std::make_shared<LoggedInterstitialAds>(scene.GetLog());
 
     // Named after GameManager.gridPlayer.
     SceneObject& gridObject = scene.CreateObject("gridPlayer");

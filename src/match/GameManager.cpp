@@ -12,6 +12,7 @@
 #include "core/render/Material.h"
 #include "core/scene/Scene.h"
 #include "driving/PlayerController.h"
+#include "frontend/AdsManager.h"
 #include "match/UIManager.h"
 #include "profile/CarPaint.h"
 #include "profile/DataManager.h"
@@ -167,12 +168,14 @@ void GameManager::StartMultiplayerGame() {
 
 void GameManager::CountOnlineMatchForInterstitial() {
     numOfMultiplayerGamesPlayed += 1;
-    if (numOfMultiplayerGamesPlayed >= 2 && interstitialAds) interstitialAds->RequestInterstitial();
+    if (numOfMultiplayerGamesPlayed >= 2) {
+        if (AdsManager* ads = AdsManager::Instance) ads->RequestInterstitial();
+    }
 }
 
 bool GameManager::ShowInterstitialAfterOnlineMatch() {
     if (numOfMultiplayerGamesPlayed < 3) return false;
-    if (interstitialAds) interstitialAds->ShowInterstitialAd();
+    if (AdsManager* ads = AdsManager::Instance) ads->ShowInterstitialAd();
     numOfMultiplayerGamesPlayed = 0;
     return true;
 }

@@ -13,7 +13,6 @@
 #include "core/scene/Template.h"
 #include "core/services/Audio.h"
 #include "core/ui/Widgets.h"
-#include "match/InterstitialAds.h"
 
 namespace korvex {
 
@@ -77,9 +76,6 @@ public:
     bool isMultiplayerGame = false;
     int numOfMultiplayerGamesPlayed = 0;
     int numOfConsecutiveGames = 0;
-    // Where the interstitials come from (the advertising manager; the scene sets a stand-in
-    // that logs until it is there).
-    std::shared_ptr<InterstitialAds> interstitialAds;
 
     void OnCreate() override;
     void OnDestroy() override;
@@ -123,10 +119,13 @@ public:
     void GetCurrentRanks();
     void ShowTopRanks();
 
-    // The interstitial's count of online matches: one more at each start, and from the 2nd on
-    // an interstitial is requested; at an end from the 3rd on it is shown and the count starts
-    // again (true).
+    // The interstitial's share of the online match flow, in cycles of three online matches.
+    // At the start of an online match: counts it and, from the cycle's second match on, asks
+    // for an interstitial to load for the end of the match.
     void CountOnlineMatchForInterstitial();
+    // At the end of the local car's online match: after the cycle's third match, shows the
+    // interstitial if it has loaded and starts a new cycle. True then; the caller starts
+    // EndGame either way and, when true, puts the pickups back with ResetItemPos.
     bool ShowInterstitialAfterOnlineMatch();
 
     Routine EndGame();

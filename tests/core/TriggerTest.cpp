@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <vector>
 
 #include "core/physics/BoxCollider.h"
 #include "core/scene/Scene.h"
@@ -126,6 +129,66 @@ TEST_F(TriggerFixture, ReportOrderIsDeterministic) {
     Frame();
     EXPECT_EQ(Contacts(log), (Log{"c:contact a", "a:contact c", "c:contact b", "b:contact c",
                                   "a:contact b", "b:contact a"}));
+}
+
+TEST_F(TriggerFixture, BoxesFarOffOrNowhereStayWellBehaved) {
+    SceneObject& a = Box("a", {0, 0, 0});
+    SceneObject& b = Box("b", {0.5f, 0, 0});
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        Vec3 at;
+        bool meet;
+    } cases[] = {
+        {"beyond any grid", {3e6f, 0, -3e6f}, true},
+        {"at the edge of float range", {1e30f, 0, 1e30f}, true},
+        {"not a number", {std::nanf(""), 0, 0}, false},
+        {"infinitely far", {inf, 0, -inf}, false},
+    };
+    for (const auto& c : cases) {
+        a.Xform().SetPosition(c.at);
+        b.Xform().SetPosition(c.at + Vec3{0.5f, 0, 0});
+        Frame();
+        EXPECT_EQ(scene.Triggers().ContactCount(), c.meet ? 1u : 0u) << c.name;
+        a.Xform().SetPosition({0, 0, 0});
+        b.Xform().SetPosition({0.5f, 0, 0});
+        Frame();
+        EXPECT_EQ(scene.Triggers().ContactCount(), 1u) << "back from " << c.name;
+    }
+}
+
+TEST_F(TriggerFixture, RestingBoxesMeetMovingOnesOfEveryWidth) {
+    // A row of boxes left at rest long enough to be binned apart from the moving ones, and boxes
+    // of many widths sliding past them in small steps: every overlap counts, at every offset
+    // (the row drifts against any grid of cells a few units wide).
+    constexpr int kRow = 24;
+    constexpr float kWidth = 7.9f;
+    std::vector<float> left;
+    for (int i = 0; i < kRow; ++i) {
+        left.push_back(16.67f * static_cast<float>(i));
+        Box("rest" + std::to_string(i), {left.back() + kWidth / 2, 0, 0}, false, {kWidth, 1, 1});
+    }
+    for (int f = 0; f < 150; ++f)
+        Frame();
+    for (float width : {0.5f, 7.5f, 8.7f, 9.5f, 20.0f, 300.0f}) {
+        SceneObject& mover = Box("mover", {-1000, 0, 0}, true, {width, 1, 1});
+        for (float x = -width; x < 16.67f * kRow + width; x += 0.37f) {
+            mover.Xform().SetPosition({x, 0, 0.3f});
+            Frame();
+            std::size_t expected = 0;
+            bool close = false;
+            for (float l : left) {
+                const float gap = std::max(l - (x + width / 2), (x - width / 2) - (l + kWidth));
+                expected += gap <= 0;
+                close = close || std::fabs(gap) < 1e-3f;
+            }
+            if (close) continue;  // touching to float precision: either way is right
+            ASSERT_EQ(scene.Triggers().ContactCount(), expected)
+                << "width " << width << " at " << x;
+        }
+        scene.Destroy(&mover);
+        Frame();
+    }
 }
 
 // A behaviour that is switched off or on its way out hears no more contacts: not when its

@@ -147,11 +147,9 @@ TEST(UIManagerTest, EveryButtonPlaysTheClickSound) {
         return n;
     };
     int before = clicks();
-    for (const char* button : {"btn_Share", "btn_About", "btn_Help", "btn_Music"}) {
-        game.Click(button);
-        EXPECT_EQ(clicks(), before + 1) << button;
-        before = clicks();
-    }
+    game.Click("btn_Music");
+    EXPECT_EQ(clicks(), before + 1);
+    before = clicks();
     // The online button opens the connection panel; without a room service the attempt fails at
     // once, and the panel's BACK button leads home.
     for (const char* button : {"btn_PlayOnline", "btn_ConnectionFail"}) {
@@ -160,13 +158,16 @@ TEST(UIManagerTest, EveryButtonPlaysTheClickSound) {
         before = clicks();
     }
     EXPECT_FALSE(game.Ui().connectingPanel->ActiveSelf());
-    // The achievements screen and the garage, each left by its own back button.
-    for (const char* button : {"btn_Achievements", "btn_Back", "btn_Garage", "btn_Back"}) {
+    // The screens in the home screen's place or over it, each left by its own back button.
+    for (const char* button :
+         {"btn_Achievements", "btn_Back", "btn_Garage", "btn_Back", "btn_About", "btn_Back",
+          "btn_Help", "btn_Back", "btn_Share", "btn_Back"}) {
         game.Click(button);
         EXPECT_EQ(clicks(), before + 1) << button;
         before = clicks();
     }
-    // Last: the solo button leaves the home screen.
+    // Last: the solo button leaves the home screen (the share panel goes a second after BACK).
+    game.Runner().Seconds(1);
     game.Click("btn_PlaySolo");
     EXPECT_EQ(clicks(), before + 1);
 }

@@ -12,6 +12,7 @@
 #include "arena/Pickup.h"
 #include "bots/BotController.h"
 #include "content/GameProbe.h"
+#include "frontend/AdsLaunch.h"
 #include "support/GameLaunch.h"
 #include "support/GameSceneFixture.h"
 #include "support/OnlineWorld.h"
@@ -129,62 +130,70 @@ TEST(OnlineFlow, AFailedConnectionSaysSoAndItsButtonGoesBackHome) {
     EXPECT_EQ(g.room.State(), RoomServiceState::Disconnected);
 }
 
-// The interstitials as the match manager asks for them, whoever serves them.
-struct AdLog : InterstitialAds {
-    std::vector<std::string>* log;
-    explicit AdLog(std::vector<std::string>& l) : log(&l) {}
-    void RequestInterstitial() override { log->push_back("request"); }
-    void ShowInterstitialAd() override { log->push_back("show"); }
-};
-
-// Online matches started and ended as the online flow does, without a room.
-struct OfflineMatches {
-    GameSceneFixture g;
-    std::vector<std::string> log;
-
-    explicit OfflineMatches(const std::string& dir = {}) : g(1, dir) {
-        g.Manager().interstitialAds = std::make_shared<AdLog>(log);
-    }
-    void Play(int n) {
-        GameManager& gm = g.Manager();
-        log.push_back("start " + std::to_string(n));
-        gm.StartMultiplayerGame();
-        g.runner.Frames(2);
-        const Vec3 canister = gm.resetFuelControllersPos[0]->Xform().Position();
-        gm.MultiplayerGameOver(10, 0, 16, 3, 40, 1, 0, 0);
-        if (gm.resetFuelControllersPos[0]->Xform().Position() != canister)
-            log.push_back("pickups reset");
-        log.push_back("end " + std::to_string(n));
-        g.runner.Seconds(3.2);  // home again
-    }
-};
+// One online match as the online flow starts and ends it, without a room: `between` runs while
+// it goes on; the game is home again afterwards.
+template <class Runner, class Between>
+void PlayOfflineMatch(GameManager& gm, Runner& runner, Between between,
+                      std::vector<std::string>& log) {
+    gm.StartMultiplayerGame();
+    between();
+    const Vec3 canister = gm.resetFuelControllersPos[0]->Xform().Position();
+    gm.MultiplayerGameOver(10, 0, 16, 3, 40, 1, 0, 0);
+    if (gm.resetFuelControllersPos[0]->Xform().Position() != canister)
+        log.push_back("pickups reset");
+    runner.Frames(1);
+}
 
 TEST(OnlineFlow, AnInterstitialIsRequestedFromTheSecondMatchAndShownAtTheEndOfEveryThird) {
-    OfflineMatches m;
-    GameManager& gm = m.g.Manager();
-    for (int n = 1; n <= 6; ++n)
-        m.Play(n);
-    EXPECT_EQ(m.log, (std::vector<std::string>{
-                         "start 1", "end 1",   "start 2", "request",       "end 2",
-                         "start 3", "request", "show",    "pickups reset", "end 3",
-                         "start 4", "end 4",   "start 5", "request",       "end 5",
-                         "start 6", "request", "show",    "pickups reset", "end 6"}));
+    test::AdsLaunch game;
+    GameManager& gm = *GameManager::Instance;
+    std::vector<std::string> log;
+    for (int n = 1; n <= 6; ++n) {
+        log.push_back("start " + std::to_string(n));
+        const InterstitialAd* before = game.Ads().Interstitial();
+        PlayOfflineMatch(
+            gm, game.Runner(),
+            [&] {
+                const InterstitialAd* now = game.Ads().Interstitial();
+                if (now != nullptr && now != before) log.push_back("request");
+                game.AwaitLoad();
+            },
+            log);
+        if (game.OnScreen()) {
+            log.push_back("shown");
+            game.Runner().Seconds(game.Network().GetConfig().interstitialLength);
+            game.CloseAd();
+        }
+        log.push_back("end " + std::to_string(n));
+        game.Runner().Seconds(3.2);  // home again
+    }
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"start 1", "end 1",   "start 2",       "request", "end 2",
+                                       "start 3", "request", "pickups reset", "shown",   "end 3",
+                                       "start 4", "end 4",   "start 5",       "request", "end 5",
+                                       "start 6", "request", "pickups reset", "shown",   "end 6"}));
     EXPECT_EQ(gm.numOfMultiplayerGamesPlayed, 0);
 }
 
 TEST(OnlineFlow, TheThirtiethFinishedMatchEarnsSpecialAchievementOneOnce) {
     const std::string dir = test::FreshDataDir();
     {
-        OfflineMatches m(dir);
-        GameManager& gm = m.g.Manager();
+        GameSceneFixture g(1, dir);
+        GameManager& gm = g.Manager();
         gm.numOfConsecutiveGames = 28;
-        auto& special = m.g.Data().myAchievements.specialAchievements;
-        m.Play(29);
+        auto& special = g.Data().myAchievements.specialAchievements;
+        std::vector<std::string> log;
+        auto play = [&] {
+            PlayOfflineMatch(
+                gm, g.runner, [&] { g.runner.Frames(2); }, log);
+            g.runner.Seconds(3.2);
+        };
+        play();
         EXPECT_FALSE(special[GameManager::kConsecutiveGamesSpecial]);
-        m.Play(30);
+        play();
         EXPECT_TRUE(special[GameManager::kConsecutiveGamesSpecial]);
         EXPECT_EQ(gm.numOfConsecutiveGames, 30);
-        m.Play(31);
+        play();
         EXPECT_TRUE(special[GameManager::kConsecutiveGamesSpecial]);
     }
     GameSceneFixture reloaded(1, dir);

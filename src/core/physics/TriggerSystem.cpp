@@ -11,21 +11,17 @@ namespace korvex {
 
 namespace {
 
-// Boxes spanning more cells than this (long walls) are tested against everything instead.
-constexpr long kMaxCellsPerBox = 64;
-// Upper bound on the number of grid cells of one pass.
-constexpr long kMaxGridCells = 1L << 16;
+// A collider unchanged for this many passes is at rest. Every few passes the resting ones are
+// binned into the grid, in batches, or after a while when few come to rest.
+constexpr std::uint32_t kRestPasses = 30;
+constexpr std::uint32_t kSettleEvery = 8;
+constexpr std::size_t kSettleBatch = 16;
+constexpr std::uint32_t kSettleAfter = 120;
 
-bool AabbOverlap(const OrientedBox& a, const OrientedBox& b) {
-    return a.aabbMin.x <= b.aabbMax.x && b.aabbMin.x <= a.aabbMax.x && a.aabbMin.y <= b.aabbMax.y &&
-           b.aabbMin.y <= a.aabbMax.y && a.aabbMin.z <= b.aabbMax.z && b.aabbMin.z <= a.aabbMax.z;
-}
-
-const Transform* RootOf(const BoxCollider& c) {
-    const Transform* t = &c.Object().Xform();
-    while (t->Parent() != nullptr)
-        t = t->Parent();
-    return t;
+// Any NaN or infinity makes the sum NaN or infinite (so does a sum beyond float range, which no
+// sensible box reaches).
+bool Finite(const Aabb& b) {
+    return std::isfinite(b.min.x + b.min.y + b.min.z + b.max.x + b.max.y + b.max.z);
 }
 
 void Deliver(const Handle<BoxCollider>& receiver, const Handle<BoxCollider>& other, bool began) {
@@ -53,214 +49,227 @@ void Deliver(const Handle<BoxCollider>& receiver, const Handle<BoxCollider>& oth
 
 }  // namespace
 
-bool OrientedBox::Overlap(const OrientedBox& a, const OrientedBox& b) {
-    // Separating axis test over the 15 candidate axes.
-    Vec3 t = b.centre - a.centre;
-    float ra, rb;
-    float r[3][3], absR[3][3];
-    const float eps = 1e-6f;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            r[i][j] = Vec3::Dot(a.axis[i], b.axis[j]);
-            absR[i][j] = std::fabs(r[i][j]) + eps;
-        }
-    }
-    float ah[3] = {a.half.x, a.half.y, a.half.z};
-    float bh[3] = {b.half.x, b.half.y, b.half.z};
-    float tl[3] = {Vec3::Dot(t, a.axis[0]), Vec3::Dot(t, a.axis[1]), Vec3::Dot(t, a.axis[2])};
-    for (int i = 0; i < 3; ++i) {
-        ra = ah[i];
-        rb = bh[0] * absR[i][0] + bh[1] * absR[i][1] + bh[2] * absR[i][2];
-        if (std::fabs(tl[i]) > ra + rb) return false;
-    }
-    for (int j = 0; j < 3; ++j) {
-        ra = ah[0] * absR[0][j] + ah[1] * absR[1][j] + ah[2] * absR[2][j];
-        rb = bh[j];
-        float tj = tl[0] * r[0][j] + tl[1] * r[1][j] + tl[2] * r[2][j];
-        if (std::fabs(tj) > ra + rb) return false;
-    }
-    for (int i = 0; i < 3; ++i) {
-        int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
-        for (int j = 0; j < 3; ++j) {
-            int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
-            ra = ah[i1] * absR[i2][j] + ah[i2] * absR[i1][j];
-            rb = bh[j1] * absR[i][j2] + bh[j2] * absR[i][j1];
-            float d = tl[i2] * r[i1][j] - tl[i1] * r[i2][j];
-            if (std::fabs(d) > ra + rb) return false;
-        }
-    }
-    return true;
-}
+TriggerSystem::TriggerSystem(float cellSize) : grid_(cellSize) {}
 
 void TriggerSystem::Register(BoxCollider& c) {
-    // Called once per collider, from its OnCreate.
-    colliders_.push_back({&c, c.Order(), Handle<BoxCollider>(c), {}, false});
+    if (c.slot_ != kNone) return;
+    std::uint32_t s;
+    if (!free_.empty()) {
+        s = free_.back();
+        free_.pop_back();
+    } else {
+        s = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+        boxes_.emplace_back();
+        areas_.emplace_back();
+        sweepIndex_.push_back(kNone);
+    }
+    Slot& slot = slots_[s];
+    slot = Slot{};
+    slot.collider = &c;
+    slot.object = &c.Object();
+    slot.order = c.Order();
+    slot.center = c.center;
+    slot.size = c.size;
+    slot.trigger = c.isTrigger;
+    c.slot_ = s;
+    slot.object->Xform().Watch(*this, s);
 }
 
 void TriggerSystem::Unregister(BoxCollider& c) {
-    // Its entry goes in the next pass, once the collider's handle reads empty.
-    std::vector<Contact> ended;
+    const std::uint32_t s = c.slot_;
+    if (s == kNone) return;
+    std::vector<Event> ended;
     std::erase_if(contacts_, [&](const Contact& k) {
-        bool mine = k.ha.Get() == &c || k.hb.Get() == &c;
-        if (mine) ended.push_back(k);
-        return mine;
+        if (k.sa != s && k.sb != s) return false;
+        ended.push_back({Handle<BoxCollider>(slots_[k.sa == s ? k.sb : k.sa].collider),
+                         Handle<BoxCollider>(c)});
+        return true;
     });
-    for (const Contact& k : ended) {
-        if (k.ha.Get() == &c) {
-            Deliver(k.hb, k.ha, false);
-        } else {
-            Deliver(k.ha, k.hb, false);
-        }
+    Slot& slot = slots_[s];
+    slot.object->Xform().Unwatch(*this, s);
+    if (slot.where == Where::Grid) {
+        grid_.Remove(s, areas_[s]);
+    } else if (slot.where == Where::Sweep) {
+        sweep_.Remove(sweepIndex_[s]);
     }
+    slot = Slot{};
+    free_.push_back(s);
+    c.slot_ = kNone;
+    for (const Event& e : ended)
+        Deliver(e.a, e.b, false);
 }
 
-void TriggerSystem::Gather() {
-    std::erase_if(colliders_, [](const Entry& e) { return e.collider == nullptr || !e.handle; });
-    live_.clear();
-    for (std::uint32_t i = 0; i < colliders_.size(); ++i) {
-        Entry& e = colliders_[i];
-        BoxCollider& c = *e.collider;
-        SceneObject& obj = c.Object();
-        e.live = c.IsEnabled() && !obj.IsDestroyRequested() && obj.ActiveInHierarchy();
-        if (!e.live) continue;
-        const Transform& t = obj.Xform();
-        const Mat4& w = t.WorldMatrix();
-        OrientedBox& box = e.box;
-        box.centre = w.MultiplyPoint(c.center);
-        Vec3 ext{};
-        float halves[3] = {c.size.x * 0.5f, c.size.y * 0.5f, c.size.z * 0.5f};
-        float h[3];
-        for (int k = 0; k < 3; ++k) {
-            Vec3 col = w.Column(k);
-            float len = col.Magnitude();
-            box.axis[k] = len > 1e-12f
-                              ? col / len
-                              : Vec3{k == 0 ? 1.0f : 0, k == 1 ? 1.0f : 0, k == 2 ? 1.0f : 0};
-            h[k] = std::fabs(halves[k]) * len;
-            Vec3 a = box.axis[k] * h[k];
-            ext += Vec3{std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)};
-        }
-        box.half = {h[0], h[1], h[2]};
-        box.aabbMin = box.centre - ext;
-        box.aabbMax = box.centre + ext;
-        live_.push_back(i);
-    }
+void TriggerSystem::Reshape(const BoxCollider& c) {
+    if (c.slot_ == kNone) return;
+    Slot& slot = slots_[c.slot_];
+    slot.center = c.center;
+    slot.size = c.size;
+    slot.trigger = c.isTrigger;
+    Queue(c.slot_);
 }
 
-void TriggerSystem::FindPairs(std::vector<Contact>& out) {
-    large_.clear();
-    spans_.resize(colliders_.size());
-    isLarge_.assign(colliders_.size(), 0);
+void TriggerSystem::SetLive(BoxCollider& c, bool live) {
+    if (c.slot_ == kNone) return;
+    slots_[c.slot_].live = live;
+    Queue(c.slot_);
+}
 
-    // A dense grid over the boxes' extent, filled by counting sort: no hashing and no per-cell
-    // allocation. Cells grow when the extent is vast, so the grid stays small.
-    float minX = 1e30f, minZ = 1e30f, maxX = -1e30f, maxZ = -1e30f;
-    for (std::uint32_t i : live_) {
-        const OrientedBox& b = colliders_[i].box;
-        minX = std::min(minX, b.aabbMin.x);
-        minZ = std::min(minZ, b.aabbMin.z);
-        maxX = std::max(maxX, b.aabbMax.x);
-        maxZ = std::max(maxZ, b.aabbMax.z);
-    }
-    if (live_.empty()) return;
-    float cell = cellSize_;
-    auto dims = [&](float lo, float hi) { return static_cast<long>((hi - lo) / cell) + 1; };
-    while (dims(minX, maxX) * dims(minZ, maxZ) > kMaxGridCells)
-        cell *= 2;
-    const long nx = dims(minX, maxX);
-    const long nz = dims(minZ, maxZ);
-    auto column = [&](float x) {
-        return std::clamp(static_cast<long>((x - minX) / cell), 0L, nx - 1);
-    };
-    auto row = [&](float z) {
-        return std::clamp(static_cast<long>((z - minZ) / cell), 0L, nz - 1);
-    };
-
-    cellStart_.assign(static_cast<std::size_t>(nx * nz + 1), 0);
-    for (std::uint32_t i : live_) {
-        const OrientedBox& b = colliders_[i].box;
-        Span s{column(b.aabbMin.x), row(b.aabbMin.z), column(b.aabbMax.x), row(b.aabbMax.z)};
-        spans_[i] = s;
-        if ((s.x1 - s.x0 + 1) * (s.z1 - s.z0 + 1) > kMaxCellsPerBox) {
-            isLarge_[i] = 1;
-            large_.push_back(i);
-            continue;
-        }
-        for (long z = s.z0; z <= s.z1; ++z) {
-            for (long x = s.x0; x <= s.x1; ++x)
-                ++cellStart_[static_cast<std::size_t>(z * nx + x + 1)];
+void TriggerSystem::Leaving(const std::vector<SceneObject*>& objects) {
+    for (SceneObject* o : objects) {
+        for (const auto& component : o->Components()) {
+            auto* c = dynamic_cast<BoxCollider*>(component.get());
+            if (c == nullptr || c->slot_ == kNone) continue;
+            slots_[c->slot_].leaving = true;
+            Queue(c->slot_);
         }
     }
-    for (std::size_t c = 1; c < cellStart_.size(); ++c)
-        cellStart_[c] += cellStart_[c - 1];
-    cellItems_.resize(cellStart_.back());
-    cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
-    for (std::uint32_t i : live_) {
-        if (isLarge_[i]) continue;
-        const Span& s = spans_[i];
-        for (long z = s.z0; z <= s.z1; ++z) {
-            for (long x = s.x0; x <= s.x1; ++x)
-                cellItems_[cellFill_[static_cast<std::size_t>(z * nx + x)]++] = i;
-        }
-    }
-
-    auto consider = [&](std::uint32_t i, std::uint32_t j) {
-        const Entry& a = colliders_[i];
-        const Entry& b = colliders_[j];
-        if (!a.collider->isTrigger && !b.collider->isTrigger) return;
-        if (!AabbOverlap(a.box, b.box)) return;
-        if (RootOf(*a.collider) == RootOf(*b.collider)) return;
-        if (!OrientedBox::Overlap(a.box, b.box)) return;
-        if (a.order < b.order) {
-            out.push_back({a.order, b.order, a.handle, b.handle});
-        } else {
-            out.push_back({b.order, a.order, b.handle, a.handle});
-        }
-    };
-    for (long cz = 0; cz < nz; ++cz) {
-        for (long cx = 0; cx < nx; ++cx) {
-            const std::size_t c = static_cast<std::size_t>(cz * nx + cx);
-            const std::uint32_t begin = cellStart_[c], end = cellStart_[c + 1];
-            for (std::uint32_t p = begin; p < end; ++p) {
-                for (std::uint32_t q = p + 1; q < end; ++q) {
-                    std::uint32_t i = cellItems_[p], j = cellItems_[q];
-                    // Report a pair only from the first cell both boxes share, so never twice.
-                    if (std::max(spans_[i].x0, spans_[j].x0) != cx ||
-                        std::max(spans_[i].z0, spans_[j].z0) != cz)
-                        continue;
-                    consider(i, j);
-                }
-            }
-        }
-    }
-    for (std::uint32_t i : large_) {
-        for (std::uint32_t j : live_) {
-            if (j == i || (isLarge_[j] && j < i)) continue;  // large-large pairs once
-            consider(i, j);
-        }
-    }
-    std::sort(out.begin(), out.end());
 }
 
 void TriggerSystem::Pass() {
-    Gather();
-    std::vector<Contact> current;
-    FindPairs(current);
+    ++pass_;
+    ApplyChanges();
+    SettleResting();
+    sweep_.Sort(sweepIndex_);
+    FindPairs();
+    Report();
+}
 
-    std::vector<Contact> began, ended;
-    std::set_difference(current.begin(), current.end(), contacts_.begin(), contacts_.end(),
-                        std::back_inserter(began));
-    std::set_difference(contacts_.begin(), contacts_.end(), current.begin(), current.end(),
-                        std::back_inserter(ended));
-    contacts_ = std::move(current);
-
-    for (const Contact& c : ended) {
-        Deliver(c.ha, c.hb, false);
-        Deliver(c.hb, c.ha, false);
+void TriggerSystem::ApplyChanges() {
+    // Changes made while this pass reports its contacts go to the next pass.
+    applying_.swap(queue_);
+    for (std::uint32_t s : applying_) {
+        if (!slots_[s].queued) continue;  // freed, or listed twice
+        slots_[s].queued = false;
+        Place(s);
     }
-    for (const Contact& c : began) {
-        Deliver(c.ha, c.hb, true);
-        Deliver(c.hb, c.ha, true);
+    applying_.clear();
+}
+
+void TriggerSystem::Place(std::uint32_t s) {
+    Slot& slot = slots_[s];
+    slot.changed = pass_;
+    if (slot.where == Where::Grid) {
+        grid_.Remove(s, areas_[s]);
+        slot.where = Where::Nowhere;
+    }
+    bool placed = false;
+    if (slot.live && !slot.leaving) {
+        const Transform& t = slot.object->Xform();
+        OrientedBox& box = boxes_[s];
+        Aabb bounds;
+        if (t.Parent() == nullptr) {
+            // A root's local pose is its world pose: no matrix needed.
+            bounds = box.Place(t.LocalPosition(), t.LocalRotation(), t.LocalScale(), slot.center,
+                               slot.size);
+            slot.root = &t;
+        } else {
+            // Reading the world pose also lets the transform report its ancestors' next change.
+            bounds = box.Place(t.WorldMatrix(), t.Rotation(), slot.center, slot.size);
+            const Transform* root = t.Parent();
+            while (root->Parent() != nullptr)
+                root = root->Parent();
+            slot.root = root;
+        }
+        areas_[s] = Footprint::Of(bounds);
+        placed = Finite(bounds);  // a box at NaN or infinity meets nothing
+    }
+    if (!placed) {
+        if (slot.where == Where::Sweep) sweep_.Remove(sweepIndex_[s]);
+        slot.where = Where::Nowhere;
+        return;
+    }
+    if (slot.where != Where::Sweep) {
+        sweepIndex_[s] = static_cast<std::uint32_t>(sweep_.Add(s));
+        slot.where = Where::Sweep;
+    }
+    const Footprint& area = areas_[s];
+    sweep_.Set(sweepIndex_[s], area, pass_, slot.trigger, !grid_.Fits(area));
+}
+
+void TriggerSystem::SettleResting() {
+    const bool worn = grid_.Removed() > 16 + grid_.Size() / 4;
+    if (!worn && pass_ % kSettleEvery != 0) return;
+    auto resting = [this](std::size_t i) {
+        return sweep_.Slot(i) != SweepList::kGone && !sweep_.Large(i) &&
+               pass_ - sweep_.Moved(i) >= kRestPasses;
+    };
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < sweep_.Size(); ++i)
+        count += resting(i);
+    const bool due = count >= kSettleBatch || (count > 0 && pass_ - lastSettle_ >= kSettleAfter);
+    if (!due && !worn) return;
+    settling_.clear();
+    grid_.AppendMembers(settling_);
+    for (std::size_t i = 0; i < sweep_.Size(); ++i) {
+        if (!resting(i)) continue;
+        const std::uint32_t s = sweep_.Slot(i);
+        settling_.push_back({s, sweep_.Area(i), sweep_.Trigger(i)});
+        slots_[s].where = Where::Grid;
+        sweep_.Remove(i);
+    }
+    grid_.Rebuild(settling_);
+    lastSettle_ = pass_;
+}
+
+void TriggerSystem::FindPairs() {
+    current_.clear();
+    // Two unchanged colliders overlap as they did.
+    for (const Contact& k : contacts_) {
+        const Slot& a = slots_[k.sa];
+        const Slot& b = slots_[k.sb];
+        if (a.changed != pass_ && b.changed != pass_) current_.push_back(k);
+    }
+    const std::size_t carried = current_.size();
+    sweep_.ForEachPair(pass_, [this](std::uint32_t i, std::uint32_t j) { Consider(i, j); });
+    for (std::size_t i = 0; i < sweep_.Size(); ++i) {
+        if (sweep_.Moved(i) != pass_) continue;
+        const std::uint32_t s = sweep_.Slot(i);
+        grid_.Query(sweep_.Area(i), sweep_.Trigger(i), [&](std::uint32_t j) { Consider(s, j); });
+    }
+    const auto mid = current_.begin() + static_cast<std::ptrdiff_t>(carried);
+    std::sort(mid, current_.end());
+    std::inplace_merge(current_.begin(), mid, current_.end());
+}
+
+void TriggerSystem::Consider(std::uint32_t i, std::uint32_t j) {
+    const Slot& a = slots_[i];
+    const Slot& b = slots_[j];
+    if (a.root == b.root) return;
+    if (!OrientedBox::Overlap(boxes_[i], boxes_[j])) return;
+    if (a.order < b.order) {
+        current_.push_back({a.order, b.order, i, j});
+    } else {
+        current_.push_back({b.order, a.order, j, i});
+    }
+}
+
+void TriggerSystem::Report() {
+    began_.clear();
+    ended_.clear();
+    auto event = [this](const Contact& k) {
+        return Event{Handle<BoxCollider>(slots_[k.sa].collider),
+                     Handle<BoxCollider>(slots_[k.sb].collider)};
+    };
+    std::size_t i = 0, j = 0;
+    while (i < current_.size() || j < contacts_.size()) {
+        if (j == contacts_.size() || (i < current_.size() && current_[i] < contacts_[j])) {
+            began_.push_back(event(current_[i++]));
+        } else if (i == current_.size() || contacts_[j] < current_[i]) {
+            ended_.push_back(event(contacts_[j++]));
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    contacts_.swap(current_);
+    for (const Event& e : ended_) {
+        Deliver(e.a, e.b, false);
+        Deliver(e.b, e.a, false);
+    }
+    for (const Event& e : began_) {
+        Deliver(e.a, e.b, true);
+        Deliver(e.b, e.a, true);
     }
 }
 

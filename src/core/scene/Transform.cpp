@@ -7,6 +7,15 @@
 
 namespace korvex {
 
+namespace {
+// Normalising a rotation that is a unit one to float precision already (the common case: it
+// came from another transform or from Euler angles) only costs a square root and divisions.
+Quat Unit(const Quat& q) {
+    const float d = Quat::Dot(q, q);
+    return d > 1 - 1e-6f && d < 1 + 1e-6f ? q : q.Normalized();
+}
+}  // namespace
+
 Transform& Transform::Root() {
     Transform* t = this;
     while (t->parent_ != nullptr)
@@ -77,11 +86,39 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 }
 
 void Transform::MarkDirty() {
-    // Invariant: a dirty transform has only dirty descendants.
+    if (watch_.watcher != nullptr) {
+        watch_.watcher->OnTransformChanged(watch_.tag);
+        for (const Watching& w : moreWatches_)
+            w.watcher->OnTransformChanged(w.tag);
+    }
+    // Invariant: a dirty transform has only dirty descendants, whose watchers were told when
+    // they became dirty.
     if (dirty_) return;
     dirty_ = true;
     for (Transform* c : children_)
         c->MarkDirty();
+}
+
+void Transform::Watch(TransformWatcher& watcher, std::uint32_t tag) {
+    if (watch_.watcher == nullptr) {
+        watch_ = {&watcher, tag};
+    } else {
+        moreWatches_.push_back({&watcher, tag});
+    }
+}
+
+void Transform::Unwatch(TransformWatcher& watcher, std::uint32_t tag) {
+    auto same = [&](const Watching& w) { return w.watcher == &watcher && w.tag == tag; };
+    if (same(watch_)) {
+        if (moreWatches_.empty()) {
+            watch_ = {};
+        } else {
+            watch_ = moreWatches_.back();
+            moreWatches_.pop_back();
+        }
+    } else {
+        std::erase_if(moreWatches_, same);
+    }
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -90,7 +127,13 @@ void Transform::SetLocalPosition(const Vec3& p) {
 }
 
 void Transform::SetLocalRotation(const Quat& q) {
-    localRotation_ = q.Normalized();
+    localRotation_ = Unit(q);
+    MarkDirty();
+}
+
+void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
+    localPosition_ = p;
+    localRotation_ = Unit(q);
     MarkDirty();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "core/math/Mat4.h"
 #include "core/math/Quat.h"
 #include "core/math/Vec3.h"
+#include "core/scene/TransformWatcher.h"
 
 namespace korvex {
 
@@ -46,6 +48,8 @@ public:
     void SetLocalRotation(const Quat& q);
     const Vec3& LocalScale() const { return localScale_; }
     void SetLocalScale(const Vec3& s);
+    // Both at once: one change for watchers and children instead of two.
+    void SetLocalPositionAndRotation(const Vec3& p, const Quat& q);
     Vec3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(const Vec3& deg) { SetLocalRotation(Quat::Euler(deg)); }
 
@@ -78,6 +82,10 @@ public:
     Vec3 InverseTransformPoint(const Vec3& world) const;
     Vec3 InverseTransformDirection(const Vec3& world) const { return Rotation().Inverse() * world; }
 
+    // The watcher hears of pose changes, with this tag, until it calls Unwatch (before it goes).
+    void Watch(TransformWatcher& watcher, std::uint32_t tag);
+    void Unwatch(TransformWatcher& watcher, std::uint32_t tag);
+
 private:
     friend class Scene;
     void MarkDirty();
@@ -85,6 +93,13 @@ private:
     SceneObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    struct Watching {
+        TransformWatcher* watcher = nullptr;
+        std::uint32_t tag = 0;
+    };
+    // The first inline: most watched transforms have one, and it is told on every move.
+    Watching watch_;
+    std::vector<Watching> moreWatches_;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::One();
