@@ -45,18 +45,20 @@ Hud BuildHud(Scene& scene, SceneObject& gameView) {
                    At({1, 0}, {-16, 16}, {96, 96}, {1, 0}), Color{0.15f, 0.18f, 0.25f, 0.8f}, 26);
     (void)toggle;
 
-    // Wide enough for "1) " and a name of 24 characters on one line, and a five-digit score.
     SceneObject& board =
-        Panel(scene, gameView, "panel_LeaderBoard", At({1, 0}, {-16, 128}, {440, 132}, {1, 0}));
+        Panel(scene, gameView, "panel_LeaderBoard", At({1, 0}, {-16, 128}, {300, 150}, {1, 0}));
     MakeImage(scene, board, "leaderBoardBackdrop", Fill(), shade, false).cornerRadius = 10;
     for (int i = 0; i < 3; ++i) {
-        const float y = 12 + 38 * static_cast<float>(i);
-        hud.txt_RankNameText[static_cast<std::size_t>(i)] =
-            Handle<Text>(MakeText(scene, board, SceneNames::Numbered("txt_RankNameText", i), "",
-                                  At({0, 0}, {14, y}, {330, 32}, {0, 0}), 22, Text::Align::Left));
+        const float y = 14 + 44 * static_cast<float>(i);
+        // "1) " and a name of up to 24 characters: a long one shrinks to stay on its line.
+        Text& name = MakeText(scene, board, SceneNames::Numbered("txt_RankNameText", i), "",
+                              At({0, 0}, {16, y}, {190, 36}, {0, 0}), 26, Text::Align::Left);
+        name.bestFit = true;
+        name.minFontSize = 12;
+        hud.txt_RankNameText[static_cast<std::size_t>(i)] = Handle<Text>(name);
         hud.txt_RankScoreText[static_cast<std::size_t>(i)] =
             Handle<Text>(MakeText(scene, board, SceneNames::Numbered("txt_RankScoreText", i), "",
-                                  At({1, 0}, {-14, y}, {80, 32}, {1, 0}), 22, Text::Align::Right));
+                                  At({1, 0}, {-16, y}, {80, 36}, {1, 0}), 26, Text::Align::Right));
     }
     hud.panel_LeaderBoard = Handle<SceneObject>(board);
     return hud;

@@ -75,10 +75,14 @@ TEST(PlayerContacts, EachGameSettlesItsOwnCarsSideOfAMeetingByTheStreamedSpeeds)
         ReadyToMeet(bob, c.speedB, 60, meet);
         PlaceCopy(*a.CarOf(carB), c.speedB, 60, meet);
         PlaceCopy(*b.CarOf(carA), c.speedA, 40, meet);
+        // A car that dies leaves the room with its player, and the room takes it away.
+        const Handle<PlayerController> annAlive(ann), bobAlive(bob);
+        const Handle<PlayerController> bobOnA(a.CarOf(carB));
         world.Step();
 
-        EXPECT_EQ(!ann.IsDead(), c.aSurvives);
-        EXPECT_EQ(!bob.IsDead(), c.bSurvives);
+        auto survived = [](const Handle<PlayerController>& h) { return h && !h->IsDead(); };
+        EXPECT_EQ(survived(annAlive), c.aSurvives);
+        EXPECT_EQ(survived(bobAlive), c.bSurvives);
         if (c.aSurvives) {
             EXPECT_EQ(ann.totalFuel, 70) << "half of Bob's 60";
             EXPECT_EQ(ann.kills, 1);
@@ -88,7 +92,9 @@ TEST(PlayerContacts, EachGameSettlesItsOwnCarsSideOfAMeetingByTheStreamedSpeeds)
             EXPECT_EQ(bob.kills, 1);
         }
         // A copy is never changed by the game it stands in.
-        EXPECT_EQ(a.CarOf(carB)->kills, 0);
+        if (bobOnA) {
+            EXPECT_EQ(bobOnA->kills, 0);
+        }
     }
 }
 

@@ -85,8 +85,9 @@ TEST(OnlineFlow, TheOnlineButtonLeadsIntoAMatchAndTheDeathBackHomeWithTheRunReco
     car.totalFuel = 1;
     car.updateUITimer = 0.99f;
     const int before = g.Data().myStats.games;
+    const Handle<PlayerController> alive(car);
     world.StepFrames(2);
-    ASSERT_TRUE(car.IsDead());
+    EXPECT_FALSE(alive) << "gone with the room";
     EXPECT_FALSE(g.room.InRoom());
     EXPECT_TRUE(gm.isGameOver);
     EXPECT_EQ(g.Data().myStats.games, before + 1);
