@@ -55,45 +55,58 @@ TEST(PlayerContacts, EachGameSettlesItsOwnCarsSideOfAMeetingByTheStreamedSpeeds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        OnlineWorld world;
-        OnlineGame& a = world.AddGame(21);
-        OnlineGame& b = world.AddGame(22);
-        ASSERT_TRUE(world.Join(a, "Ann"));
-        ASSERT_TRUE(world.Join(b, "Bob"));
-        const int carA = a.LocalViewId(), carB = b.LocalViewId();
-        ASSERT_TRUE(world.StepUntil([&] {
-            return a.CarOf(carB) != nullptr && b.CarOf(carA) != nullptr &&
-                   a.LocalCar()->playerCollider->IsEnabled() &&
-                   b.LocalCar()->playerCollider->IsEnabled();
-        }));
-        RemovePickups(a.Manager());
-        RemovePickups(b.Manager());
-        const Vec3 meet{560, 0.6f, 640};
-        PlayerController& ann = *a.LocalCar();
-        PlayerController& bob = *b.LocalCar();
-        ReadyToMeet(ann, c.speedA, 40, meet);
-        ReadyToMeet(bob, c.speedB, 60, meet);
-        PlaceCopy(*a.CarOf(carB), c.speedB, 60, meet);
-        PlaceCopy(*b.CarOf(carA), c.speedA, 40, meet);
-        // A car that dies leaves the room with its player, and the room takes it away.
-        const Handle<PlayerController> annAlive(ann), bobAlive(bob);
-        const Handle<PlayerController> bobOnA(a.CarOf(carB));
-        world.Step();
+        // A state sent before the cars were placed can reach a copy at the start of the meeting
+        // frame and put its old figures back; such a run says nothing and is played again.
+        for (int attempt = 1;; ++attempt) {
+            OnlineWorld world;
+            OnlineGame& a = world.AddGame(21);
+            OnlineGame& b = world.AddGame(22);
+            ASSERT_TRUE(world.Join(a, "Ann"));
+            ASSERT_TRUE(world.Join(b, "Bob"));
+            const int carA = a.LocalViewId(), carB = b.LocalViewId();
+            ASSERT_TRUE(world.StepUntil([&] {
+                return a.CarOf(carB) != nullptr && b.CarOf(carA) != nullptr &&
+                       a.LocalCar()->playerCollider->IsEnabled() &&
+                       b.LocalCar()->playerCollider->IsEnabled();
+            }));
+            RemovePickups(a.Manager());
+            RemovePickups(b.Manager());
+            const Vec3 meet{560, 0.6f, 640};
+            PlayerController& ann = *a.LocalCar();
+            PlayerController& bob = *b.LocalCar();
+            ReadyToMeet(ann, c.speedA, 40, meet);
+            ReadyToMeet(bob, c.speedB, 60, meet);
+            PlaceCopy(*a.CarOf(carB), c.speedB, 60, meet);
+            PlaceCopy(*b.CarOf(carA), c.speedA, 40, meet);
+            // A car that dies leaves the room with its player, and the room takes it away.
+            const Handle<PlayerController> annAlive(ann), bobAlive(bob);
+            const Handle<PlayerController> bobOnA(a.CarOf(carB));
+            const Handle<PlayerController> annOnB(b.CarOf(carA));
+            world.Step();
+            auto placed = [](const Handle<PlayerController>& copy, float speed, float fuel) {
+                return !copy || (copy->speed == speed && copy->totalFuel == fuel);
+            };
+            if (!placed(bobOnA, c.speedB, 60) || !placed(annOnB, c.speedA, 40)) {
+                ASSERT_LT(attempt, 5) << "every run was disturbed by a late state";
+                continue;
+            }
 
-        auto survived = [](const Handle<PlayerController>& h) { return h && !h->IsDead(); };
-        EXPECT_EQ(survived(annAlive), c.aSurvives);
-        EXPECT_EQ(survived(bobAlive), c.bSurvives);
-        if (c.aSurvives) {
-            EXPECT_EQ(ann.totalFuel, 70) << "half of Bob's 60";
-            EXPECT_EQ(ann.kills, 1);
-        }
-        if (c.bSurvives) {
-            EXPECT_EQ(bob.totalFuel, 80) << "half of Ann's 40";
-            EXPECT_EQ(bob.kills, 1);
-        }
-        // A copy is never changed by the game it stands in.
-        if (bobOnA) {
-            EXPECT_EQ(bobOnA->kills, 0);
+            auto survived = [](const Handle<PlayerController>& h) { return h && !h->IsDead(); };
+            EXPECT_EQ(survived(annAlive), c.aSurvives);
+            EXPECT_EQ(survived(bobAlive), c.bSurvives);
+            if (c.aSurvives) {
+                EXPECT_EQ(ann.totalFuel, 70) << "half of Bob's 60";
+                EXPECT_EQ(ann.kills, 1);
+            }
+            if (c.bSurvives) {
+                EXPECT_EQ(bob.totalFuel, 80) << "half of Ann's 40";
+                EXPECT_EQ(bob.kills, 1);
+            }
+            // A copy is never changed by the game it stands in.
+            if (bobOnA) {
+                EXPECT_EQ(bobOnA->kills, 0);
+            }
+            break;
         }
     }
 }
