@@ -122,13 +122,6 @@ Quat Quat::Normalized() const {
     return {x * inverse, y * inverse, z * inverse, w * inverse};
 }
 
-Vec3 Quat::operator*(const Vec3& v) const {
-    // v' = v + 2w(q x v) + 2 q x (q x v)
-    Vec3 q{x, y, z};
-    Vec3 t = Vec3::Cross(q, v) * 2.0f;
-    return v + t * w + Vec3::Cross(q, t);
-}
-
 Vec3 Quat::EulerAngles() const {
     return {EulerAngle(0), EulerAngle(1), EulerAngle(2)};
 }
