@@ -35,14 +35,16 @@ struct AxisPart {
           degrees(known ? m->degrees : now.EulerAngle(axis)) {}
 
     // The rotation is made only for an angle that changed; a part that keeps its rotation is not
-    // set, so nothing hears of a change that is none.
+    // set, so nothing hears of a change that is none. The angle is kept as a read-back gives it,
+    // in [0, 360): one approaching 0 from below stops there instead of shrinking on into
+    // subnormal floats, which are slow.
     template <class Rotation>
     void TurnTo(float to, Rotation rotation) {
         if (!(known && to == degrees)) {
             const Quat q = rotation(to);
             if (!(q == now)) part.SetLocalRotation(q);
         }
-        if (memo != nullptr) *memo = {part.LocalRotation(), to};
+        if (memo != nullptr) *memo = {part.LocalRotation(), Mathf::NormalizeAngle(to)};
     }
 };
 
@@ -128,7 +130,7 @@ void Rotate(Transform& car, const Rig& rig, const Tuning& tuning, const Variant&
                 const Quat yaw = known && to == from ? memo->steerYaw : Yaw(to);
                 last.after = yaw * spin;
                 if (steer != nullptr) {
-                    *steer = {last.after, to};
+                    *steer = {last.after, Mathf::NormalizeAngle(to)};
                     memo->steerYaw = yaw;
                 }
             }
