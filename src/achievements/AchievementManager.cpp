@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "achievements/AchievementCatalog.h"
-#include "achievements/AchievementView.h"
 #include "core/scene/Scene.h"
 #include "match/UIManager.h"
 #include "profile/DataManager.h"
@@ -16,10 +15,6 @@ void AchievementManager::OnCreate() {
 
 void AchievementManager::OnDestroy() {
     RetractInstance(this);
-}
-
-void AchievementManager::OnFirstFrame() {
-    if (AchievementView* view = achievementView.Get()) view->UpdateAchievements();
 }
 
 DataManager* AchievementManager::Rules() {

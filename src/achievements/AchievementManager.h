@@ -34,8 +34,6 @@ public:
 
     void OnCreate() override;
     void OnDestroy() override;
-    // The rows of the achievements screen get their goal texts, rewards and stars once a run.
-    void OnFirstFrame() override;
 
     // Once per finished online match, with the local player's figures: score, cars destroyed,
     // speed and seconds survived (whole numbers), rank counted from 0, fuel canisters,

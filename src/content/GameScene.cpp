@@ -11,8 +11,10 @@ void BuildGameScene(Scene& scene) {
     BuildProfile(scene, screens);
     BuildMatch(scene, screens);
     BuildAchievements(scene, screens);
+    BuildAdvertising(scene);
     BuildGarage(scene, screens);
     BuildTutorial(scene, screens);
+    BuildFrontEnd(scene, screens);
     scene.EndBuild();
 }
 

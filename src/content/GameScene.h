@@ -7,6 +7,7 @@
 namespace korvex {
 
 class Scene;
+class UIManager;
 
 // The screen objects that several parts of the scene builder hang their content on.
 struct ScreenRefs {
@@ -32,9 +33,17 @@ void BuildProfile(Scene& scene, const ScreenRefs& screens);
 void BuildMatch(Scene& scene, const ScreenRefs& screens);
 // The achievements screen, reached from the home screen, and the achievement rules.
 void BuildAchievements(Scene& scene, const ScreenRefs& screens);
+// The advertising manager: the rewarded video of the garage, the online matches' interstitial.
+void BuildAdvertising(Scene& scene);
 // The garage: its showroom and its screen, opened from the home and achievements screens.
 void BuildGarage(Scene& scene, const ScreenRefs& screens);
 // The tutorial's panels on the tutorial screen, its car template and its props under tutorialUI.
 void BuildTutorial(Scene& scene, const ScreenRefs& screens);
+// The front end around the home screen, once the screens it leads to exist: the home screen's
+// intro, badge and quit panel, the about page, the help panel and sharing.
+void BuildFrontEnd(Scene& scene, const ScreenRefs& screens);
+
+// The home screen's widgets on `home` (part of BuildScreens: the parts after it wire its buttons).
+void BuildHome(Scene& scene, SceneObject& home, UIManager& ui, ScreenRefs& refs);
 
 }  // namespace korvex

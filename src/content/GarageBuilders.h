@@ -32,6 +32,7 @@ struct Screen {
     Handle<Text> txt_CarNumber;
     Handle<Text> txt_CoinAmount;
     Handle<Text> txt_prizeText;
+    Handle<Text> txt_VideoStatus;  // the ads panel's word on the video
     Handle<Text> txt_UseButton;
     Handle<InputField> txt_PlayerName;
     Handle<Image> img_UnlockEffect;

@@ -1,12 +1,11 @@
 #include <functional>
-#include <memory>
 
 #include "content/GameScene.h"
 #include "content/GarageBuilders.h"
 #include "core/scene/Scene.h"
+#include "frontend/AdsManager.h"
 #include "garage/CarMenuCameraController.h"
 #include "garage/CustomizeCarScript.h"
-#include "garage/LoggedRewardedVideo.h"
 #include "garage/UnlockCars.h"
 #include "match/GameManager.h"
 #include "match/UIManager.h"
@@ -126,7 +125,15 @@ void BuildGarage(Scene& scene, const ScreenRefs& screens) {
     Bind(s.customizeButton, click, Call(m, &Menu::OnClickCustomizeButton));
     Bind(s.btn_Done, click, Call(m, &Menu::OnClickDoneButton));
     Bind(s.btn_Back, click, Call(m, &Menu::OnClickBackToHome));
-    Bind(s.btn_UnlockCar, click, Call(Handle<UnlockCars>(unlock), &UnlockCars::UnlockCar));
+    const Handle<SceneObject> ads = s.adsPanel;
+    Bind(s.btn_UnlockCar, click,
+         [buy = Call(Handle<UnlockCars>(unlock), &UnlockCars::UnlockCar), ads] {
+             buy();
+             // Short of coins: the ads panel offers a video, so one is asked for as it opens.
+             if (SceneObject* panel = ads.Get(); panel != nullptr && panel->ActiveSelf()) {
+                 if (AdsManager* a = AdsManager::Instance) a->RequestRewardVideo();
+             }
+         });
     const Handle<CustomizeCarScript> p(paint);
     for (std::size_t i = 0; i < s.colorPresets.size(); ++i)
         Bind(s.colorPresets[i], click,
@@ -134,10 +141,10 @@ void BuildGarage(Scene& scene, const ScreenRefs& screens) {
     for (std::size_t i = 0; i < s.vinylPresets.size(); ++i)
         Bind(s.vinylPresets[i], click,
              Call(p, &CustomizeCarScript::OnClickVinylPreset, static_cast<int>(i)));
-    // The advertising manager takes the watch button over; until then the request is logged.
-    auto video = std::make_shared<LoggedRewardedVideo>(scene.GetLog());
-    Bind(s.btn_WatchVideo, click, [video] { video->ShowRewardingAds(); });
-    const Handle<SceneObject> ads = s.adsPanel;
+    Bind(s.btn_WatchVideo, click, [] {
+        if (AdsManager* a = AdsManager::Instance) a->ShowRewardingAds();
+    });
+    if (auto* a = scene.FindComponent<AdsManager>(true)) a->txt_VideoStatus = s.txt_VideoStatus;
     Bind(s.btn_CloseAds, click, [ads] {
         if (SceneObject* o = ads.Get()) o->SetActive(false);
     });

@@ -141,6 +141,8 @@ void BuildAds(Scene& scene, SceneObject& ads, Screen& s) {
     title.bold = true;
     MakeText(scene, card.Object(), "txt_AdsOffer", "Watch a short video to earn 200 coins.",
              At({0.5f, 0}, {0, 112}, {600, 40}), 26);
+    s.txt_VideoStatus = Handle<Text>(MakeText(scene, card.Object(), "txt_VideoStatus", "",
+                                              At({0.5f, 0}, {0, 160}, {600, 32}), 22));
     s.btn_WatchVideo = Handle<Button>(Rounded(scene, card.Object(), "btn_WatchVideo", "WATCH VIDEO",
                                               At({0.5f, 1}, {-130, -40}, {240, 76}), kUse, 26, 18));
     s.btn_CloseAds = Handle<Button>(Rounded(scene, card.Object(), "btn_CloseAds", "NOT NOW",

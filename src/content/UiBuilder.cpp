@@ -43,8 +43,11 @@ Button& MakeButton(Scene& scene, SceneObject& parent, const std::string& name,
     img.cornerRadius = 18;
     img.shadow = true;
     auto& button = img.Object().AddComponent<Button>();
-    Text& text = MakeText(scene, img.Object(), name + "Label", label, Fill(4), fontSize);
+    // The label keeps clear of the edges; a label too long for its button shrinks to fit.
+    Text& text = MakeText(scene, img.Object(), name + "Label", label,
+                          Inset(kLabelMargin, 4, kLabelMargin, 4), fontSize);
     text.bold = true;
+    text.bestFit = true;
     return button;
 }
 

@@ -21,7 +21,9 @@ Image& MakeImage(Scene& scene, SceneObject& parent, const std::string& name, con
 Text& MakeText(Scene& scene, SceneObject& parent, const std::string& name, const std::string& text,
                const RectSpec& layout, int fontSize = 28, Text::Align align = Text::Align::Centre,
                const Color& color = Color::White());
-// A button: a rounded coloured image with a centred label child named "<name>Label".
+// A button: a rounded coloured image with a centred label child named "<name>Label", at least
+// kLabelMargin inside its left and right edges (a long label shrinks to fit).
+inline constexpr float kLabelMargin = 14;
 Button& MakeButton(Scene& scene, SceneObject& parent, const std::string& name,
                    const std::string& label, const RectSpec& layout, const Color& color,
                    int fontSize = 30);

@@ -8,6 +8,7 @@
 #include "bots/BotController.h"
 #include "core/render/Material.h"
 #include "core/scene/Scene.h"
+#include "frontend/AdsManager.h"
 #include "match/UIManager.h"
 #include "profile/CarPaint.h"
 #include "profile/DataManager.h"
@@ -143,6 +144,20 @@ void GameManager::StartSinglePlayerGame() {
         }
     }
     if (AudioSource* music = gameMusic.Get()) music->Play();
+}
+
+void GameManager::CountOnlineMatchForInterstitial() {
+    numOfMultiplayerGamesPlayed += 1;
+    if (numOfMultiplayerGamesPlayed >= 2) {
+        if (AdsManager* ads = AdsManager::Instance) ads->RequestInterstitial();
+    }
+}
+
+bool GameManager::ShowInterstitialAfterOnlineMatch() {
+    if (numOfMultiplayerGamesPlayed < 3) return false;
+    if (AdsManager* ads = AdsManager::Instance) ads->ShowInterstitialAd();
+    numOfMultiplayerGamesPlayed = 0;
+    return true;
 }
 
 void GameManager::SinglePlayerGameOver() {

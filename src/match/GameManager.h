@@ -81,6 +81,15 @@ public:
     // The end of a match for its bots: StopGame and switch each one off.
     void StopBots();
 
+    // The interstitial's share of the online match flow, in cycles of three online matches.
+    // At the start of an online match: counts it and, from the cycle's second match on, asks
+    // for an interstitial to load for the end of the match.
+    void CountOnlineMatchForInterstitial();
+    // At the end of the local car's online match: after the cycle's third match, shows the
+    // interstitial if it has loaded and starts a new cycle. True then; the caller starts
+    // EndGame either way and, when true, puts the pickups back with ResetItemPos.
+    bool ShowInterstitialAfterOnlineMatch();
+
     Routine EndGame();
     Routine GameOverFadeIn();
     void AfterGameOver();

@@ -30,6 +30,14 @@ TEST(Tween, TheEndTestComesBeforeEachStepSoTheLastStepIsWhole) {
         {0.5f, {0.25f, 0.25f, 0.25f}, {0.5f, 1.0f}},           // lands exactly, then ends
         {1.0f, {2.0f, 2.0f}, {1.0f}},                          // a long frame ends it at once
         {0.0f, {0.1f, 0.1f}, {1.0f}},                          // no duration: one step
+        // Frames of 1/60 s, whose float sum falls a hair short of a second: the sixtieth lands.
+        {1.0f, std::vector<float>(61, static_cast<float>(1.0 / 60)),
+         [] {
+             std::vector<float> f;
+             for (int i = 1; i <= 60; ++i)
+                 f.push_back(i == 60 ? 1.0f : static_cast<float>(i / 60.0));
+             return f;
+         }()},
     };
     for (const Case& c : cases) {
         const std::vector<float> got = Steps(c.duration, c.frames);

@@ -280,5 +280,45 @@ TEST(ListenerTokens, ListenersThatRemoveOthersOrOutliveTheWidgetAreSafe) {
     firstToken.Remove();
 }
 
+// What the renderer is told about a widget drawn on another one: the alpha it inherits and the
+// scale it is shown at.
+TEST_F(UiFixture, DrawnWidgetsCarryTheirInheritedAlphaAndTheirScale) {
+    SceneObject& button = scene.CreateObject("button", &canvas);
+    button.AddComponent<RectLayout>(RectSpec::At({0.5f, 0.5f}, {}, {200, 80}));
+    Image& face = button.AddComponent<Image>();
+    face.color = Color{1, 0, 0, 0.5f};
+    auto& b = button.AddComponent<Button>();
+    b.interactable = false;  // its disabled tint halves its alpha once more
+    b.disabledTint = Color{1, 1, 1, 0.5f};
+    SceneObject& label = scene.CreateObject("label", &button);
+    Text& text = label.AddComponent<Text>("GO");
+    text.inheritAlpha = true;
+    SceneObject& plain = scene.CreateObject("plain", &button);
+    plain.AddComponent<Text>("!");
+    SceneObject& icon = scene.CreateObject("icon", &label);
+    Image& iconImage = icon.AddComponent<Image>();
+    iconImage.inheritAlpha = true;
+    iconImage.color.a = 0.5f;
+    button.Xform().SetLocalScale({2, 2, 2});
+    label.Xform().SetLocalScale({1.5f, 1.5f, 1});
+
+    auto itemOf = [&](const Graphic& g) {
+        for (const UiDrawItem& item : scene.Ui().DrawList(scene.GetScreen())) {
+            if (item.graphic == &g) return item;
+        }
+        ADD_FAILURE() << g.Object().name << " not drawn";
+        return UiDrawItem{};
+    };
+    EXPECT_FLOAT_EQ(itemOf(face).tint.a, 0.5f);
+    EXPECT_FLOAT_EQ(itemOf(text).tint.a, 0.25f) << "the face's alpha as it is drawn";
+    EXPECT_FLOAT_EQ(itemOf(*plain.GetComponent<Text>()).tint.a, 1);
+    EXPECT_FLOAT_EQ(itemOf(iconImage).tint.a, 0.25f) << "the label's, which it got from the face";
+    EXPECT_FLOAT_EQ(itemOf(face).scale, 2);
+    EXPECT_FLOAT_EQ(itemOf(text).scale, 3);
+    // The screen's own scale is not the widget's.
+    scene.GetScreen() = {2560, 1440};
+    EXPECT_FLOAT_EQ(itemOf(text).scale, 3);
+}
+
 }  // namespace
 }  // namespace korvex

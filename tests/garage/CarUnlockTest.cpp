@@ -95,9 +95,10 @@ TEST(CarUnlock, OneCoinShortOpensTheAdsPanelAndChangesNothing) {
             EXPECT_EQ(LockedCount(game.Unlock()), 40);
             EXPECT_EQ(game.TextOf("txt_prizeText"), "300");
             EXPECT_FALSE(game.Menu().IsUnlocking());
-            // The watch button asks for a video; the close button puts the panel away.
+            // The watch button asks for a video (there is none without an ad network); the
+            // close button puts the panel away.
             game.Click("btn_WatchVideo");
-            EXPECT_NE(game.LogLineWith({"rewarded video requested"}), "");
+            EXPECT_EQ(game.TextOf("txt_VideoStatus"), "No video right now. Try again later.");
             game.Click("btn_CloseAds");
             EXPECT_FALSE(game.Active("adsPanel"));
         } else {

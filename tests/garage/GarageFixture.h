@@ -44,6 +44,10 @@ class GarageLaunch : public GameLaunch {
 public:
     explicit GarageLaunch(const GarageProfile& profile = {})
         : GameLaunch(profile.WriteTo(FreshDataDir())) {}
+    // With engine services of the test's own (settings), running `frames` frames.
+    GarageLaunch(const GarageProfile& profile, SceneConfig services, const std::string& dir,
+                 int frames)
+        : GameLaunch(profile.WriteTo(dir), std::move(services), frames) {}
 
     CarMenuCameraController& Menu() { return *CarMenuCameraController::Instance; }
     UnlockCars& Unlock() { return *Menu().unlockCars; }

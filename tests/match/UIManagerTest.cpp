@@ -147,8 +147,7 @@ TEST(UIManagerTest, EveryButtonPlaysTheClickSound) {
         return n;
     };
     int before = clicks();
-    for (const char* button :
-         {"btn_PlayOnline", "btn_Share", "btn_About", "btn_Help", "btn_Music"}) {
+    for (const char* button : {"btn_PlayOnline", "btn_Music"}) {
         game.Click(button);
         EXPECT_EQ(clicks(), before + 1) << button;
         before = clicks();
@@ -159,13 +158,16 @@ TEST(UIManagerTest, EveryButtonPlaysTheClickSound) {
     EXPECT_EQ(clicks(), before + 1);
     before = clicks();
     game.Ui().connectingPanel->SetActive(false);
-    // The achievements screen and the garage, each left by its own back button.
-    for (const char* button : {"btn_Achievements", "btn_Back", "btn_Garage", "btn_Back"}) {
+    // The screens in the home screen's place or over it, each left by its own back button.
+    for (const char* button : {"btn_Achievements", "btn_Back", "btn_Garage", "btn_Back",
+                               "btn_About", "btn_Back", "btn_Help", "btn_Back", "btn_Share",
+                               "btn_Back"}) {
         game.Click(button);
         EXPECT_EQ(clicks(), before + 1) << button;
         before = clicks();
     }
-    // Last: the solo button leaves the home screen.
+    // Last: the solo button leaves the home screen (the share panel goes a second after BACK).
+    game.Runner().Seconds(1);
     game.Click("btn_PlaySolo");
     EXPECT_EQ(clicks(), before + 1);
 }

@@ -92,6 +92,11 @@ public:
     explicit GameLaunch(std::shared_ptr<FileStore> store, int frames = 1)
         : GameLaunch(nullptr, std::move(store), frames) {}
 
+    // With more engine services of the test's own (settings); the seed and the store are the
+    // launch's.
+    GameLaunch(const std::string& dataDir, SceneConfig services, int frames = 1)
+        : GameLaunch(std::make_shared<PosixFileStore>(dataDir), std::move(services), frames) {}
+
     Scene& GetScene() { return scene_; }
     PosixFileStore& Files() { return *files_; }
     HeadlessRunner& Runner() { return runner_; }
@@ -125,9 +130,16 @@ public:
 
 private:
     GameLaunch(std::shared_ptr<PosixFileStore> files, std::shared_ptr<FileStore> store, int frames)
-        : files_(std::move(files)), scene_(SceneConfig{std::move(store), 1}), runner_(scene_) {
+        : GameLaunch(std::move(files), SceneConfig{std::move(store), 1}, frames) {}
+    GameLaunch(std::shared_ptr<PosixFileStore> files, SceneConfig services, int frames)
+        : files_(files), scene_(WithStore(std::move(services), files)), runner_(scene_) {
         BuildGameScene(scene_);
         runner_.Frames(frames);
+    }
+    static SceneConfig WithStore(SceneConfig config, std::shared_ptr<FileStore> store) {
+        if (store) config.files = std::move(store);
+        config.seed = 1;
+        return config;
     }
 
     std::shared_ptr<PosixFileStore> files_;

@@ -19,6 +19,7 @@
 #include "core/scene/Scene.h"
 #include "core/services/Utf8.h"
 #include "net/client/RoomClient.h"
+#include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/headless/AutomationScript.h"
 #include "platform/headless/CommandLine.h"
 #include "platform/headless/HeadlessRunner.h"
@@ -77,6 +78,16 @@ net::RoomClientSettings RoomSettings(const CommandLine& cl, const Scene& scene) 
     return {};
 }
 
+// The simulated ad network's behaviour from the [ads] settings; values it cannot use are
+// reported and leave their defaults.
+SimulatedAdNetwork::Config AdSettings(const Scene& scene) {
+    std::vector<std::string> problems;
+    const auto config = SimulatedAdNetwork::Config::FromSettings(scene.GetSettings(), problems);
+    for (const std::string& p : problems)
+        LogLine("config: " + p);
+    return config;
+}
+
 // A script file must be there and be a file before the game starts (and writes a first-launch
 // profile); "-" is standard input.
 Result<void> CheckScript(const std::string& path) {
@@ -100,9 +111,11 @@ int WithSaveOutcome(Scene& scene, int code) {
 }
 
 int RunHeadless(const CommandLine& cl, const std::string& dataDir) {
-    Scene scene(MakeConfig(dataDir, cl.seed.value_or(1)));
+    const std::uint64_t seed = cl.seed.value_or(1);
+    Scene scene(MakeConfig(dataDir, seed));
     scene.GetLog().SetSink(LogLine);
     net::RoomClient room(scene, RoomSettings(cl, scene));
+    SimulatedAdNetwork ads(scene, AdSettings(scene), seed);
     BuildGameScene(scene);
     HeadlessRunner runner(scene, cl.dt.value_or(1.0 / 60.0));
     if (cl.script.empty()) {
@@ -140,9 +153,11 @@ int RunHeadlessDemoInScratch(const CommandLine& cl) {
 
 int RunWindow(const CommandLine& cl, const std::string& dataDir) {
 #ifdef KORVEX_HAS_DESKTOP
-    Scene scene(MakeConfig(dataDir, cl.seed ? *cl.seed : std::random_device{}()));
+    const std::uint64_t seed = cl.seed ? *cl.seed : std::random_device{}();
+    Scene scene(MakeConfig(dataDir, seed));
     scene.GetLog().SetSink(LogLine);
     net::RoomClient room(scene, RoomSettings(cl, scene));
+    SimulatedAdNetwork ads(scene, AdSettings(scene), seed);
     BuildGameScene(scene);
     DesktopOptions options;
     options.width = cl.width;

@@ -385,6 +385,7 @@ void Scene::RunFrame(double realDeltaTime, const FrameHooks* hooks) {
     RunningSceneScope running(*this);
     StepClock clock(profile_);
     DeliverPosted();
+    app_.DeliverPauseNotices();
     ServiceFrameServices();
     clock.Enter(phase_ = 1);
     time_.Advance(realDeltaTime);
@@ -408,6 +409,7 @@ void Scene::RunFrame(double realDeltaTime, const FrameHooks* hooks) {
     if (hooks != nullptr && hooks->render) hooks->render();
     clock.Enter(phase_ = 8);
     routines_.ResumeEndOfFrame();
+    capture_.WritePending(*files_);
     clock.Enter(phase_ = 9);
     ProcessDestroyQueue();
     phase_ = 0;

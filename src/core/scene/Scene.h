@@ -28,6 +28,7 @@
 #include "core/services/Random.h"
 #include "core/services/ScreenCapture.h"
 #include "core/services/Settings.h"
+#include "core/services/ShareBridge.h"
 #include "core/time/Routine.h"
 #include "core/time/Time.h"
 #include "core/ui/UiSystem.h"
@@ -57,8 +58,8 @@ struct SceneConfig {
 
 // Owns every scene object and the engine services, and runs frames in a fixed order:
 // 1 input and time, 2 first frames, 3 trigger pass, 4 ticks, 5 routines, 6 late ticks,
-// 7 render, 8 end-of-frame routines, 9 deferred destruction. Posted events and then the frame
-// services run before 1.
+// 7 render, 8 end-of-frame routines, 9 deferred destruction. Posted events, the application's
+// pause notices and then the frame services run before 1.
 class Scene {
 public:
     explicit Scene(const SceneConfig& config = {});
@@ -144,6 +145,9 @@ public:
     Application& App() { return app_; }
     RenderSettings& Rendering() { return rendering_; }
     ScreenCapture& Capture() { return capture_; }
+    // The platform's share sheet; nullptr where there is none.
+    ShareBridge* Sharing() const { return share_.get(); }
+    void SetShareBridge(std::shared_ptr<ShareBridge> bridge) { share_ = std::move(bridge); }
     RoutineScheduler& Routines() { return routines_; }
 
     // The managers of this scene, one slot per manager class (see InstanceSlot).
@@ -181,6 +185,7 @@ private:
     AudioSystem audio_;
     RenderSettings rendering_;
     ScreenCapture capture_;
+    std::shared_ptr<ShareBridge> share_;
     TriggerSystem triggers_;
     UiSystem ui_;
     RoutineScheduler routines_;

@@ -1,5 +1,7 @@
 #include "core/services/Application.h"
 
+#include <utility>
+
 namespace korvex {
 
 bool Application::IsOpenableUrl(const std::string& url) {
@@ -15,6 +17,17 @@ bool Application::OpenUrl(const std::string& url) {
     if (!IsOpenableUrl(url)) return false;
     opened_.push_back(url);
     return opener_ ? opener_(url) : true;
+}
+
+void Application::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    pauseNotices_.push_back(paused);
+}
+
+void Application::DeliverPauseNotices() {
+    for (bool paused : std::exchange(pauseNotices_, {}))
+        pauseListeners_.Invoke(paused);
 }
 
 }  // namespace korvex

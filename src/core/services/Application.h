@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ui/ListenerList.h"
+
 namespace korvex {
 
 // Application services: quit, the URL opener and requests that the backend carries out.
@@ -21,8 +23,23 @@ public:
 
     static bool IsOpenableUrl(const std::string& url);
 
+    // The backend: the application went to the background (the window lost the focus, the
+    // phone showed something else) or came back. The scene tells the pause listeners before
+    // its next frame, in order, so a pause and a resume within one frame both count.
+    void SetPaused(bool paused);
+    bool Paused() const { return paused_; }
+    // The listener gets true on each pause and false on each resume.
+    ListenerToken AddPauseListener(std::function<void(bool paused)> listener) {
+        return pauseListeners_.Add(std::move(listener));
+    }
+    // The scene, between frames.
+    void DeliverPauseNotices();
+
 private:
     bool quitRequested_ = false;
+    bool paused_ = false;
+    std::vector<bool> pauseNotices_;
+    ListenerList<bool> pauseListeners_;
     UrlOpener opener_;
     std::vector<std::string> opened_;
 };

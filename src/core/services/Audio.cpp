@@ -10,6 +10,12 @@ void AudioSystem::SetGlobalVolume(float volume) {
     if (sink_ != nullptr) sink_->SetGlobalVolume(globalVolume_);
 }
 
+void AudioSystem::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (sink_ != nullptr) sink_->SetPaused(paused_);
+}
+
 std::uint64_t AudioSystem::Play(std::shared_ptr<const AudioClip> clip, bool loop, float volume,
                                 const std::string& sourceName) {
     std::uint64_t voice = nextVoice_++;
@@ -25,7 +31,10 @@ void AudioSystem::Stop(std::uint64_t voice) {
 
 void AudioSystem::SetSink(AudioSink* sink) {
     sink_ = sink;
-    if (sink_ != nullptr) sink_->SetGlobalVolume(globalVolume_);
+    if (sink_ != nullptr) {
+        sink_->SetGlobalVolume(globalVolume_);
+        sink_->SetPaused(paused_);
+    }
 }
 
 AudioSystem& AudioSource::System() const {

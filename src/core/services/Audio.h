@@ -25,6 +25,8 @@ public:
                       float volume) = 0;
     virtual void Stop(std::uint64_t voice) = 0;
     virtual void SetGlobalVolume(float volume) = 0;
+    // Paused voices keep their place and sound again on resume.
+    virtual void SetPaused(bool paused) = 0;
 };
 
 // The global volume and the voices that are playing.
@@ -39,6 +41,9 @@ public:
 
     float GlobalVolume() const { return globalVolume_; }
     void SetGlobalVolume(float volume);
+    // Everything stops sounding (an advertisement is on screen) and goes on where it was.
+    bool Paused() const { return paused_; }
+    void SetPaused(bool paused);
 
     std::uint64_t Play(std::shared_ptr<const AudioClip> clip, bool loop, float volume,
                        const std::string& sourceName);
@@ -52,6 +57,7 @@ public:
 
 private:
     float globalVolume_ = 1;
+    bool paused_ = false;
     double now_ = 0;
     std::uint64_t nextVoice_ = 1;
     AudioSink* sink_ = nullptr;

@@ -23,8 +23,8 @@ public:
     // Elapsed time over the duration, clamped to 0..1 (1 for a duration of 0 or less).
     float Fraction() const {
         if (duration_ <= 0) return 1;
-        const float f = elapsed_ / duration_;
-        return f < 0 ? 0 : (f > 1 ? 1 : f);
+        const double f = elapsed_ / duration_;
+        return f < 0 ? 0.0f : (f > 1 ? 1.0f : static_cast<float>(f));
     }
     // The value at this fraction between two of a kind with a static Lerp (Vec3, Color), and
     // exactly `to` once the fraction is 1.
@@ -32,12 +32,13 @@ public:
     T Between(const T& from, const T& to) const {
         return Fraction() >= 1 ? to : T::Lerp(from, to, Fraction());
     }
-    float Elapsed() const { return elapsed_; }
+    float Elapsed() const { return static_cast<float>(elapsed_); }
     float Duration() const { return duration_; }
 
 private:
     float duration_;
-    float elapsed_ = 0;
+    // Summed in double: sixty frames of 1/60 s make a whole second, not a hair less.
+    double elapsed_ = 0;
     bool stepped_ = false;
 };
 

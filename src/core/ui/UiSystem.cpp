@@ -52,8 +52,10 @@ struct Walker {
     bool hit = false;
 
     // `rect` is in unscaled canvas units of the parent; `toPixels` maps them to the screen.
+    // `parentAlpha` is the alpha of the graphic the parent object shows, for graphics that
+    // inherit it.
     void Visit(const SceneObject& obj, const Rect& parentRect, const Affine& toPixels,
-               const Clip& clip = {}) {
+               const Clip& clip = {}, float parentAlpha = 1) {
         if (!obj.ActiveSelf() || hit) return;
         const auto* layout = obj.GetComponent<RectLayout>();
         Rect rect =
@@ -72,28 +74,32 @@ struct Walker {
             hit = true;
             return;
         }
-        if (out != nullptr && (!clip.on || Overlaps(pixels, clip.rect))) {
-            const auto* sel = obj.GetComponent<Selectable>();
-            for (const auto& c : obj.Components()) {
-                auto* g = dynamic_cast<Graphic*>(c.get());
-                if (g == nullptr || !g->IsEnabled()) continue;
-                // A selectable tints the graphic it names, or the first one of its own object.
-                Color tint = Color::White();
-                if (sel != nullptr && (sel->targetGraphic ? sel->targetGraphic.Get() == g : true)) {
-                    tint = !sel->interactable
-                               ? sel->disabledTint
-                               : (sel->IsPressed() ? sel->pressedTint : sel->normalTint);
-                    sel = nullptr;
-                }
+        float shownAlpha = parentAlpha;
+        bool firstGraphic = true;
+        const bool drawn = out != nullptr && (!clip.on || Overlaps(pixels, clip.rect));
+        const auto* sel = obj.GetComponent<Selectable>();
+        for (const auto& c : obj.Components()) {
+            auto* g = dynamic_cast<Graphic*>(c.get());
+            if (g == nullptr || !g->IsEnabled()) continue;
+            // A selectable tints the graphic it names, or the first one of its own object.
+            Color tint = Color::White();
+            if (sel != nullptr && (sel->targetGraphic ? sel->targetGraphic.Get() == g : true)) {
+                tint = !sel->interactable ? sel->disabledTint
+                                          : (sel->IsPressed() ? sel->pressedTint : sel->normalTint);
+                sel = nullptr;
+            }
+            if (g->inheritAlpha) tint.a *= parentAlpha;
+            if (firstGraphic) shownAlpha = g->color.a * tint.a;
+            firstGraphic = false;
+            if (drawn)
                 out->push_back({g, pixels, obj.Xform().LocalEulerAngles().z, tint, canvas, clip.on,
                                 clip.rect, mine.scale.y / canvasScale});
-            }
         }
         Clip inner = clip;
         if (const auto* mask = obj.GetComponent<RectMask>(); mask != nullptr && mask->IsEnabled())
             inner = {true, clip.on ? Intersect(clip.rect, pixels) : pixels};
         for (const Transform* child : obj.Xform().Children())
-            Visit(child->Object(), rect, mine, inner);
+            Visit(child->Object(), rect, mine, inner, shownAlpha);
     }
 };
 

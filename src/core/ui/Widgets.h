@@ -29,6 +29,9 @@ class Graphic : public Component {
 public:
     Color color = Color::White();
     bool raycastTarget = true;
+    // Drawn with its alpha times that of the graphic its parent object shows, so a label or an
+    // icon fades with the button it sits on.
+    bool inheritAlpha = false;
 };
 
 class Image : public Graphic {
@@ -66,6 +69,10 @@ public:
     Align align = Align::Centre;
     bool bold = false;
     bool shadow = false;
+    // Shrinks to fit: a text that does not fit its box at `fontSize` is drawn at the largest size
+    // down to `minFontSize` at which it does, on one line per line of its text (see TextFit).
+    bool bestFit = false;
+    int minFontSize = 10;
 };
 
 // Something a press goes to: a button, slider or input field.

@@ -32,6 +32,11 @@ void AudioMixer::SetGlobalVolume(float volume) {
     pending_.push_back({Request::kVolume, 0, nullptr, false, volume});
 }
 
+void AudioMixer::SetPaused(bool paused) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_.push_back({Request::kPause, 0, nullptr, false, 0, paused});
+}
+
 void AudioMixer::Apply(std::vector<Request>& requests) {
     for (Request& r : requests) {
         switch (r.kind) {
@@ -51,6 +56,9 @@ void AudioMixer::Apply(std::vector<Request>& requests) {
             case Request::kVolume:
                 globalVolume_ = std::clamp(r.volume, 0.0f, 1.0f);
                 break;
+            case Request::kPause:
+                paused_ = r.paused;
+                break;
         }
     }
     requests.clear();
@@ -63,6 +71,7 @@ void AudioMixer::Mix(float* out, int frames) {
     }
     Apply(taken_);
     std::fill(out, out + std::max(frames, 0), 0.0f);
+    if (paused_) return;  // the voices wait where they are
     for (Voice& v : voices_) {
         const std::vector<float>& s = v.clip->samples;
         const double length = static_cast<double>(s.size());

@@ -20,6 +20,7 @@ public:
               float volume) override;
     void Stop(std::uint64_t voice) override;
     void SetGlobalVolume(float volume) override;
+    void SetPaused(bool paused) override;
 
     // Audio thread: fills `frames` samples in -1..1.
     void Mix(float* out, int frames);
@@ -28,11 +29,12 @@ public:
 
 private:
     struct Request {
-        enum Kind { kPlay, kStop, kVolume } kind;
+        enum Kind { kPlay, kStop, kVolume, kPause } kind;
         std::uint64_t voice;
         std::shared_ptr<const AudioClip> clip;
         bool loop;
         float volume;
+        bool paused = false;
     };
     struct Voice {
         std::uint64_t id;
@@ -50,6 +52,7 @@ private:
     std::vector<Request> taken_;    // audio thread
     std::vector<Voice> voices_;     // audio thread
     float globalVolume_ = 1;        // audio thread
+    bool paused_ = false;           // audio thread
 };
 
 }  // namespace korvex

@@ -7,7 +7,9 @@
 #include <iostream>
 
 #include "core/scene/Scene.h"
+#include "platform/desktop/AdPanel.h"
 #include "platform/desktop/AudioDevice.h"
+#include "platform/desktop/DesktopShareBridge.h"
 #include "platform/desktop/EventPump.h"
 #include "platform/desktop/FontRasterizer.h"
 #include "platform/desktop/FrameGrabber.h"
@@ -47,8 +49,13 @@ struct DesktopApp::Impl {
     UiRenderer ui;
     AudioDevice audio;
     UrlLauncher urls;
+    std::shared_ptr<DesktopShareBridge> share;
     EventPump events;
     FramePacer pacer;
+    AdPanel adPanel{[this] {
+        if (AdNetwork* ads = scene.FindService<AdNetwork>()) ads->CloseAdOnScreen();
+    }};
+    bool adShown = false;
     int width = 0;
     int height = 0;
     bool quit = false;
@@ -63,7 +70,31 @@ struct DesktopApp::Impl {
     void RenderTo(int w, int h) {
         if (w <= 0 || h <= 0) return;  // minimised
         world.Render(scene, w, h, text);
-        ui.Render(scene.Ui(), Screen{w, h}, world.Resources(), text, scene.GetTime().unscaledTime);
+        const double now = scene.GetTime().unscaledTime;
+        ui.Render(scene.Ui(), Screen{w, h}, world.Resources(), text, now);
+        if (auto ad = AdOnScreenNow()) {
+            adPanel.Show(*ad);
+            ui.Render(adPanel.Ui(), Screen{w, h}, world.Resources(), text, now);
+        }
+    }
+
+    // While an advertisement shows, the player's input goes to its panel and the game's input
+    // stands still with everything let go; the other way round when it has gone. A script
+    // drives the game's input itself (and closes advertisements with close-ad).
+    std::optional<AdOnScreen> AdOnScreenNow() const {
+        const AdNetwork* ads = scene.FindService<AdNetwork>();
+        return ads != nullptr ? ads->OnScreen() : std::nullopt;
+    }
+
+    Input* InputFor(bool takeInput) {
+        const bool ad = AdOnScreenNow().has_value();
+        const bool changed = ad != adShown;
+        adShown = ad;
+        if (!takeInput) return nullptr;
+        if (changed) events.ReleaseAll(ad ? scene.GetInput() : adPanel.GetInput());
+        if (!ad) return &scene.GetInput();
+        scene.GetInput().NewFrame();
+        return &adPanel.GetInput();
     }
 
     void TakeScreenshotIfDue() {
@@ -93,6 +124,7 @@ DesktopApp::~DesktopApp() {
     s.Audio().SetSink(nullptr);
     s.Capture().SetProvider({});
     s.App().SetUrlOpener({});
+    s.SetShareBridge(nullptr);
     impl_->audio.Close();
 }
 
@@ -107,6 +139,9 @@ Result<void> DesktopApp::Open() {
         std::cerr << "korvex: no text: " << fonts.error() << "\n";
     if (auto world = m.world.Init(); !world) return world;
     if (auto ui = m.ui.Init(); !ui) return ui;
+    m.ui.SetMeasure([&m](const std::string& text, int pixelSize, bool bold) {
+        return m.fonts.Measure(text, pixelSize, bold);
+    });
     if (auto audio = m.audio.Open()) {
         m.scene.Audio().SetSink(&m.audio.Mixer());
     } else {
@@ -115,6 +150,11 @@ Result<void> DesktopApp::Open() {
     m.scene.Capture().SetProvider(
         [this](int scale) -> std::optional<CapturedImage> { return Capture(scale); });
     m.scene.App().SetUrlOpener([this](const std::string& url) { return impl_->urls.Open(url); });
+    Scene& scene = m.scene;
+    m.share = std::make_shared<DesktopShareBridge>(
+        DesktopShareBridge::Options{scene.GetSettings().String("share.command")},
+        [&scene](std::function<void()> event) { scene.Post(std::move(event)); });
+    m.scene.SetShareBridge(m.share);
     Time& time = m.scene.GetTime();
     // A stall (a dragged window, a debugger) must not turn into one giant step of the game.
     if (time.maximumDeltaTime > 1e8f) time.maximumDeltaTime = 0.25f;
@@ -143,9 +183,12 @@ void DesktopApp::Frame(bool takeInput, double dt) {
     Screen& screen = m.scene.GetScreen();
     screen.width = std::max(m.width, 1);
     screen.height = std::max(m.height, 1);
-    bool typing = m.scene.Ui().FocusedField() != nullptr;
-    EventPump::Result r =
-        m.events.Pump(m.window, takeInput ? &m.scene.GetInput() : nullptr, screen, typing);
+    Input* input = m.InputFor(takeInput);
+    bool typing = !m.adShown && m.scene.Ui().FocusedField() != nullptr;
+    EventPump::Result r = m.events.Pump(m.window, input, screen, typing);
+    if (r.focusLost) m.scene.App().SetPaused(true);
+    if (r.focusGained) m.scene.App().SetPaused(false);
+    if (m.adShown && takeInput) m.adPanel.Frame(dt, screen);
     if (r.quit) {
         m.quit = true;
         // A script waiting on frames stops at its next line.
@@ -169,6 +212,7 @@ void DesktopApp::Frame(bool takeInput, double dt) {
     m.text.EndFrame();
     m.events.SetTextInput(m.scene.Ui().FocusedField() != nullptr);
     if (m.pacer.Frames() % 60 == 0) m.urls.Reap();
+    if (m.share) m.share->Poll();
     int target = m.scene.GetTime().targetFrameRate;
     if (target <= 0) target = kDefaultFrameRate;
     // A display refreshing at the target rate paces by itself (and without tearing); sleeping

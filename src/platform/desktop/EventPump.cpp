@@ -12,6 +12,13 @@ void EventPump::UpdatePointer(Input& input) {
     input.SetPointer(s.held, s.position);
 }
 
+void EventPump::ReleaseAll(Input& input) {
+    pointer_.ReleaseAll();
+    for (int k = 0; k < static_cast<int>(Key::Count); ++k)
+        input.SetKey(static_cast<Key>(k), false);
+    UpdatePointer(input);
+}
+
 void EventPump::SetTextInput(bool on) {
     if (on == textInput_) return;
     textInput_ = on;
@@ -34,12 +41,13 @@ EventPump::Result EventPump::Pump(Window& window, Input* input, const Screen& sc
                 result.quit = true;
                 break;
             case SDL_WINDOWEVENT:
-                // Key and button releases that happen elsewhere never arrive.
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input != nullptr) {
-                    pointer_.ReleaseAll();
-                    for (int k = 0; k < static_cast<int>(Key::Count); ++k)
-                        input->SetKey(static_cast<Key>(k), false);
-                    UpdatePointer(*input);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    result.focusLost = true;
+                    result.focusGained = false;
+                    // Key and button releases that happen elsewhere never arrive.
+                    if (input != nullptr) ReleaseAll(*input);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    result.focusGained = true;
                 }
                 break;
             case SDL_KEYDOWN:

@@ -12,6 +12,10 @@ class EventPump {
 public:
     struct Result {
         bool quit = false;  // the window was closed
+        // The window lost or regained the keyboard focus: the application went to the
+        // background or came back.
+        bool focusLost = false;
+        bool focusGained = false;
     };
 
     // `input` null: window events only (a script drives the input). `typing`: a text field has
@@ -19,6 +23,8 @@ public:
     Result Pump(Window& window, Input* input, const Screen& screen, bool typing);
     // Starts or stops SDL's text input (and the on-screen keyboard where there is one).
     void SetTextInput(bool on);
+    // Lets go of every button, finger and key, as far as `input` knows (they went elsewhere).
+    void ReleaseAll(Input& input);
 
 private:
     void UpdatePointer(Input& input);

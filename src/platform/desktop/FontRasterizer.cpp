@@ -86,6 +86,26 @@ std::optional<TextImage> FontRasterizer::Rasterize(const TextKey& key) {
     return image;
 }
 
+Vec2 FontRasterizer::Measure(const std::string& text, int pixelSize, bool bold) {
+    if (!ready_ || text.empty() || pixelSize <= 0) return {0, 0};
+    TTF_Font* font = Font(std::clamp(pixelSize, 4, 512), bold);
+    if (font == nullptr) return {0, 0};
+    int widest = 0, lines = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        int w = 0, h = 0;
+        if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0)
+            widest = std::max(widest, w);
+        ++lines;
+        start = end + 1;
+    }
+    const int height = TTF_FontHeight(font) + (lines - 1) * TTF_FontLineSkip(font);
+    return {static_cast<float>(widest), static_cast<float>(height)};
+}
+
 void FontRasterizer::Release(const TextImage& image) {
     GLuint id = image.texture;
     if (id != 0) glDeleteTextures(1, &id);

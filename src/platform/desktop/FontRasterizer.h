@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/Result.h"
+#include "core/math/Vec2.h"
 #include "platform/desktop/TextCache.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -27,6 +28,9 @@ public:
     // False (with the reason) when SDL_ttf or the font files are missing; text is then not drawn.
     Result<void> Init();
     std::optional<TextImage> Rasterize(const TextKey& key);
+    // Width of the widest line and height of all lines of a string drawn unwrapped; 0 x 0
+    // without fonts.
+    Vec2 Measure(const std::string& text, int pixelSize, bool bold);
     static void Release(const TextImage& image);
 
 private:

@@ -9,12 +9,11 @@
 
 namespace korvex {
 
-// Encodes captured frames as 8-bit RGB PNG (no alpha channel).
+// Writes captured frames to a path as 8-bit RGB PNG (no alpha channel; see PngEncoder).
 class PngWriter {
 public:
-    // Fails when the image is empty or its pixel buffer has the wrong size.
-    static Result<std::vector<std::uint8_t>> Encode(const CapturedImage& image);
-    // Writes next to the target first and renames, so a reader never sees half a file.
+    // Writes next to the target first and renames, so a reader never sees half a file. Fails
+    // when the image is empty or its pixel buffer has the wrong size, or on a write error.
     static Result<void> WriteFile(const CapturedImage& image, const std::string& path);
 };
 

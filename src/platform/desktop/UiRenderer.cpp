@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "core/scene/SceneObject.h"
+#include "core/ui/TextFit.h"
 #include "platform/desktop/FillGeometry.h"
 
 namespace korvex {
@@ -187,6 +188,8 @@ void UiRenderer::DrawImage(const UiDrawItem& item, const Image& image, float sca
                            GpuResources& resources) {
     Color colour = Multiply(image.color, item.tint);
     if (colour.a <= 0.001f || item.rect.width <= 0 || item.rect.height <= 0) return;
+    // Corners and shadows keep their proportions on a scaled widget.
+    scale *= std::fabs(item.scale);
     Rect r = item.rect;
     GLuint texture = resources.White();
     if (image.sprite) {
@@ -234,29 +237,66 @@ void UiRenderer::DrawImage(const UiDrawItem& item, const Image& image, float sca
     AddTriangles(texture, f, unit, r, colour, radius > 0 ? &shape : nullptr, 0, 0, 1, 1);
 }
 
+namespace {
+// Drawn sizes are rasterised in steps of a quarter octave and the rest is stretched, so that a
+// text growing or shrinking over an animation needs only a few textures.
+float RasterScale(float grow) {
+    return grow == 1 ? 1.0f : std::exp2(std::round(std::log2(grow) * 4) / 4);
+}
+}  // namespace
+
+int UiRenderer::FittedSize(const Text& text, int size, int minSize, Vec2 box) {
+    if (!measure_) return size;
+    std::string key = std::to_string(size) + "/" + std::to_string(minSize) + "/" +
+                      std::to_string(static_cast<int>(box.x)) + "x" +
+                      std::to_string(static_cast<int>(box.y)) + (text.bold ? "b/" : "/") +
+                      text.text;
+    if (auto it = fitted_.find(key); it != fitted_.end()) return it->second;
+    if (fitted_.size() > 1024) fitted_.clear();
+    const int fitted = TextFit::FitFontSize(
+        size, minSize, box, [&](int s) { return measure_(text.text, s, text.bold); });
+    fitted_.emplace(std::move(key), fitted);
+    return fitted;
+}
+
 void UiRenderer::DrawText(const UiDrawItem& item, const Text& text, float scale, TextCache& cache,
                           double time) {
     Color colour = Multiply(text.color, item.tint);
     const InputField* field = FocusedFieldOf(text);
     if (colour.a <= 0.001f || (text.text.empty() && field == nullptr)) return;
     const Rect& r = item.rect;
-    int size = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale *
-                                                        std::fabs(item.scale))));
+    // Laid out in the box as it is at the object's own size, then drawn `grow` times as large.
+    const float grow = item.scale != 0 ? std::fabs(item.scale) : 1.0f;
+    const Vec2 box{r.width / grow, r.height / grow};
+    int size =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
+    if (text.bestFit && !text.text.empty()) {
+        const int minSize = std::max(
+            1, static_cast<int>(std::lround(static_cast<float>(text.minFontSize) * scale)));
+        size = FittedSize(text, size, minSize, box);
+    }
+    const int raster =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * RasterScale(grow))));
+    // Drawn pixels per rasterised pixel.
+    const float stretch = grow * static_cast<float>(size) / static_cast<float>(raster);
     int h = HorizontalAlign(text.align), v = VerticalAlign(text.align);
     const TextImage* img = nullptr;
     if (!text.text.empty()) {
-        img = cache.Get({text.text, size, text.bold, 0, h});
-        // Too wide for its box: wrap at the box's width, as a text box does.
-        if (img != nullptr && static_cast<float>(img->width) > r.width + 2 &&
-            r.width > static_cast<float>(size) && text.text.find(' ') != std::string::npos) {
+        img = cache.Get({text.text, raster, text.bold, 0, h});
+        // Too wide for its box: wrap at the box's width, as a text box does (a text that
+        // shrinks to fit keeps its lines).
+        const float wrapAt = r.width / stretch;
+        if (!text.bestFit && img != nullptr && static_cast<float>(img->width) > wrapAt + 2 &&
+            wrapAt > static_cast<float>(raster) && text.text.find(' ') != std::string::npos) {
             if (const TextImage* wrapped =
-                    cache.Get({text.text, size, text.bold, static_cast<int>(r.width), h})) {
+                    cache.Get({text.text, raster, text.bold, static_cast<int>(wrapAt), h})) {
                 img = wrapped;
             }
         }
     }
-    float w = img != nullptr ? static_cast<float>(img->width) : 0.0f;
-    float th = img != nullptr ? static_cast<float>(img->height) : static_cast<float>(size) * 1.17f;
+    const float drawn = static_cast<float>(size) * grow;
+    float w = img != nullptr ? static_cast<float>(img->width) * stretch : 0.0f;
+    float th = img != nullptr ? static_cast<float>(img->height) * stretch : drawn * 1.17f;
     float x = h == 0 ? r.x : (h == 2 ? r.x + r.width - w : r.x + (r.width - w) * 0.5f);
     float y = v == 0 ? r.y : (v == 2 ? r.y + r.height - th : r.y + (r.height - th) * 0.5f);
     if (item.rotation == 0) {
@@ -268,19 +308,18 @@ void UiRenderer::DrawText(const UiDrawItem& item, const Text& text, float scale,
                   std::sin(item.rotation * 3.14159265f / 180.0f)};
     if (img != nullptr) {
         if (text.shadow) {
-            float d = std::max(1.0f, std::round(static_cast<float>(size) * 0.045f));
+            float d = std::max(1.0f, std::round(drawn * 0.045f));
             AddQuad(img->texture, f, x + d, y + d, x + d + w, y + d + th, 0, 0, 1, 1,
                     Color{0, 0, 0, 0.5f * colour.a}, nullptr);
         }
         AddQuad(img->texture, f, x, y, x + w, y + th, 0, 0, 1, 1, colour, nullptr);
     }
     if (field != nullptr && std::fmod(time, 1.06) < 0.53) {
-        float cw = std::max(2.0f, std::round(2.0f * scale));
-        float ch = static_cast<float>(size) * 1.1f;
+        float cw = std::max(2.0f, std::round(2.0f * scale * grow));
+        float ch = drawn * 1.1f;
         float cx = x + w + 1;
         float cy = y + (th - ch) * 0.5f;
-        if (img != nullptr && img->height > size * 3 / 2)
-            cy = y + th - ch;  // wrapped: after the last line
+        if (th > drawn * 1.5f) cy = y + th - ch;  // wrapped: after the last line
         AddQuad(whiteForCaret_, f, cx, cy, cx + cw, cy + ch, 0, 0, 1, 1, colour, nullptr);
     }
 }

@@ -2,7 +2,9 @@
 
 #include <epoxy/gl.h>
 
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/input/Input.h"
@@ -15,9 +17,13 @@ namespace korvex {
 
 // Draws the widget list over the 3D view: images (colour, sprite, fill, rounded corners, soft
 // shadows), texts with their shadows, and the caret of the focused input field; masked widgets
-// are cut off at their mask's edges.
+// are cut off at their mask's edges. Texts grow and shrink with their objects' scale, and texts
+// that shrink to fit are sized with the fonts' measurements.
 class UiRenderer {
 public:
+    // The pixel size of a string's lines at a font size (widest line, all lines' height).
+    using Measure = std::function<Vec2(const std::string& text, int pixelSize, bool bold)>;
+
     UiRenderer() = default;
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
@@ -28,6 +34,8 @@ public:
     void Render(const UiSystem& ui, const Screen& screen, GpuResources& resources, TextCache& text,
                 double time);
     int LastDrawCalls() const { return drawCalls_; }
+    // Without a measure, texts that shrink to fit are drawn at their own size.
+    void SetMeasure(Measure measure) { measure_ = std::move(measure); }
 
 private:
     struct Vertex {
@@ -53,6 +61,9 @@ private:
                    GpuResources& resources);
     void DrawText(const UiDrawItem& item, const Text& text, float scale, TextCache& cache,
                   double time);
+    // The size a best-fit text is drawn at in a box of `box` pixels (remembered per text and
+    // box, so that a shown text is measured once).
+    int FittedSize(const Text& text, int size, int minSize, Vec2 box);
     void Flush(const Screen& screen);
 
     GlProgram program_;
@@ -69,6 +80,8 @@ private:
     std::vector<Run> runs_;
     int drawCalls_ = 0;
     GLuint whiteForCaret_ = 0;
+    Measure measure_;
+    std::unordered_map<std::string, int> fitted_;
     // The mask of the item being added.
     bool clipped_ = false;
     Rect clip_;

@@ -4,9 +4,11 @@
 #include <fstream>
 #include <iostream>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
+#include "core/services/AdNetwork.h"
 #include "core/services/Json.h"
 #include "core/services/Utf8.h"
 #include "core/ui/Widgets.h"
@@ -84,6 +86,16 @@ bool ParseKey(const std::string& name, Key& key) {
         }
     }
     return false;
+}
+
+// The advertisement on screen, or null.
+std::string AdJson(const std::optional<AdOnScreen>& ad) {
+    if (!ad) return "null";
+    const bool video = ad->format == AdOnScreen::Format::RewardedVideo;
+    return std::string("{\"format\":") + (video ? "\"rewardedVideo\"" : "\"interstitial\"") +
+           ",\"secondsLeft\":" + Json::Number(static_cast<float>(ad->SecondsLeft())) +
+           ",\"closable\":" + Json::Bool(ad->closable) +
+           ",\"rewarded\":" + Json::Bool(ad->rewarded) + "}";
 }
 
 }  // namespace
@@ -239,8 +251,18 @@ int AutomationScript::RunLine(const std::string& raw, int n) {
           << ",\"frame\":" << scene.GetTime().frameCount;
         std::string extra = describe_ ? describe_() : std::string();
         if (!extra.empty()) s << "," << extra;
+        const AdNetwork* ads = scene.FindService<AdNetwork>();
+        s << ",\"ad\":" << AdJson(ads != nullptr ? ads->OnScreen() : std::nullopt);
         s << "}";
         out_ << s.str() << "\n";
+    } else if (cmd == "close-ad") {
+        AdNetwork* ads = scene.FindService<AdNetwork>();
+        if (ads == nullptr || !ads->OnScreen()) return Fail(1, n, "no advertisement on screen");
+        if (!ads->CloseAdOnScreen()) return Fail(1, n, "the advertisement cannot be closed yet");
+        runner_.Frames(1);
+    } else if (cmd == "pause" || cmd == "resume") {
+        scene.App().SetPaused(cmd == "pause");
+        runner_.Frames(1);
     } else if (cmd == "echo") {
         out_ << rest << "\n";
     } else {

@@ -1,6 +1,9 @@
 #include "platform/headless/HeadlessRunner.h"
 
 #include <cstdio>
+#include <memory>
+
+#include "platform/headless/RecordedShares.h"
 
 namespace korvex {
 
@@ -10,7 +13,20 @@ std::string HeadlessRunner::DeltaTimeRange() {
     return text;
 }
 
-HeadlessRunner::HeadlessRunner(Scene& scene, double deltaTime) : scene_(&scene), dt_(deltaTime) {}
+HeadlessRunner::HeadlessRunner(Scene& scene, double deltaTime) : scene_(&scene), dt_(deltaTime) {
+    // Without a window nothing is drawn and nothing is shared: pictures of the screen are black
+    // and shares are recorded (a windowed backend brings its own of both).
+    if (scene.Sharing() == nullptr) scene.SetShareBridge(std::make_shared<RecordedShares>());
+    if (!scene.Capture().Available()) {
+        scene.Capture().SetProvider([&scene](int scale) -> std::optional<CapturedImage> {
+            CapturedImage black;
+            black.width = scene.GetScreen().width * scale;
+            black.height = scene.GetScreen().height * scale;
+            black.rgb.assign(static_cast<std::size_t>(black.width) * black.height * 3, 0);
+            return black;
+        });
+    }
+}
 
 void HeadlessRunner::RunOne() {
     Input& in = scene_->GetInput();

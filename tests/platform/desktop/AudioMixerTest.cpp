@@ -34,6 +34,21 @@ TEST(AudioMixer, SumsVoicesScaledByTheirVolumeAndTheGlobalVolume) {
     EXPECT_EQ(Mix(m, 10)[5], 0.0f);
 }
 
+TEST(AudioMixer, APauseSilencesEveryVoiceAndTheyGoOnWhereTheyWere) {
+    AudioMixer m;
+    auto ramp = std::make_shared<AudioClip>();
+    ramp->samples = {0.1f, 0.2f, 0.3f, 0.4f};
+    m.Play(1, ramp, false, 1);
+    EXPECT_NEAR(Mix(m, 2)[1], 0.2f, 1e-6f);
+    m.SetPaused(true);
+    m.Play(2, Constant(0.5f, 10), false, 1);  // started during the pause, heard after it
+    EXPECT_EQ(Mix(m, 6), std::vector<float>(6, 0.0f));
+    m.SetPaused(false);
+    auto out = Mix(m, 2);
+    EXPECT_NEAR(out[0], 0.8f, 1e-6f);
+    EXPECT_NEAR(out[1], 0.9f, 1e-6f);
+}
+
 TEST(AudioMixer, OneShotsEndAndLoopsWrapWithoutAGap) {
     AudioMixer m;
     auto ramp = std::make_shared<AudioClip>();

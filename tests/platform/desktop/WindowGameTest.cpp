@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +20,8 @@
 #include "core/scene/Scene.h"
 #include "core/ui/Widgets.h"
 #include "profile/DataManager.h"
+#include "profile/ProfileCodec.h"
+#include "profile/ProfileFiles.h"
 #include "support/PngDecode.h"
 
 extern char** environ;
@@ -105,6 +108,11 @@ protected:
         // past the tutorial, as the scripts below are.
         BuildGameScene(scene);
         if (DataManager::Instance != nullptr) DataManager::Instance->EndTutorial();
+        // Settled, as the pictures are taken: the home screen's intro in frames of a second.
+        for (int i = 0; i < 8; ++i)
+            scene.RunFrame(1.0);
+        if (SceneObject* badge = scene.FindIncludingInactive("ach_Notifify"))
+            badge->SetActive(true);
     }
     void TearDown() override { fs::remove_all(work); }
 
@@ -124,15 +132,33 @@ protected:
     RunningSceneScope running{scene};
 };
 
-TEST_F(WindowGame, HomeScreenShowsTheMenu) {
+// A returning player's data directory: coins wait on an achievement, so the badge is lit.
+void WriteReturningPlayer(const fs::path& dir) {
+    PlayerData data = PlayerData::FirstLaunch();
+    data.playerName = "Nova";
+    data.playerCoins = 1250;
+    AchievementsData achievements = AchievementsData::FirstLaunch();
+    achievements.collectRewardCoins[3] = 100;
+    auto write = [&](std::string_view name, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    };
+    write(ProfileFiles::kDataFile, Encode(data));
+    write(ProfileFiles::kStatsFile, Encode(PlayerStats::FirstLaunch()));
+    write(ProfileFiles::kAchievementsFile, Encode(achievements));
+}
+
+TEST_F(WindowGame, HomeScreenShowsTheMenuOnceItsIntroHasSettled) {
     fs::path png = artifacts / "home.png";
     fs::remove(png);
+    WriteReturningPlayer(work / "data");
     fs::path script = work / "home.kvx";
-    std::ofstream(script) << kPastTutorial
-                          << "expect homeView active=1\nexpect btn_PlaySolo active=1\n";
+    std::ofstream(script) << "expect homeView active=1\nexpect ach_Notifify active=1\n";
+    // The intro ends about 2 s after the screen appears.
     RunResult run = RunGame(
         {"--data-dir", (work / "data").string(), "--width", "1280", "--height", "720", "--script",
-         script.string(), "--dt", "0.016666666", "--screenshot", png.string(), "--after", "1.5"},
+         script.string(), "--dt", "0.016666666", "--screenshot", png.string(), "--after", "2.5"},
         work / "home.log", std::chrono::seconds(120));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::cout << run.output;
@@ -142,6 +168,35 @@ TEST_F(WindowGame, HomeScreenShowsTheMenu) {
     ASSERT_EQ(img->height, 720);
     EXPECT_EQ(img->channels, 3);
 
+    // The badge in its own red on the achievements button's corner, beside its mark.
+    Rect badge = RectOf("ach_Notifify");
+    Rgb badgeColour =
+        FromColor(scene.FindIncludingInactive("ach_Notifify")->GetComponent<Image>()->color);
+    EXPECT_LT(Pixel(*img, static_cast<int>(badge.x + badge.width * 0.5f) + 8,
+                    static_cast<int>(badge.y + badge.height * 0.5f))
+                  .Distance(badgeColour),
+              40)
+        << "no badge";
+    // Every label of the bottom row stays clear of its button's left and right edges: the
+    // columns next to the edges show only the face's colour.
+    // (The badge and its shadow cover a corner of the achievements button.)
+    const Rect badgeArea{badge.x - 14, badge.y - 14, badge.width + 28, badge.height + 28};
+    for (const char* name : {"btn_Garage", "btn_Achievements", "btn_Share", "btn_About"}) {
+        SCOPED_TRACE(name);
+        Rect r = RectOf(name);
+        Rgb face = FromColor(scene.Find(name)->GetComponent<Image>()->color);
+        int strayed = 0;
+        for (int y = static_cast<int>(r.y) + 16; y < static_cast<int>(r.y + r.height) - 16; ++y) {
+            for (int dx = 4; dx < 12; ++dx) {
+                for (int x : {static_cast<int>(r.x) + dx, static_cast<int>(r.x + r.width) - dx}) {
+                    if (badgeArea.Contains({static_cast<float>(x), static_cast<float>(y)}))
+                        continue;
+                    strayed += Pixel(*img, x, y).Distance(face) > 60;
+                }
+            }
+        }
+        EXPECT_EQ(strayed, 0);
+    }
     // Each play button shows its own colour across its face and rounded corners.
     for (const char* name : {"btn_PlaySolo", "btn_PlayOnline"}) {
         SCOPED_TRACE(name);
@@ -199,6 +254,8 @@ TEST_F(WindowGame, ScriptsDriveTheWindowAndReportThroughTheirExitCode) {
          "homeView active=1"},
         {"expectation fails", "frames 2\nexpect homeView active=0\n", 1, "homeView"},
         {"unknown object", "click btn_NoSuchButton\n", 2, "btn_NoSuchButton"},
+        // Confirming on the quit panel closes the window at once: the long wait never runs.
+        {"quit", "key back\nclick btn_QuitConfirm\nseconds 100000\n", 0, "log: quitting"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,6 +344,51 @@ TEST_F(WindowGame, SoloMatchShowsTheArenaTheCarAndTheHud) {
             edges += std::abs(Pixel(*img, x, y).Luma() - Pixel(*img, x - 1, y).Luma()) > 90;
     }
     EXPECT_GT(edges, 150) << "no HUD text at the top";
+}
+
+// SHARE in the window: the picture of the screen, share card and all, lands in the user's
+// pictures folder and the game says where.
+TEST_F(WindowGame, SharingSavesThePictureAmongTheUsersPictures) {
+    WriteReturningPlayer(work / "data");
+    const fs::path home = work / "home";
+    fs::create_directories(home);
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome != nullptr ? oldHome : "";
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    fs::path script = work / "share.kvx";
+    std::ofstream(script)
+        << "seconds 2.1\nclick btn_Share\nframes 2\nclick btn_ShareScreenshot\n"
+           "frames 6\nexpect shareSheet active=1\nexpect btn_OpenPicture active=1\n";
+    RunResult run = RunGame({"--data-dir", (work / "data").string(), "--width", "1280", "--height",
+                             "720", "--script", script.string(), "--dt", "0.016666666"},
+                            work / "share.log", std::chrono::seconds(120));
+    if (oldHome != nullptr) setenv("HOME", savedHome.c_str(), 1);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<fs::path> saved;
+    for (const auto& entry : fs::directory_iterator(home / "Pictures" / "Korvex"))
+        saved.push_back(entry.path());
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_NE(run.output.find("log: share: Picture saved to " + saved[0].string()),
+              std::string::npos)
+        << run.output;
+    auto img = test::DecodePngFile(saved[0].string());
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->width, 1280);
+    EXPECT_EQ(img->height, 720);
+    EXPECT_EQ(img->channels, 3);
+    // The share card in the middle, its buttons out of the picture and the banner in their place.
+    scene.FindIncludingInactive("sharePanel")->SetActive(true);
+    Rect card = RectOf("sharePanel_card");
+    Rgb cardColour = FromColor(scene.Find("sharePanel_card")->GetComponent<Image>()->color);
+    EXPECT_LT(Pixel(*img, static_cast<int>(card.x) + 30, static_cast<int>(card.y + card.height / 2))
+                  .Distance(cardColour),
+              24);
+    Rect share = RectOf("btn_ShareScreenshot");
+    Rgb shareColour = FromColor(scene.Find("btn_ShareScreenshot")->GetComponent<Image>()->color);
+    EXPECT_GT(Pixel(*img, static_cast<int>(share.x) + 12, static_cast<int>(share.y) + 12)
+                  .Distance(shareColour),
+              60);
 }
 
 }  // namespace

@@ -297,6 +297,66 @@ TEST_F(WindowRenderer, WidgetsFillRoundTintAndWriteText) {
     EXPECT_LT(text, 300 * 60 / 2) << "a filled box, not letters";
 }
 
+TEST_F(WindowRenderer, TextsShrinkToFitTheirBoxAndGrowWithTheirWidget) {
+    SceneObject& canvasObject = scene->CreateObject("Canvas");
+    canvasObject.AddComponent<Canvas>();
+    // Canvas units; pixels are half of them. Two label boxes of 300 x 80 at y 100 and 300, the
+    // same long label in both, too wide at its own size; only the first shrinks to fit.
+    auto label = [&](const std::string& name, float y, bool fit) -> Text& {
+        SceneObject& o = scene->CreateObject(name, &canvasObject);
+        o.AddComponent<RectLayout>(RectSpec::At({0, 0}, {200, y}, {300, 80}, {0, 0}));
+        Text& t = o.AddComponent<Text>("ACHIEVEMENTS", 60);
+        t.bold = true;
+        t.color = {1, 1, 0, 1};
+        t.bestFit = fit;
+        return t;
+    };
+    label("Fitted", 100, true);
+    label("Overflowing", 300, false);
+    // The same short text at its own size and in a widget scaled twice (about its centre).
+    auto word = [&](const std::string& name, float y, float scale) {
+        SceneObject& o = scene->CreateObject(name, &canvasObject);
+        o.AddComponent<RectLayout>(RectSpec::At({0, 0}, {640, y}, {400, 100}));
+        o.AddComponent<Text>("WW", 40).color = {1, 1, 0, 1};
+        o.Xform().SetLocalScale({scale, scale, 1});
+    };
+    word("Plain", 520, 1);
+    word("Grown", 640, 2);
+
+    const CapturedImage& img = Shot();
+    auto yellow = [&](int x, int y) {
+        Rgb p = At(img, x, y);
+        return p.r > 160 && p.g > 160 && p.b < 90;
+    };
+    // Columns with text in a band of rows, in pixels.
+    auto columns = [&](int y0, int y1, int& first, int& last) {
+        first = img.width;
+        last = -1;
+        for (int x = 0; x < img.width; ++x) {
+            for (int y = y0; y < y1; ++y) {
+                if (yellow(x, y)) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                    break;
+                }
+            }
+        }
+    };
+    int first = 0, last = 0;
+    columns(50, 90, first, last);
+    EXPECT_GE(first, 100) << "the fitted label stays in its box";
+    EXPECT_LE(last, 250);
+    EXPECT_GT(last - first, 110) << "and fills most of it";
+    columns(150, 190, first, last);
+    EXPECT_LT(first, 100) << "without best fit the label runs over its box";
+    EXPECT_GT(last, 250);
+    int plainFirst = 0, plainLast = 0, grownFirst = 0, grownLast = 0;
+    columns(235, 285, plainFirst, plainLast);
+    columns(280, 360, grownFirst, grownLast);
+    const int plain = plainLast - plainFirst, grown = grownLast - grownFirst;
+    EXPECT_NEAR(grown, 2 * plain, 4) << plain << " and " << grown << " pixels wide";
+}
+
 TEST_F(WindowRenderer, MaskedWidgetsAreCutAtTheMaskEdge) {
     SceneObject& canvasObject = scene->CreateObject("Canvas");
     canvasObject.AddComponent<Canvas>();

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "core/ui/RectLayout.h"
+#include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/headless/AutomationScript.h"
 #include "platform/headless/CommandLine.h"
 #include "platform/headless/HeadlessRunner.h"
@@ -14,9 +15,11 @@
 namespace korvex {
 namespace {
 
-// A canvas with a button that counts clicks into a label, a name field and a toggleable blocker.
+// A canvas with a button that counts clicks into a label, a name field and a toggleable blocker;
+// an ad network.
 struct ScriptFixture : testing::Test {
     Scene scene;
+    std::unique_ptr<SimulatedAdNetwork> ads = std::make_unique<SimulatedAdNetwork>(scene);
     HeadlessRunner runner{scene};
     std::ostringstream out, err;
     Text* label = nullptr;
@@ -58,7 +61,34 @@ TEST_F(ScriptFixture, PrintAndStateLines) {
               "txt-Count active=1 text=\"0\"\n"
               "hidden active=0\n"
               "btn_Count active=1\n"
-              "{\"time\":0.05,\"frame\":3,\"extra\":true}\n");
+              "{\"time\":0.05,\"frame\":3,\"extra\":true,\"ad\":null}\n");
+}
+
+// The player's side of an advertisement: its close button, the application leaving and coming
+// back, and what the state says of it.
+TEST_F(ScriptFixture, AdvertisementsAreClosedAndTheApplicationPausedByCommand) {
+    ads->Initialize("pub-1~1");
+    auto interstitial = ads->NewInterstitial("pub-1/2");
+    interstitial->LoadAd(AdRequest{});
+    EXPECT_EQ(Run("close-ad\n"), 1);
+    EXPECT_EQ(err.str().rfind("t.kvx:1: no advertisement on screen", 0), 0u) << err.str();
+    ASSERT_EQ(Run("seconds 1.1\n"), 0);
+    interstitial->Show();
+    int left = 0;
+    auto token = interstitial->OnAdLeavingApplication.Add([&](InterstitialAd&) { ++left; });
+    err.str("");
+    out.str("");
+    EXPECT_EQ(Run("pause\nresume\nstate\nclose-ad\n"), 1);
+    EXPECT_EQ(left, 1);
+    EXPECT_FALSE(scene.App().Paused());
+    EXPECT_NE(out.str().find("\"ad\":{\"format\":\"interstitial\",\"secondsLeft\":4.9"),
+              std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("\"closable\":false,\"rewarded\":false}"), std::string::npos);
+    EXPECT_EQ(err.str().rfind("t.kvx:4: the advertisement cannot be closed yet", 0), 0u)
+        << err.str();
+    EXPECT_EQ(Run("seconds 5\nclose-ad\nstate\n"), 0) << err.str();
+    EXPECT_NE(out.str().find("\"ad\":null"), std::string::npos);
 }
 
 TEST_F(ScriptFixture, ClicksAreRoutedLikeAFinger) {

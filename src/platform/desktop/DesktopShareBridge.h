@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/services/ShareBridge.h"
+#include "platform/desktop/CommandRunner.h"
+#include "platform/desktop/PicturesFolder.h"
+
+namespace korvex {
+
+// The desktop's share sheet. A shared picture is saved as a PNG in the user's pictures folder,
+// in a Korvex folder under a name with the date and time, and the receipt names it so the game
+// can offer to open it. With a share command configured (share.command, see ShareCommand) that
+// command gets the picture and the text instead; when it fails later, that is reported.
+class DesktopShareBridge : public ShareBridge,
+                           public std::enable_shared_from_this<DesktopShareBridge> {
+public:
+    struct Options {
+        std::string command;                      // "" none
+        PicturesFolder::Environment environment;  // getenv when empty
+        std::string opener = "xdg-open";          // opens a saved picture
+    };
+    // Runs a function on the game's main thread (the scene's posted events).
+    using Post = std::function<void(std::function<void()>)>;
+
+    DesktopShareBridge(Options options, Post post);
+
+    Result<ShareReceipt> Share(const ShareRequest& request) override;
+    Result<void> OpenPicture(const std::string& path) override;
+    // Collects the programs that have ended; a share command that failed is reported.
+    void Poll() { runner_.Poll(); }
+    // Share commands and openers still running.
+    std::size_t Running() const { return runner_.Running(); }
+
+private:
+    Result<ShareReceipt> SaveToPictures(const std::string& picture);
+    Result<ShareReceipt> RunCommand(const std::string& picture, const std::string& text);
+
+    Options options_;
+    Post post_;
+    CommandRunner runner_;
+};
+
+}  // namespace korvex
