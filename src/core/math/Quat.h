@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <ostream>
 
 #include "core/math/Vec3.h"
@@ -19,7 +20,16 @@ struct Quat {
 
     static constexpr Quat Identity() { return {0, 0, 0, 1}; }
     static Quat AngleAxis(float degrees, const Vec3& axis);
-    static Quat Euler(float xDeg, float yDeg, float zDeg);
+    // Inline: every car part of every frame comes through here.
+    static Quat Euler(float xDeg, float yDeg, float zDeg) {
+        // AngleAxis(y, up) * AngleAxis(x, right) * AngleAxis(z, forward), multiplied out.
+        float sx, cx, sy, cy, sz, cz;
+        HalfSinCos(xDeg, sx, cx);
+        HalfSinCos(yDeg, sy, cy);
+        HalfSinCos(zDeg, sz, cz);
+        return {cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz,
+                cy * cx * sz - sy * sx * cz, cy * cx * cz + sy * sx * sz};
+    }
     static Quat Euler(const Vec3& deg) { return Euler(deg.x, deg.y, deg.z); }
     // Rotation whose forward axis points along `forward`, with `up` as the up hint.
     static Quat LookRotation(const Vec3& forward, const Vec3& up = Vec3::Up());
@@ -54,6 +64,19 @@ struct Quat {
         return v + t * w + Vec3::Cross(q, t);
     }
     constexpr bool operator==(const Quat&) const = default;
+
+private:
+    // Sine and cosine of half an angle in degrees; most angles of a car's parts are 0.
+    static void HalfSinCos(float degrees, float& s, float& c) {
+        if (degrees == 0) {
+            s = 0;
+            c = 1;
+            return;
+        }
+        const float half = degrees * (3.14159265358979323846f / 180.0f) * 0.5f;
+        s = std::sin(half);
+        c = std::cos(half);
+    }
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Quat& q) {
