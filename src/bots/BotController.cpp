@@ -124,7 +124,8 @@ void BotController::PlayerMovement() {
     } else {
         const Vec3 forward = Xform().Forward();
         const Vec3 toTarget = targetPosition - Xform().Position();
-        if (Vec3::Angle(forward, toTarget) > chaseAngle)
+        if (!(chaseLimit_.Degrees() == chaseAngle)) chaseLimit_ = AngleLimit(chaseAngle);
+        if (chaseLimit_.ExceededBy(forward, toTarget))
             direction = ChaseAngle(forward, toTarget, Vec3::Up());
     }
     Rotate(direction);
@@ -140,7 +141,7 @@ float BotController::ChaseAngle(const Vec3& forward, const Vec3& targetDirection
 }
 
 void BotController::Rotate(float rotateDirection) {
-    CarMotion::Rig rig{carBody.Get(), chassis.Get(), &wheels};
+    CarMotion::Rig rig{carBody.Get(), chassis.Get(), &wheels, &rigMemo_};
     CarMotion::Rotate(Xform(), rig, {speed, rotateSpeed, driftAngle, leanAngle}, CarMotion::kBot,
                       rotateDirection, GetTime().deltaTime);
 }

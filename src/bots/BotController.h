@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/math/AngleLimit.h"
 #include "core/math/Vec3.h"
 #include "core/physics/BoxCollider.h"
 #include "core/scene/Behaviour.h"
@@ -10,6 +11,7 @@
 #include "core/scene/SceneObject.h"
 #include "core/scene/Template.h"
 #include "core/ui/Widgets.h"
+#include "driving/CarMotion.h"
 #include "driving/CarRules.h"
 
 namespace korvex {
@@ -90,6 +92,8 @@ private:
     int zPosition = 0;
     const double timeBeforeRespawn = 1;
     RoutineHandle speedIncrease_;
+    AngleLimit chaseLimit_{30};
+    CarMotion::RigMemo rigMemo_;
 };
 
 }  // namespace korvex

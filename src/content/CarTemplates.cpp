@@ -7,12 +7,15 @@
 #include "content/MatchBuilders.h"
 #include "content/MeshParts.h"
 #include "content/SceneNames.h"
+#include "core/network/NetworkView.h"
 #include "core/physics/BoxCollider.h"
 #include "core/render/Camera.h"
 #include "core/render/Mesh.h"
 #include "core/render/Renderer.h"
+#include "core/ui/Widgets.h"
 #include "driving/CarLayers.h"
 #include "driving/CarRules.h"
+#include "driving/PlayerController.h"
 #include "driving/SinglePlayerController.h"
 #include "profile/CarIndex.h"
 
@@ -478,6 +481,16 @@ void BuildPlayerCar(SceneObject& root, const CarLooks& looks, int carIndex,
                        std::move(parts.wheels), Handle<BoxCollider>(collider)});
 }
 
+// A match car's rig and explosion; its trigger box waits for the end of spawn protection.
+void TakeRig(MatchCar& car, CarRig rig, const Template& explosion) {
+    car.carBase = rig.carBase;
+    car.chassis = rig.chassis;
+    car.wheels = std::move(rig.wheels);
+    car.carExplode = explosion;
+    rig.collider->SetEnabled(false);
+    car.playerCollider = rig.collider;
+}
+
 Template PlayerCarTemplate(std::shared_ptr<const CarLooks> looks, int carIndex, std::string name,
                            CarDriver drive) {
     return Template{std::move(name), [looks, carIndex, drive](SceneObject& root) {
@@ -525,20 +538,32 @@ CarCatalog BuildSoloCars(const Template& explosion, const std::vector<MaterialPt
     auto looks = std::make_shared<const CarLooks>(bodyMaterials);
     catalog.looks = looks;
     const CarDriver solo = [explosion](SceneObject& root, CarRig rig) {
-        auto& car = root.AddComponent<SinglePlayerController>();
-        car.carBase = rig.carBase;
-        car.chassis = rig.chassis;
-        car.wheels = std::move(rig.wheels);
-        car.carExplode = explosion;
-        // Spawn protection switches it on.
-        rig.collider->SetEnabled(false);
-        car.playerCollider = rig.collider;
+        TakeRig(root.AddComponent<SinglePlayerController>(), std::move(rig), explosion);
     };
     for (int i = 0; i < CarIndex::kCount; ++i) {
         catalog.bodyMaterials.push_back(looks->BodyMaterial(i));
         catalog.cars.push_back(PlayerCarTemplate(looks, i, CarName("SoloCar", i), solo));
     }
     return catalog;
+}
+
+std::vector<Template> BuildOnlineCars(std::shared_ptr<const CarLooks> looks,
+                                      const Template& explosion) {
+    const CarDriver online = [explosion](SceneObject& root, CarRig rig) {
+        // The view first: the room service gives it its identity before the car is created.
+        auto& view = root.AddComponent<NetworkView>();
+        SceneObject& label = root.GetScene().CreateObject("txt_PlayerName", &root);
+        auto& name = label.AddComponent<Label3D>();
+        auto& car = root.AddComponent<PlayerController>();
+        car.view = Handle<NetworkView>(view);
+        car.txt_PlayerName = Handle<Label3D>(name);
+        // A copy switches its trigger box on at once.
+        TakeRig(car, std::move(rig), explosion);
+    };
+    std::vector<Template> cars;
+    for (int i = 0; i < CarIndex::kCount; ++i)
+        cars.push_back(PlayerCarTemplate(looks, i, CarName("OnlineCar", i), online));
+    return cars;
 }
 
 Template CarTemplate(int index, std::string name, MaterialPtr body, CarDriver drive) {

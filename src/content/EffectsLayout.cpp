@@ -130,15 +130,15 @@ Template ExplosionTemplate() {
                     }};
 }
 
-Template NumberedExplosionTemplate(const std::string& stem) {
+Template NumberedExplosionTemplate(const std::string& stem, bool heardEverywhere) {
     auto next = std::make_shared<int>(0);
     return Template{
-        stem, [stem, next](SceneObject& root) {
+        stem, [stem, next, heardEverywhere](SceneObject& root) {
             root.name = SceneNames::Numbered(stem, (*next)++);
             const std::string owner = root.name;
             BuildExplosion(
                 root, [&owner](const std::string& part) { return SceneNames::Part(owner, part); },
-                false);
+                heardEverywhere);
         }};
 }
 

@@ -1,12 +1,18 @@
 #include "content/GameProbe.h"
 
+#include <utility>
 #include "achievements/AchievementManager.h"
 #include "achievements/AchievementView.h"
+
+#include "core/network/RoomService.h"
 #include "core/scene/Scene.h"
 #include "core/services/Json.h"
+#include "driving/PlayerController.h"
 #include "driving/SinglePlayerController.h"
 #include "garage/CarMenuCameraController.h"
+#include "match/GameManager.h"
 #include "match/UIManager.h"
+#include "online/NetworkManager.h"
 #include "tutorial/TutorialController.h"
 
 namespace korvex {
@@ -37,13 +43,50 @@ std::string CarJson(const PlayerCar& car, int score) {
     return s + "}";
 }
 
-// The live solo car, else the tutorial's car (which scores nothing); the online car joins here
-// with the online match.
+// The local online car this game made in its room.
+const PlayerController* OnlineCar() {
+    const NetworkManager* network = NetworkManager::Instance;
+    const PlayerController* car = network != nullptr ? network->LocalCar() : nullptr;
+    return car != nullptr && !car->Object().IsDestroyRequested() ? car : nullptr;
+}
+
+// The live online or solo car, else the tutorial's car (which scores nothing).
 std::string PlayerJson(Scene& scene) {
+    if (const PlayerController* car = OnlineCar())
+        return car->IsDead() ? "null" : CarJson(*car, car->playerScore);
     if (const auto* car = scene.FindComponent<SinglePlayerController>())
         return car->IsDead() ? "null" : CarJson(*car, car->playerScore);
     if (const auto* car = scene.FindComponent<TutorialController>()) return CarJson(*car, 0);
     return "null";
+}
+
+// The room this game is in and the match in it, or null outside a room.
+std::string OnlineJson(Scene& scene) {
+    const RoomService* room = scene.FindService<RoomService>();
+    const GameManager* gm = GameManager::Instance;
+    if (room == nullptr || !room->InRoom() || gm == nullptr) return "null";
+    const PlayerController* car = OnlineCar();
+    std::string s = "{\"room\":" + Json::Quote(room->RoomName());
+    s += ",\"players\":" + std::to_string(gm->list_playerControllers.size());
+    s += ",\"bots\":" + std::to_string(gm->numOfBotsInGame);
+    s += ",\"rank\":" + (car != nullptr ? std::to_string(car->myRank) : std::string("null"));
+    return s + "}";
+}
+
+// The eight figures of the last online run, as the achievement rules had them.
+std::string LastRunJson() {
+    const GameManager* gm = GameManager::Instance;
+    if (gm == nullptr || !gm->LastOnlineRun()) return "null";
+    const GameManager::OnlineRun& r = *gm->LastOnlineRun();
+    const std::pair<const char*, int> figures[] = {
+        {"score", r.score}, {"kills", r.kills}, {"speed", r.speed},     {"survive", r.survive},
+        {"rank", r.rank},   {"fuel", r.fuel},   {"speedUp", r.speedUp}, {"speedDown", r.speedDown}};
+    std::string s = "{";
+    for (const auto& [name, value] : figures) {
+        if (s.size() > 1) s += ",";
+        s += Json::Quote(name) + ":" + std::to_string(value);
+    }
+    return s + "}";
 }
 
 // What the garage shows, or null when the scene has none.
@@ -80,6 +123,8 @@ std::string DescribeGameState(Scene& scene) {
     }
     s += "},\"player\":" + PlayerJson(scene);
     s += ",\"garage\":" + GarageJson();
+    s += ",\"online\":" + OnlineJson(scene);
+    s += ",\"lastRun\":" + LastRunJson();
     return s;
 }
 

@@ -9,7 +9,7 @@ void BuildGameScene(Scene& scene) {
     // The screens manager comes first: the profile manager's set-up already switches screens.
     ScreenRefs screens = BuildScreens(scene);
     BuildProfile(scene, screens);
-    BuildMatch(scene, screens);
+    BuildOnline(scene, screens, BuildMatch(scene, screens));
     BuildAchievements(scene, screens);
     BuildAdvertising(scene);
     BuildGarage(scene, screens);

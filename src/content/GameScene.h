@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "core/scene/Handle.h"
 #include "core/scene/SceneObject.h"
 #include "core/ui/Widgets.h"
@@ -8,6 +10,9 @@ namespace korvex {
 
 class Scene;
 class UIManager;
+namespace MatchBuilders {
+class CarLooks;
+}
 
 // The screen objects that several parts of the scene builder hang their content on.
 struct ScreenRefs {
@@ -30,7 +35,11 @@ void BuildGameScene(Scene& scene);
 // The parts, in the order BuildGameScene calls them.
 ScreenRefs BuildScreens(Scene& scene);
 void BuildProfile(Scene& scene, const ScreenRefs& screens);
-void BuildMatch(Scene& scene, const ScreenRefs& screens);
+// Returns the looks of the game's cars, for the other cars to take theirs from.
+std::shared_ptr<const MatchBuilders::CarLooks> BuildMatch(Scene& scene, const ScreenRefs& screens);
+// The connection manager, the online car templates and the online button.
+void BuildOnline(Scene& scene, const ScreenRefs& screens,
+                 std::shared_ptr<const MatchBuilders::CarLooks> looks);
 // The achievements screen, reached from the home screen, and the achievement rules.
 void BuildAchievements(Scene& scene, const ScreenRefs& screens);
 // The advertising manager: the rewarded video of the garage, the online matches' interstitial.

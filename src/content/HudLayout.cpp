@@ -50,9 +50,12 @@ Hud BuildHud(Scene& scene, SceneObject& gameView) {
     MakeImage(scene, board, "leaderBoardBackdrop", Fill(), shade, false).cornerRadius = 10;
     for (int i = 0; i < 3; ++i) {
         const float y = 14 + 44 * static_cast<float>(i);
-        hud.txt_RankNameText[static_cast<std::size_t>(i)] =
-            Handle<Text>(MakeText(scene, board, SceneNames::Numbered("txt_RankNameText", i), "",
-                                  At({0, 0}, {16, y}, {190, 36}, {0, 0}), 26, Text::Align::Left));
+        // "1) " and a name of up to 24 characters: a long one shrinks to stay on its line.
+        Text& name = MakeText(scene, board, SceneNames::Numbered("txt_RankNameText", i), "",
+                              At({0, 0}, {16, y}, {190, 36}, {0, 0}), 26, Text::Align::Left);
+        name.bestFit = true;
+        name.minFontSize = 12;
+        hud.txt_RankNameText[static_cast<std::size_t>(i)] = Handle<Text>(name);
         hud.txt_RankScoreText[static_cast<std::size_t>(i)] =
             Handle<Text>(MakeText(scene, board, SceneNames::Numbered("txt_RankScoreText", i), "",
                                   At({1, 0}, {-16, y}, {80, 36}, {1, 0}), 26, Text::Align::Right));

@@ -54,8 +54,8 @@ void BuildEffectPools(Scene& scene);
 Template ExplosionTemplate();
 // The same explosion for the many cars whose explosions may play at once: each one is named
 // `stem` and its number ("botExplosion_4", its parts "botExplosion_4_fireball"), and it is
-// heard only near the camera.
-Template NumberedExplosionTemplate(const std::string& stem);
+// heard only near the player's car unless `heardEverywhere`.
+Template NumberedExplosionTemplate(const std::string& stem, bool heardEverywhere = false);
 
 struct CarCatalog {
     std::vector<Template> cars;              // by car index
@@ -65,6 +65,13 @@ struct CarCatalog {
 // The 46 solo cars; every one explodes with `explosion`. Car i takes entry i of
 // `bodyMaterials` (the garage's shared materials) as its body material.
 CarCatalog BuildSoloCars(const Template& explosion, const std::vector<MaterialPtr>& bodyMaterials);
+
+// The 46 online cars, by car index, in the solo cars' looks (`looks` from BuildSoloCars): a
+// network view, the online driver and the name label "txt_PlayerName" above the car. The
+// trigger box on the root (tag "Player") is off until spawn protection ends on the owner's
+// game and on from the start on the other games. Every one explodes with `explosion`.
+std::vector<Template> BuildOnlineCars(std::shared_ptr<const CarLooks> looks,
+                                      const Template& explosion);
 
 // The parts of a built car that its driver component refers to. The trigger box is on.
 struct CarRig {

@@ -12,7 +12,7 @@ namespace korvex {
 
 // The arena, the cars and the match manager. Creation order is tick order: the match manager
 // slides the blocks, then the grid follows the car, then the pickups spin.
-void BuildMatch(Scene& scene, const ScreenRefs& screens) {
+std::shared_ptr<const MatchBuilders::CarLooks> BuildMatch(Scene& scene, const ScreenRefs& screens) {
     // Named after DataManager.gameManager, the field that refers to it.
     SceneObject& managerObject = scene.CreateObject("gameManager");
     auto& gm = managerObject.AddComponent<GameManager>();
@@ -68,6 +68,7 @@ void BuildMatch(Scene& scene, const ScreenRefs& screens) {
     }
     if (auto* data = scene.FindComponent<DataManager>(true))
         data->gameManager = Handle<SceneObject>(managerObject);
+    return catalog.looks;
 }
 
 }  // namespace korvex

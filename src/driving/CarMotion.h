@@ -1,7 +1,9 @@
 #pragma once
 
+#include <limits>
 #include <vector>
 
+#include "core/math/Quat.h"
 #include "core/scene/Handle.h"
 #include "core/scene/SceneObject.h"
 
@@ -30,11 +32,27 @@ struct Tuning {
     float leanAngle;
 };
 
+// What Rotate last gave a car's parts. A car that keeps one spares the reading back of the
+// angles from the rotations each frame; a part turned by anything else since is read back.
+struct RigMemo {
+    struct Angle {
+        Quat written{0, 0, 0, 0};  // no part ever holds it: nothing written yet
+        float degrees = 0;
+    };
+    Angle drift;  // the body's yaw
+    Angle lean;   // the chassis's roll
+    Angle steer;  // the steering front wheels' yaw, their rotation with the spin
+    Quat steerYaw;
+    float spinDegrees = std::numeric_limits<float>::quiet_NaN();
+    Quat spin;
+};
+
 // The car's visible parts; `chassis` may be null and `wheels` empty.
 struct Rig {
     SceneObject* body = nullptr;  // carBase (carBody on bots): carries the drift yaw
     SceneObject* chassis = nullptr;
     const std::vector<Handle<SceneObject>>* wheels = nullptr;
+    RigMemo* memo = nullptr;  // the car's own, or none
 };
 
 // Moves the car along its own forward axis by speed * dt.

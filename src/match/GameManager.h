@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,15 +23,32 @@ class GridManager;
 class PlayerController;
 class SpeedControllers;
 
-// The match manager: starts solo matches, slides the obstacle blocks while no online match
-// runs, drives the bots while one does, and ends every match with the fade back to the home
-// screen.
+// The match manager: starts solo and online matches, slides the obstacle blocks while no online
+// match runs, drives the bots and ranks every car while one does, and ends every match with the
+// fade back to the home screen.
 class GameManager : public Behaviour {
 public:
     static constexpr InstanceSlot<GameManager> Instance{};
 
+    // The eight figures of a finished online run, in the order the achievement rules take them.
+    struct OnlineRun {
+        int score = 0;
+        int kills = 0;
+        int speed = 0;
+        int survive = 0;
+        int rank = 0;
+        int fuel = 0;
+        int speedUp = 0;
+        int speedDown = 0;
+    };
+
     // Spawn points 0..149 are the bots' (bot i stands at entry i), 150..199 the online cars'.
     static constexpr int kBotSpawnPoints = 150;
+    // The live ranking's period.
+    static constexpr float kRankingPeriod = 2;
+    // Special achievement 1: this many online matches finished in one run of the game.
+    static constexpr int kConsecutiveGamesSpecial = 1;
+    static constexpr int kConsecutiveGamesForSpecial = 30;
     // An online match takes 50 to 149 of the scene's bots.
     static constexpr int kFewestBots = 50;
     static constexpr int kMostBots = 149;
@@ -81,6 +100,25 @@ public:
     // The end of a match for its bots: StopGame and switch each one off.
     void StopBots();
 
+    // The online side. The connection manager starts the match on joining a room; the local
+    // online car ends it with its run's figures.
+    void StartMultiplayerGame();
+    void MultiplayerGameOver(int myScore, int numOfKills, int highSpeedAchieved, int surviveTime,
+                             int rank, int fuelCollected, int speedUpCollected,
+                             int speedDownCollected);
+    // Ends an online match that cannot go on (the room was lost before this game had a car in
+    // it): out of the room and home, nothing recorded.
+    void AbandonMultiplayerGame();
+    // A player left the room: its car leaves the match lists once it is gone from the scene.
+    void RemoveDisconnectedPlayer();
+    // The figures of the last online run that ended in this run of the game.
+    const std::optional<OnlineRun>& LastOnlineRun() const { return lastOnlineRun_; }
+
+    // The live ranking: a pass every 2 s from the start of an online match to its end.
+    Routine UpdatePlayerRanks();
+    void GetCurrentRanks();
+    void ShowTopRanks();
+
     // The interstitial's share of the online match flow, in cycles of three online matches.
     // At the start of an online match: counts it and, from the cycle's second match on, asks
     // for an interstitial to load for the end of the match.
@@ -94,6 +132,14 @@ public:
     Routine GameOverFadeIn();
     void AfterGameOver();
     Routine GameOverFadeOut();
+
+private:
+    // The player-left clean-up: the registered cars whose views are gone leave both lists.
+    void RemoveGoneCars();
+    void LeaveRoom();
+
+    RoutineHandle ranking_;
+    std::optional<OnlineRun> lastOnlineRun_;
 };
 
 }  // namespace korvex

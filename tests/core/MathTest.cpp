@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "core/math/AngleLimit.h"
 #include "core/math/Mathf.h"
 #include "core/math/Quat.h"
 #include "core/scene/Scene.h"
+#include "core/services/Random.h"
 
 namespace korvex {
 namespace {
@@ -153,6 +159,41 @@ TEST(Geometry, AZeroQuaternionIsStoredAsNoRotation) {
     Vec3 axis = Vec3{1, 2, 2}.Normalized();
     ExpectNear(o.Xform().LocalRotation() * axis, axis);
     EXPECT_NEAR(Quat::Angle(o.Xform().LocalRotation(), Quat::Identity()), 180, 1e-3f);
+}
+
+// The limit must decide as the angle does, bit for bit: a bot's steering hangs on it, and one
+// frame decided otherwise sends the whole match another way. Directions a hair either side of the
+// limit, long and short ones, zero ones and limits the cosine cannot tell apart.
+TEST(AngleLimit, DecidesExactlyAsTheAngleDoes) {
+    const float limits[] = {0,   1e-3f,  30,  45, 89.99f, 90,
+                            135, 179.9f, 180, -5, 200,    std::numeric_limits<float>::quiet_NaN()};
+    const float offsets[] = {-1e-1f, -1e-3f, -1e-5f, -1e-6f, 0, 1e-6f, 1e-5f, 1e-3f, 1e-1f};
+    const float lengths[] = {1e-3f, 1, 1234};
+    Random rng(11);
+    for (float degrees : limits) {
+        SCOPED_TRACE(degrees);
+        const AngleLimit limit(degrees);
+        std::vector<std::pair<Vec3, Vec3>> pairs = {{Vec3::Zero(), Vec3::Forward()},
+                                                    {Vec3::Forward(), Vec3::Zero()},
+                                                    {Vec3::Forward(), Vec3::Forward()},
+                                                    {Vec3::Forward(), -Vec3::Forward()}};
+        const Vec3 from = Vec3{0.3f, -0.2f, 1}.Normalized();
+        const Vec3 axis = Vec3::Cross(from, Vec3::Up()).Normalized();
+        for (float offset : offsets) {
+            for (float length : lengths) {
+                pairs.push_back(
+                    {from * length, Quat::AngleAxis(degrees + offset, axis) * from * (2 * length)});
+            }
+        }
+        for (int i = 0; i < 2000; ++i) {
+            auto any = [&rng] {
+                return Vec3{rng.Range(-1.0f, 1.0f), rng.Range(-1.0f, 1.0f), rng.Range(-1.0f, 1.0f)};
+            };
+            pairs.push_back({any(), any()});
+        }
+        for (const auto& [a, b] : pairs)
+            ASSERT_EQ(limit.ExceededBy(a, b), Vec3::Angle(a, b) > degrees) << a << " " << b;
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/math/Mathf.h"
+#include "core/services/Random.h"
 #include "driving/CarMotion.h"
 #include "support/SoloScene.h"
 
@@ -224,6 +226,67 @@ TEST(CarMotion, BotVariantDriftsFasterAndTurnsItsFrontWheels) {
                             0, wheels[static_cast<std::size_t>(i)]->Xform().LocalEulerAngles().y),
                         yaw, 0.01f)
                 << "wheel " << i;
+        }
+    }
+}
+
+// A car that keeps a memo of its rig turns its parts as one that reads them back every frame,
+// also when something else turns a part between two frames.
+TEST(CarMotion, ARigWithAMemoTurnsAsOneThatReadsItsPartsBack) {
+    struct Car {
+        SceneObject* root;
+        SceneObject* body;
+        SceneObject* chassis;
+        std::vector<Handle<SceneObject>> wheels;
+    };
+    Scene scene;
+    auto build = [&scene](const char* name) {
+        Car c{&scene.CreateObject(name), nullptr, nullptr, {}};
+        c.body = &scene.CreateObject("carBody", c.root);
+        c.chassis = &scene.CreateObject("chassis", c.body);
+        for (int i = 0; i < 4; ++i)
+            c.wheels.emplace_back(scene.CreateObject("wheel", c.body));
+        return c;
+    };
+    Car kept = build("kept");
+    Car read = build("read");
+    CarMotion::RigMemo memo;
+    auto parts = [](const Car& c) {
+        std::vector<const SceneObject*> p = {c.root, c.body, c.chassis};
+        for (const auto& w : c.wheels)
+            p.push_back(w.Get());
+        return p;
+    };
+    Random rng(5);
+    float direction = 0;
+    float speed = 20;
+    for (int frame = 0; frame < 900; ++frame) {
+        SCOPED_TRACE(frame);
+        if (frame % 23 == 0) direction = static_cast<float>(rng.Range(-1, 2));
+        if (frame % 150 == 0) speed += 1;
+        if (frame % 200 == 100) {
+            // Turned from outside: the body, the lean, a front wheel.
+            for (Car* c : {&kept, &read}) {
+                c->body->Xform().SetLocalEulerAngles({0, -20, 0});
+                c->chassis->Xform().SetLocalEulerAngles({0, 0, 3});
+                c->wheels[0]->Xform().SetLocalEulerAngles({0, 12, 0});
+            }
+        }
+        for (Car* c : {&kept, &read}) {
+            CarMotion::Rig rig{c->body, c->chassis, &c->wheels, c == &kept ? &memo : nullptr};
+            CarMotion::Rotate(c->root->Xform(), rig, {speed, 150, 50, 5}, CarMotion::kBot,
+                              direction, 1.0f / 60);
+        }
+        const auto a = parts(kept);
+        const auto b = parts(read);
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            // Component by component: 1e-5 is about a thousandth of a degree.
+            const Quat p = a[i]->Xform().LocalRotation();
+            Quat q = b[i]->Xform().LocalRotation();
+            if (Quat::Dot(p, q) < 0) q = {-q.x, -q.y, -q.z, -q.w};
+            const float off = std::max({std::fabs(p.x - q.x), std::fabs(p.y - q.y),
+                                        std::fabs(p.z - q.z), std::fabs(p.w - q.w)});
+            ASSERT_LT(off, 1e-5f) << "part " << i;
         }
     }
 }

@@ -147,21 +147,21 @@ TEST(UIManagerTest, EveryButtonPlaysTheClickSound) {
         return n;
     };
     int before = clicks();
-    for (const char* button : {"btn_PlayOnline", "btn_Music"}) {
+    game.Click("btn_Music");
+    EXPECT_EQ(clicks(), before + 1);
+    before = clicks();
+    // The online button opens the connection panel; without a room service the attempt fails at
+    // once, and the panel's BACK button leads home.
+    for (const char* button : {"btn_PlayOnline", "btn_ConnectionFail"}) {
         game.Click(button);
         EXPECT_EQ(clicks(), before + 1) << button;
         before = clicks();
     }
-    game.Ui().connectingPanel->SetActive(true);
-    game.Ui().btn_ConnectionFail->Object().SetActive(true);
-    game.Click("btn_ConnectionFail");
-    EXPECT_EQ(clicks(), before + 1);
-    before = clicks();
-    game.Ui().connectingPanel->SetActive(false);
+    EXPECT_FALSE(game.Ui().connectingPanel->ActiveSelf());
     // The screens in the home screen's place or over it, each left by its own back button.
-    for (const char* button : {"btn_Achievements", "btn_Back", "btn_Garage", "btn_Back",
-                               "btn_About", "btn_Back", "btn_Help", "btn_Back", "btn_Share",
-                               "btn_Back"}) {
+    for (const char* button :
+         {"btn_Achievements", "btn_Back", "btn_Garage", "btn_Back", "btn_About", "btn_Back",
+          "btn_Help", "btn_Back", "btn_Share", "btn_Back"}) {
         game.Click(button);
         EXPECT_EQ(clicks(), before + 1) << button;
         before = clicks();

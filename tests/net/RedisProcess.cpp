@@ -50,7 +50,8 @@ bool RedisProcess::Start() {
                                   "--logfile",    "",
                                   "--loglevel",   "warning"};
     args.insert(args.end(), extra_.begin(), extra_.end());
-    process_ = std::make_unique<ChildProcess>(Binary(), args);
+    args.insert(args.begin(), Binary());
+    process_ = std::make_unique<ChildProcess>(args);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
         net::RedisLink probe;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
 #include "net/server/RedisLink.h"
 #include "net/server/RedisUrl.h"
+#include "support/ChildProcess.h"
 
 namespace korvex::test {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ChildProcess.h"
 #include "NetHarness.h"
+#include "support/ChildProcess.h"
 
 namespace korvex {
 namespace {
@@ -11,11 +11,17 @@ namespace {
 using test::Game;
 using test::PumpGames;
 
-// korvex-server started with these arguments.
+// korvex-server started with these arguments, its standard output read through a pipe.
 class ServerProcess : public test::ChildProcess {
 public:
     explicit ServerProcess(std::vector<std::string> args)
-        : ChildProcess(KORVEX_SERVER_BINARY, std::move(args)) {}
+        : ChildProcess(WithProgram(std::move(args))) {}
+
+private:
+    static std::vector<std::string> WithProgram(std::vector<std::string> args) {
+        args.insert(args.begin(), KORVEX_SERVER_BINARY);
+        return args;
+    }
 };
 
 TEST(ServerProcess, TwoGamesPlayThroughAServerOfItsOwnUntilItStops) {

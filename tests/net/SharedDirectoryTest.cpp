@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <thread>
 
-#include "ChildProcess.h"
 #include "ClusterHarness.h"
+#include "support/ChildProcess.h"
 
 namespace korvex {
 namespace {
@@ -308,10 +310,10 @@ TEST_F(SharedDirectory, TicketsAreRedeemedOnceOnTheirServerAndLapseIntoFreePlace
 TEST_F(SharedDirectory, AKilledServerLeavesTheDirectoryWithinItsExpiryAndIsNeverJoinedAgain) {
     Cluster cluster(*redis, 1);
     ASSERT_TRUE(cluster.Registered());
-    test::ChildProcess killed(KORVEX_SERVER_BINARY,
-                              {"--port", "0", "--bind", "127.0.0.1", "--log-level", "warn",
-                               "--redis", "redis://127.0.0.1:" + std::to_string(redis->Port()),
-                               "--heartbeat", "100", "--heartbeat-expiry", "1000"});
+    test::ChildProcess killed({KORVEX_SERVER_BINARY, "--port", "0", "--bind", "127.0.0.1",
+                               "--log-level", "warn", "--redis",
+                               "redis://127.0.0.1:" + std::to_string(redis->Port()), "--heartbeat",
+                               "100", "--heartbeat-expiry", "1000"});
     const std::string line = killed.ReadLine(10);
     const std::string prefix = "korvex-server: listening on 127.0.0.1:";
     ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
@@ -416,23 +418,31 @@ TEST(SharedDirectoryPassword, ThePasswordReachesRedisButNeitherTheLogNorTheProce
     redis.SetClientPassword("s3cret");
     ASSERT_TRUE(redis.Start());
     const std::string where = "127.0.0.1:" + std::to_string(redis.Port());
-    auto start = [&](const std::string& url) {
+    // Each server's output goes to files of a scratch folder: NAME and NAME.err.
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "korvex-password-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    auto start = [&](const std::string& name, const std::string& url) {
         return std::make_unique<test::ChildProcess>(
-            KORVEX_SERVER_BINARY,
-            std::vector<std::string>{"--port", "0", "--bind", "127.0.0.1", "--log-level", "debug",
-                                     "--redis", url, "--heartbeat", "100", "--heartbeat-expiry",
-                                     "1000"});
+            std::vector<std::string>{KORVEX_SERVER_BINARY, "--port", "0", "--bind", "127.0.0.1",
+                                     "--log-level", "debug", "--redis", url, "--heartbeat", "100",
+                                     "--heartbeat-expiry", "1000"},
+            folder + "/" + name);
+    };
+    auto log = [&](const std::string& name) {
+        std::ifstream in(folder + "/" + name + ".err");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    auto until = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 250 && !done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return done();
     };
     auto registered = [&](long long servers) {
-        for (int i = 0; i < 250; ++i) {
-            if (redis.Call({"SCARD", "korvex:servers"}).integer == servers) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        return until([&] { return redis.Call({"SCARD", "korvex:servers"}).integer == servers; });
     };
-    std::unique_ptr<test::ChildProcess> inUrl = start("redis://:s3cret@" + where);
-    ASSERT_NE(inUrl->ReadLine(10).find("listening on"), std::string::npos);
-    ASSERT_TRUE(registered(1));
+    std::unique_ptr<test::ChildProcess> inUrl = start("url", "redis://:s3cret@" + where);
+    ASSERT_TRUE(registered(1)) << log("url");
     std::ifstream cmdline("/proc/" + std::to_string(inUrl->Pid()) + "/cmdline");
     const std::string arguments((std::istreambuf_iterator<char>(cmdline)),
                                 std::istreambuf_iterator<char>());
@@ -441,28 +451,30 @@ TEST(SharedDirectoryPassword, ThePasswordReachesRedisButNeitherTheLogNorTheProce
 
     // From the environment, it is out of sight from the start.
     setenv("KORVEX_REDIS_PASSWORD", "s3cret", 1);
-    std::unique_ptr<test::ChildProcess> inEnvironment = start("redis://" + where);
+    std::unique_ptr<test::ChildProcess> inEnvironment = start("environment", "redis://" + where);
     setenv("KORVEX_REDIS_PASSWORD", "wrong-one", 1);
-    std::unique_ptr<test::ChildProcess> wrong = start("redis://" + where);
+    std::unique_ptr<test::ChildProcess> wrong = start("wrong", "redis://" + where);
     unsetenv("KORVEX_REDIS_PASSWORD");
     ASSERT_TRUE(registered(2));
-    for (int i = 0; i < 250 && wrong->ErrorOutput().find("refused") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(until([&] {
+        return log("wrong").find("refused the password") != std::string::npos;
+    })) << log("wrong");
 
     // Stopped, the two leave the directory.
     EXPECT_EQ(inUrl->Stop(5), 0);
     EXPECT_EQ(inEnvironment->Stop(5), 0);
     EXPECT_EQ(wrong->Stop(5), 0);
     EXPECT_EQ(redis.Call({"SCARD", "korvex:servers"}).integer, 0);
-    const std::string urlLog = inUrl->ErrorOutput();
-    EXPECT_NE(urlLog.find("KORVEX_REDIS_PASSWORD keeps it out of sight"), std::string::npos);
-    EXPECT_NE(urlLog.find("room directory at redis://:***@" + where), std::string::npos) << urlLog;
-    EXPECT_EQ(inEnvironment->ErrorOutput().find("KORVEX_REDIS_PASSWORD"), std::string::npos);
-    EXPECT_NE(wrong->ErrorOutput().find("refused the password"), std::string::npos);
-    for (const std::string& log : {urlLog, inEnvironment->ErrorOutput(), wrong->ErrorOutput()}) {
-        EXPECT_EQ(log.find("s3cret"), std::string::npos) << log;
-        EXPECT_EQ(log.find("wrong-one"), std::string::npos) << log;
+    EXPECT_NE(log("url").find("KORVEX_REDIS_PASSWORD keeps it out of sight"), std::string::npos);
+    EXPECT_NE(log("url").find("room directory at redis://:***@" + where), std::string::npos)
+        << log("url");
+    EXPECT_EQ(log("environment").find("KORVEX_REDIS_PASSWORD"), std::string::npos);
+    for (const std::string name : {"url", "environment", "wrong"}) {
+        EXPECT_EQ(log(name).find("s3cret"), std::string::npos) << log(name);
+        EXPECT_EQ(log(name).find("wrong-one"), std::string::npos) << log(name);
     }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
 }
 
 }  // namespace

@@ -12,10 +12,11 @@
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/posix/PosixFileStore.h"
 #include "profile/DataManager.h"
+#include "support/GameAccess.h"
 
 namespace korvex::testing {
 
-class GameSceneFixture {
+class GameSceneFixture : public GameAccess<GameSceneFixture> {
 public:
     Scene scene;
     // Calls from the test run in this scene (with two fixtures, the later one's until it goes).
@@ -33,25 +34,6 @@ public:
             runner.Frames(1);
         }
     }
-
-    // This game's managers, also while another game's scope is the running one.
-    GameManager& Manager() {
-        RunningSceneScope here(scene);
-        return *GameManager::Instance;
-    }
-    UIManager& Ui() {
-        RunningSceneScope here(scene);
-        return *UIManager::Instance;
-    }
-    DataManager& Data() {
-        RunningSceneScope here(scene);
-        return *DataManager::Instance;
-    }
-    SceneObject& Named(const char* name) {
-        if (SceneObject* o = scene.Find(name)) return *o;
-        return *scene.FindIncludingInactive(name);
-    }
-    bool Active(const Handle<SceneObject>& h) const { return h && h->ActiveInHierarchy(); }
 
     // Presses the home screen's solo button like a finger and runs the car's first frame.
     SinglePlayerController* StartSolo() {

@@ -22,6 +22,7 @@
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/headless/AutomationScript.h"
 #include "platform/headless/CommandLine.h"
+#include "platform/headless/FramePacer.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/posix/ConfigFile.h"
 #include "platform/posix/PosixFileStore.h"
@@ -118,6 +119,15 @@ int RunHeadless(const CommandLine& cl, const std::string& dataDir) {
     SimulatedAdNetwork ads(scene, AdSettings(scene), seed);
     BuildGameScene(scene);
     HeadlessRunner runner(scene, cl.dt.value_or(1.0 / 60.0));
+    FramePacer pacer;
+    if (cl.realtime) {
+        // Each frame lasts its frame time: games in separate processes share one clock.
+        runner.SetFrameFunction([&pacer](Scene& s, double dt) {
+            pacer.BeginFrame();
+            s.RunFrame(dt);
+            pacer.EndFrameAfter(dt);
+        });
+    }
     if (cl.script.empty()) {
         const int code = RunHeadlessDemo(runner, std::cout, [] { return stopSignal != 0; });
         return WithSaveOutcome(scene, code);

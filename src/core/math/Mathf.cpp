@@ -15,8 +15,9 @@ float PingPong(float t, float length) {
 }
 
 float NormalizeAngle(float degrees) {
-    // Most angles are read back in range already.
+    // Most angles are read back in range already, or are 0 (a part turned about another axis).
     if (degrees > 0.0f && degrees < 360.0f) return degrees;
+    if (degrees == 0.0f) return 0.0f;
     float a = std::fmod(degrees, 360.0f);
     if (a < 0) a += 360.0f;
     if (a >= 360.0f || a == 0.0f) a = 0.0f;  // also folds -0 and rounding up to 360

@@ -20,31 +20,6 @@ Quat Quat::AngleAxis(float degrees, const Vec3& axis) {
     return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
 
-namespace {
-// Sine and cosine of half an angle in degrees; most angles of a car's parts are 0.
-void HalfSinCos(float degrees, float& s, float& c) {
-    if (degrees == 0) {
-        s = 0;
-        c = 1;
-        return;
-    }
-    const float half = degrees * kDegToRad * 0.5f;
-    s = std::sin(half);
-    c = std::cos(half);
-}
-}  // namespace
-
-Quat Quat::Euler(float xDeg, float yDeg, float zDeg) {
-    // AngleAxis(y, up) * AngleAxis(x, right) * AngleAxis(z, forward), multiplied out: every car
-    // part of every frame comes through here.
-    float sx, cx, sy, cy, sz, cz;
-    HalfSinCos(xDeg, sx, cx);
-    HalfSinCos(yDeg, sy, cy);
-    HalfSinCos(zDeg, sz, cz);
-    return {cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz, cy * cx * sz - sy * sx * cz,
-            cy * cx * cz + sy * sx * sz};
-}
-
 Quat Quat::LookRotation(const Vec3& forward, const Vec3& up) {
     Vec3 f = forward.Normalized();
     if (f == Vec3::Zero()) return Identity();
@@ -120,13 +95,6 @@ Quat Quat::Normalized() const {
     if (!(n > 1e-12f)) return Identity();
     const float inverse = 1.0f / n;
     return {x * inverse, y * inverse, z * inverse, w * inverse};
-}
-
-Vec3 Quat::operator*(const Vec3& v) const {
-    // v' = v + 2w(q x v) + 2 q x (q x v)
-    Vec3 q{x, y, z};
-    Vec3 t = Vec3::Cross(q, v) * 2.0f;
-    return v + t * w + Vec3::Cross(q, t);
 }
 
 Vec3 Quat::EulerAngles() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <ostream>
 
 #include "core/math/Vec3.h"
@@ -19,7 +20,16 @@ struct Quat {
 
     static constexpr Quat Identity() { return {0, 0, 0, 1}; }
     static Quat AngleAxis(float degrees, const Vec3& axis);
-    static Quat Euler(float xDeg, float yDeg, float zDeg);
+    // Inline: every car part of every frame comes through here.
+    static Quat Euler(float xDeg, float yDeg, float zDeg) {
+        // AngleAxis(y, up) * AngleAxis(x, right) * AngleAxis(z, forward), multiplied out.
+        float sx, cx, sy, cy, sz, cz;
+        HalfSinCos(xDeg, sx, cx);
+        HalfSinCos(yDeg, sy, cy);
+        HalfSinCos(zDeg, sz, cz);
+        return {cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz,
+                cy * cx * sz - sy * sx * cz, cy * cx * cz + sy * sx * sz};
+    }
     static Quat Euler(const Vec3& deg) { return Euler(deg.x, deg.y, deg.z); }
     // Rotation whose forward axis points along `forward`, with `up` as the up hint.
     static Quat LookRotation(const Vec3& forward, const Vec3& up = Vec3::Up());
@@ -46,8 +56,27 @@ struct Quat {
         return {w * q.x + x * q.w + y * q.z - z * q.y, w * q.y + y * q.w + z * q.x - x * q.z,
                 w * q.z + z * q.w + x * q.y - y * q.x, w * q.w - x * q.x - y * q.y - z * q.z};
     }
-    Vec3 operator*(const Vec3& v) const;
+    // Inline: every move of every car comes through here.
+    constexpr Vec3 operator*(const Vec3& v) const {
+        // v' = v + 2w(q x v) + 2 q x (q x v)
+        const Vec3 q{x, y, z};
+        const Vec3 t = Vec3::Cross(q, v) * 2.0f;
+        return v + t * w + Vec3::Cross(q, t);
+    }
     constexpr bool operator==(const Quat&) const = default;
+
+private:
+    // Sine and cosine of half an angle in degrees; most angles of a car's parts are 0.
+    static void HalfSinCos(float degrees, float& s, float& c) {
+        if (degrees == 0) {
+            s = 0;
+            c = 1;
+            return;
+        }
+        const float half = degrees * (3.14159265358979323846f / 180.0f) * 0.5f;
+        s = std::sin(half);
+        c = std::cos(half);
+    }
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Quat& q) {

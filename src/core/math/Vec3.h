@@ -69,6 +69,8 @@ struct Vec3 {
     }
     // Angle between two directions in degrees, 0..180; 0 when either is zero.
     static float Angle(const Vec3& a, const Vec3& b);
+    // Its cosine, clamped to -1..1; 1 when either is zero.
+    static float CosAngle(const Vec3& a, const Vec3& b);
     // Moves a toward b by at most maxStep; lands on b when closer than that.
     static Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxStep);
 };

@@ -64,6 +64,8 @@ public:
     RoomServer* HostedServer() const { return hosted_.get(); }
     // Where it connects (or would).
     ServerAddress Address() const;
+    // Its traffic (BytesSent, BytesReceived), for measurements.
+    const RoomConnection& Connection() const { return connection_; }
 
 private:
     void OnServerMessage(const ServerMessage& message) override;

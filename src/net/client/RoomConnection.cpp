@@ -420,4 +420,12 @@ int RoomConnection::SocketFd() const {
     return host_ != nullptr ? static_cast<int>(host_->socket) : -1;
 }
 
+std::uint32_t RoomConnection::BytesSent() const {
+    return host_ != nullptr ? host_->totalSentData : 0;
+}
+
+std::uint32_t RoomConnection::BytesReceived() const {
+    return host_ != nullptr ? host_->totalReceivedData : 0;
+}
+
 }  // namespace korvex::net

@@ -92,6 +92,10 @@ public:
 
     // The socket, for waiting on several connections at once.
     int SocketFd() const;
+    // UDP payload bytes sent and received since the socket opened (ENet's headers and
+    // acknowledgements included), for measurements; they wrap at 4 GiB.
+    std::uint32_t BytesSent() const;
+    std::uint32_t BytesReceived() const;
 
 private:
     using Bytes = std::vector<std::uint8_t>;

@@ -13,7 +13,7 @@
 #include "platform/desktop/EventPump.h"
 #include "platform/desktop/FontRasterizer.h"
 #include "platform/desktop/FrameGrabber.h"
-#include "platform/desktop/FramePacer.h"
+#include "platform/headless/FramePacer.h"
 #include "platform/desktop/PngWriter.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/TextCache.h"

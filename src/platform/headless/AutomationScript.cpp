@@ -137,6 +137,8 @@ int AutomationScript::Run(std::istream& script, const std::string& sourceName) {
     while (std::getline(script, line)) {
         ++number;
         int code = RunLine(line, number);
+        // Line by line, so that a program watching a game that plays on sees what it printed.
+        out_.flush();
         if (code >= 0) return code;
         if (runner_.GetScene().App().QuitRequested()) break;
     }
@@ -221,6 +223,19 @@ int AutomationScript::RunLine(const std::string& raw, int n) {
         SceneObject* o = FindObject(rest);
         if (o == nullptr) return Fail(2, n, "unknown object \"" + rest + "\"");
         out_ << Describe(*o) << "\n";
+    } else if (cmd == "where") {
+        // Objects that come and go (the other players' cars) are followed without failing.
+        if (rest.empty()) return Fail(2, n, "where needs an object name");
+        const SceneObject* o = FindObject(rest);
+        if (o == nullptr) {
+            out_ << rest << " none\n";
+        } else {
+            const Vec3 p = o->Xform().Position();
+            out_ << o->name << " x=" << Json::Number(p.x) << " y=" << Json::Number(p.y)
+                 << " z=" << Json::Number(p.z);
+            if (const auto text = TextOf(*o)) out_ << " text=" << Json::Quote(*text);
+            out_ << "\n";
+        }
     } else if (cmd == "expect") {
         auto [name, textArg] = Split(rest);
         SceneObject* o = FindObject(name);

@@ -23,7 +23,7 @@ std::string CommandLine::Usage() {
            "         [--script FILE|-] [--dt S] [--screenshot FILE [--after SECONDS]]\n"
            "         [--server HOST:PORT]\n"
            "  korvex --headless [--data-dir DIR] [--seed N] [--dt S] [--script FILE|-]\n"
-           "         [--server HOST:PORT]\n"
+           "         [--server HOST:PORT] [--realtime]\n"
            "  korvex profile show [--data-dir DIR]\n"
            "  korvex --help | --version\n"
            "\n"
@@ -36,6 +36,8 @@ std::string CommandLine::Usage() {
            "  --screenshot FILE capture one frame into a PNG after --after seconds, then quit\n"
            "  --server HOST:PORT the room server for online matches (default: one on this\n"
            "                    machine, started by the first Korvex that goes online)\n"
+           "  --realtime        headless frames take as long as their frame time on the wall\n"
+           "                    clock, so separate games can play one online match together\n"
            "  profile show      print the saved profile, statistics and achievements as JSON\n";
 }
 
@@ -93,6 +95,8 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
             (a == "--width" ? c.width : c.height) = n;
         } else if (a == "--fullscreen" && c.mode != Mode::ProfileShow) {
             c.fullscreen = true;
+        } else if (a == "--realtime" && c.mode != Mode::ProfileShow) {
+            c.realtime = true;
         } else if (a == "--server" && c.mode != Mode::ProfileShow) {
             if (!value(v)) return fail("--server needs HOST:PORT");
             Result<ServerAddress> address = ServerAddress::Parse(v);
@@ -104,6 +108,8 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
     }
     if (c.mode == Mode::Headless && !c.screenshot.empty())
         return fail("--screenshot needs a window (drop --headless)");
+    if (c.mode == Mode::Window && c.realtime)
+        return fail("--realtime paces a headless run (the window keeps time already)");
     return c;
 }
 

@@ -24,6 +24,7 @@ struct CommandLine {
     int height = 720;
     bool fullscreen = false;
     std::optional<ServerAddress> server;  // the room server; none: one on this machine
+    bool realtime = false;                // headless frames paced to the wall clock
 
     // Fails with what is wrong with the arguments.
     static Result<CommandLine> Parse(const std::vector<std::string>& args);

@@ -4,15 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "content/CarLooks.h"
 #include "content/ExplosionEffect.h"
-#include "core/math/Mat4.h"
-#include "core/render/Camera.h"
 #include "core/render/Renderer.h"
 #include "platform/desktop/DesktopApp.h"
-#include "platform/desktop/PngWriter.h"
+#include "platform/desktop/PictureChecks.h"
 #include "profile/CarPaint.h"
 #include "profile/StaticItems.h"
 #include "support/BotMatch.h"
@@ -20,49 +17,9 @@
 namespace korvex {
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
-
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb At(const CapturedImage& img, int x, int y) {
-    x = std::clamp(x, 0, img.width - 1);
-    y = std::clamp(y, 0, img.height - 1);
-    const std::uint8_t* p = img.rgb.data() + (static_cast<std::size_t>(y) * img.width + x) * 3;
-    return {p[0], p[1], p[2]};
-}
-
-// Where a world point lands on the screen, seen from `view`; false when it is behind it.
-bool PixelOf(const SceneObject& view, const Vec3& world, float& px, float& py) {
-    const auto* camera = view.GetComponent<Camera>();
-    const Transform& t = view.Xform();
-    const Mat4 vp = Mat4::Perspective(camera->fieldOfView, static_cast<float>(kWidth) / kHeight,
-                                      camera->nearClip, camera->farClip) *
-                    Mat4::View(t.Position(), t.Rotation());
-    const float* m = vp.m;
-    const float x = m[0] * world.x + m[4] * world.y + m[8] * world.z + m[12];
-    const float y = m[1] * world.x + m[5] * world.y + m[9] * world.z + m[13];
-    const float w = m[3] * world.x + m[7] * world.y + m[11] * world.z + m[15];
-    if (w <= 0) return false;
-    px = (x / w * 0.5f + 0.5f) * kWidth;
-    py = (0.5f - y / w * 0.5f) * kHeight;
-    return true;
-}
-
-// Pixels in a square around (x, y) for which `match` holds.
-template <class Match>
-int Count(const CapturedImage& img, float x, float y, int half, Match match) {
-    int n = 0;
-    for (int dy = -half; dy <= half; ++dy) {
-        for (int dx = -half; dx <= half; ++dx)
-            n += match(At(img, static_cast<int>(x) + dx, static_cast<int>(y) + dy));
-    }
-    return n;
-}
+using testing::Count;
+using testing::PixelOf;
+using testing::Rgb;
 
 TEST(WindowBots, BotsShowTheirPaintTheirNamesAndTheirExplosions) {
     testing::BotMatch m(7);
@@ -89,8 +46,8 @@ TEST(WindowBots, BotsShowTheirPaintTheirNamesAndTheirExplosions) {
     doomed.speed = 0;
 
     DesktopOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
+    options.width = testing::kPictureWidth;
+    options.height = testing::kPictureHeight;
     DesktopApp app(m.scene, options);
     const Result<void> opened = app.Open();
     ASSERT_TRUE(opened) << opened.error();
@@ -102,9 +59,7 @@ TEST(WindowBots, BotsShowTheirPaintTheirNamesAndTheirExplosions) {
     auto img = app.Capture();
     ASSERT_TRUE(img.has_value());
     EXPECT_EQ(app.GetStats().glErrors, 0);
-    const fs::path artifacts = fs::path(KORVEX_BUILD_DIR) / "artifacts";
-    fs::create_directories(artifacts);
-    const Result<void> written = PngWriter::WriteFile(*img, (artifacts / "bots.png").string());
+    const Result<void> written = testing::SaveArtifact(*img, "bots.png");
     ASSERT_TRUE(written) << written.error();
 
     const SceneObject* view = m.scene.Find("cameraNearView");

@@ -4,7 +4,8 @@
 
 namespace korvex {
 
-// Measures frame times and holds frames to a target rate by sleeping out the rest of each one.
+// Measures frame times and holds frames to a target rate by sleeping out the rest of each one:
+// the window's frame-rate target, and a headless run paced to the wall clock (--realtime).
 class FramePacer {
 public:
     using Clock = std::chrono::steady_clock;
@@ -14,6 +15,8 @@ public:
     double BeginFrame();
     // Sleeps until 1/targetRate after the frame began (nothing when the rate is <= 0).
     void EndFrame(int targetRate);
+    // Sleeps until `seconds` after the frame began (nothing when it is <= 0).
+    void EndFrameAfter(double seconds);
 
     long Frames() const { return frames_; }
     double Elapsed() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }

@@ -1,4 +1,4 @@
-#include "platform/desktop/FramePacer.h"
+#include "platform/headless/FramePacer.h"
 
 #include <thread>
 
@@ -14,9 +14,13 @@ double FramePacer::BeginFrame() {
 }
 
 void FramePacer::EndFrame(int targetRate) {
-    if (targetRate <= 0) return;
-    auto period = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(1.0 / targetRate));
+    if (targetRate > 0) EndFrameAfter(1.0 / targetRate);
+}
+
+void FramePacer::EndFrameAfter(double seconds) {
+    if (!(seconds > 0)) return;
+    auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     // Deadlines follow each other so the average rate holds even when sleeps overshoot, but a
     // frame that ran late does not make the next ones rush to catch up.
     Clock::time_point now = Clock::now();
