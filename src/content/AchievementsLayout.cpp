@@ -6,6 +6,7 @@
 #include "achievements/AchievementManager.h"
 #include "achievements/AchievementView.h"
 #include "content/GameScene.h"
+#include "content/SceneNames.h"
 #include "content/SoundBank.h"
 #include "content/UiBuilder.h"
 #include "core/scene/Scene.h"
@@ -18,6 +19,7 @@
 namespace korvex {
 
 using namespace UiBuilder;
+using SceneNames::Numbered;
 
 namespace {
 
@@ -110,8 +112,7 @@ struct Sprites {
 void BuildRow(Scene& scene, SceneObject& content, AchievementView& view, UIManager& ui,
               const Sprites& sprites, int row, float top) {
     const bool special = row >= AchievementView::kTieredRows;
-    const std::string n = std::to_string(row);
-    Image& panel = MakeImage(scene, content, "achievementRow" + n, Band(top, kRowHeight),
+    Image& panel = MakeImage(scene, content, Numbered("achievementRow", row), Band(top, kRowHeight),
                              special ? kSpecialRow : kRow, false);
     panel.cornerRadius = 18;
     SceneObject& r = panel.Object();
@@ -120,7 +121,7 @@ void BuildRow(Scene& scene, SceneObject& content, AchievementView& view, UIManag
         AchievementStars& stars = view.ach_stars[static_cast<std::size_t>(row)];
         for (int j = 0; j < 5; ++j) {
             Image& star = MakeImage(
-                scene, r, "img_star" + n + "_" + std::to_string(j),
+                scene, r, Numbered(Numbered("img_star", row), j),
                 At({0, 0.5f}, {24.0f + 32.0f * static_cast<float>(j), 0}, {30, 30}, {0, 0.5f}),
                 Color::White(), false);
             star.sprite = sprites.unearned;
@@ -130,47 +131,48 @@ void BuildRow(Scene& scene, SceneObject& content, AchievementView& view, UIManag
     } else {
         const int j = row - AchievementView::kTieredRows;
         Image& medal =
-            MakeImage(scene, r, "img_SpecialAchievementMedals" + std::to_string(j),
+            MakeImage(scene, r, Numbered("img_SpecialAchievementMedals", j),
                       At({0, 0.5f}, {48, 0}, {84, 84}, {0, 0.5f}), Color::White(), false);
         medal.sprite = sprites.unearned;
         medal.preserveAspect = true;
         view.img_SpecialAchievementMedals.emplace_back(medal);
     }
 
-    Text& goal = MakeText(scene, r, "achInfoText" + n,
+    Text& goal = MakeText(scene, r, Numbered("achInfoText", row),
                           special ? kSpecialGoals[row - AchievementView::kTieredRows] : "",
                           At({0, 0}, {200, 12}, {610, 40}, {0, 0}), 26, Text::Align::Left);
     goal.bold = true;
     view.achInfoText.emplace_back(goal);
 
-    Slider& bar =
-        ProgressBar(scene, r, "currentValueSlider" + n, At({0, 0}, {200, 66}, {380, 22}, {0, 0}));
+    Slider& bar = ProgressBar(scene, r, Numbered("currentValueSlider", row),
+                              At({0, 0}, {200, 66}, {380, 22}, {0, 0}));
     if (special) bar.maxValue = kSpecialMaxima[row - AchievementView::kTieredRows];
     view.currentValueSlider.emplace_back(bar);
-    view.sliderText.emplace_back(MakeText(scene, r, "sliderText" + n, "",
+    view.sliderText.emplace_back(MakeText(scene, r, Numbered("sliderText", row), "",
                                           At({0, 0}, {598, 58}, {220, 38}, {0, 0}), 24,
                                           Text::Align::Left, kMuted));
 
     // The reward beside the collect button.
     Text& label =
-        MakeText(scene, r, "txt_RewardString" + n, "REWARD",
+        MakeText(scene, r, Numbered("txt_RewardString", row), "REWARD",
                  At({1, 0}, {-376, 18}, {150, 26}, {0, 0}), 18, Text::Align::Left, kMuted);
     label.bold = true;
     view.txt_RewardString.emplace_back(label.Object());
     if (!special) {
-        Image& coin = MakeCoin(scene, r, "coinImage" + n, At({1, 0}, {-376, 54}, {30, 30}, {0, 0}),
-                               sprites.coin);
+        Image& coin = MakeCoin(scene, r, Numbered("coinImage", row),
+                               At({1, 0}, {-376, 54}, {30, 30}, {0, 0}), sprites.coin);
         view.coinImage.emplace_back(coin.Object());
     }
-    Text& reward = MakeText(scene, r, "rewardText" + n, special ? "Special car" : "",
+    Text& reward = MakeText(scene, r, Numbered("rewardText", row), special ? "Special car" : "",
                             special ? At({1, 0}, {-376, 50}, {170, 40}, {0, 0})
                                     : At({1, 0}, {-338, 48}, {130, 40}, {0, 0}),
                             special ? 24 : 30, Text::Align::Left, kGold);
     reward.bold = true;
     view.rewardText.emplace_back(reward);
 
-    Button& collect = MakeButton(scene, r, "collectButtons" + n, special ? "GET CAR" : "COLLECT",
-                                 At({1, 0.5f}, {-22, 0}, {180, 64}, {1, 0.5f}), kCollect, 26);
+    Button& collect =
+        MakeButton(scene, r, Numbered("collectButtons", row), special ? "GET CAR" : "COLLECT",
+                   At({1, 0.5f}, {-22, 0}, {180, 64}, {1, 0.5f}), kCollect, 26);
     collect.Object().GetComponent<Image>()->cornerRadius = 16;
     Handle<AchievementView> screen(view);
     if (special) {
@@ -283,7 +285,7 @@ void BuildAchievements(Scene& scene, const ScreenRefs& screens) {
     SceneObject& coinParent = Panel(scene, screen, "coinParent", At({0, 0}, {0, 0}, {0, 0}));
     view.coinParent = Handle<SceneObject>(coinParent);
     for (int i = 0; i < 15; ++i) {
-        Image& coin = MakeCoin(scene, coinParent, "coins" + std::to_string(i),
+        Image& coin = MakeCoin(scene, coinParent, Numbered("coins", i),
                                At({0.5f, 0.5f}, {0, 0}, {44, 44}), sprites.coin);
         coin.Object().SetActive(false);
         view.coins.emplace_back(coin.Object());

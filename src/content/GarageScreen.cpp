@@ -3,6 +3,7 @@
 #include "content/GarageBuilders.h"
 #include "content/SceneNames.h"
 #include "content/UiBuilder.h"
+#include "profile/CarPaint.h"
 
 namespace korvex::GarageBuilders {
 
@@ -109,7 +110,7 @@ void BuildPaint(Scene& scene, SceneObject& paint, Screen& s, const std::vector<C
     s.img_PresetSelected = Handle<SceneObject>(frame.Object());
     constexpr int kColumns = 15;
     constexpr float kSwatch = 52, kGap = 8, kRowHeight = 36;
-    for (int i = 0; i < static_cast<int>(colors.size()) && i < 45; ++i) {
+    for (int i = 0; i < static_cast<int>(colors.size()) && i < CarPaint::kFirstVinyl; ++i) {
         const float x = 24 + (kSwatch + kGap) * static_cast<float>(i % kColumns);
         const float y = 14 + (kRowHeight + kGap) * static_cast<float>(i / kColumns);
         Button& b = MakeButton(scene, panel, Numbered("btn_Color", i), "",

@@ -18,13 +18,14 @@
 #include "core/scene/Scene.h"
 #include "core/scene/Template.h"
 #include "core/ui/Widgets.h"
+#include "match/GameManager.h"
 
 // The pieces of the match part of the game scene, built by MatchLayout.cpp in this order.
 namespace korvex::MatchBuilders {
 
 inline constexpr int kCellsPerRow = ArenaGeometry::kCellsPerRow;
 inline constexpr float kCellSize = ArenaGeometry::kCellSize;
-inline constexpr int kSpawnPoints = 200;
+inline constexpr int kSpawnPoints = GameManager::kSpawnPoints;
 
 struct Arena {
     std::vector<Handle<SceneObject>> cells;  // row by row

@@ -10,10 +10,6 @@
 
 namespace korvex {
 
-namespace {
-constexpr int kFirstVinylPaint = 45;
-}
-
 void CustomizeCarScript::OnCreate() {
     PublishInstance(this);
 }
@@ -25,7 +21,7 @@ void CustomizeCarScript::OnDestroy() {
 void CustomizeCarScript::OnClickColorPreset(int index) {
     const DataManager* dm = DataManager::Instance;
     const int colors = dm != nullptr ? static_cast<int>(dm->allColors.size()) : 0;
-    if (index < 0 || index >= kFirstVinylPaint || index >= colors) {
+    if (index < 0 || index >= CarPaint::kFirstVinyl || index >= colors) {
         GetScene().GetLog().Info("no colour preset " + std::to_string(index));
         return;
     }
@@ -39,7 +35,7 @@ void CustomizeCarScript::OnClickVinylPreset(int index) {
         GetScene().GetLog().Info("no vinyl preset " + std::to_string(index));
         return;
     }
-    Paint(kFirstVinylPaint + index);
+    Paint(CarPaint::kFirstVinyl + index);
 }
 
 void CustomizeCarScript::Paint(int paintIndex) {

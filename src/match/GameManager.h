@@ -13,6 +13,7 @@
 #include "core/scene/Template.h"
 #include "core/services/Audio.h"
 #include "core/ui/Widgets.h"
+#include "driving/CarRules.h"
 
 namespace korvex {
 
@@ -43,6 +44,7 @@ public:
     };
 
     // Spawn points 0..149 are the bots' (bot i stands at entry i), 150..199 the online cars'.
+    static constexpr int kSpawnPoints = 200;
     static constexpr int kBotSpawnPoints = 150;
     // The live ranking's period.
     static constexpr float kRankingPeriod = 2;
@@ -72,7 +74,7 @@ public:
     bool isGameOver = false;
     std::vector<int> playersRank;
     bool isPlayerDisconnected = false;
-    const std::string botTag = "Bot";
+    const std::string botTag = CarRules::kBotTag;
     bool isMultiplayerGame = false;
     int numOfMultiplayerGamesPlayed = 0;
     int numOfConsecutiveGames = 0;

@@ -15,8 +15,6 @@ namespace korvex {
 namespace {
 
 constexpr const char* kRegistration = "RPC_AddGameData";
-// The online cars start at spawn points 150..199.
-constexpr int kLastSpawnBound = 200;
 
 void SetActive(const Handle<SceneObject>& h, bool active) {
     if (SceneObject* o = h.Get()) o->SetActive(active);
@@ -143,7 +141,8 @@ void NetworkManager::OnJoinedRoom() {
     int car = dm->myData.defaultCar;
     // A car index the catalog does not have drives car 0, as in a solo match.
     if (car < 0 || car >= static_cast<int>(onlineCars.size())) car = 0;
-    const int spawn = GetScene().Rng().Range(GameManager::kBotSpawnPoints, kLastSpawnBound);
+    const int spawn =
+        GetScene().Rng().Range(GameManager::kBotSpawnPoints, GameManager::kSpawnPoints);
     const Vec3 at = static_cast<std::size_t>(spawn) < gm->spawnPositions.size()
                         ? gm->spawnPositions[static_cast<std::size_t>(spawn)]
                         : Vec3{};

@@ -66,30 +66,30 @@ TEST(AchievementScreen, RowsShowGoalProgressRewardAndStars) {
     p.achievements.specialAchievements[2] = true;
     ScreenGame g(p);
     AchievementView& view = g.View();
-    EXPECT_EQ(g.Text("achInfoText0"), "Play 50 Games ") << "written on the first frame";
+    EXPECT_EQ(g.Text("achInfoText_0"), "Play 50 Games ") << "written on the first frame";
     g.Open();
     ASSERT_TRUE(g.Active("achievementView"));
     EXPECT_FALSE(g.Active("homeView"));
-    EXPECT_EQ(g.Text("sliderText0"), "30 / 50");
+    EXPECT_EQ(g.Text("sliderText_0"), "30 / 50");
     const Slider& bar = *view.currentValueSlider[0];
     EXPECT_EQ(bar.maxValue, 50);
     EXPECT_EQ(bar.Value(), 30);
-    EXPECT_EQ(g.Text("rewardText0"), "300");
+    EXPECT_EQ(g.Text("rewardText_0"), "300");
     for (int j = 0; j < 5; ++j) {
         const bool earned = view.ach_stars[0].img_star[static_cast<std::size_t>(j)]->sprite ==
                             view.img_completedMedal;
         EXPECT_EQ(earned, j < 2) << "star " << j;
     }
-    EXPECT_FALSE(g.Active("collectButtons0"));
+    EXPECT_FALSE(g.Active("collectButtons_0"));
     // Pending coins: the reward of the tier passed, and the button to collect them.
-    EXPECT_EQ(g.Text("achInfoText2"), "Destroy 20 Car");
-    EXPECT_EQ(g.Text("rewardText2"), "100");
-    EXPECT_TRUE(g.Active("collectButtons2"));
-    EXPECT_EQ(g.Text("sliderText5"), "Best Rank : 150");
-    EXPECT_EQ(g.Text("sliderText16"), "0 / 20");
-    EXPECT_EQ(g.Text("sliderText20"), "0 / 9000");
+    EXPECT_EQ(g.Text("achInfoText_2"), "Destroy 20 Car");
+    EXPECT_EQ(g.Text("rewardText_2"), "100");
+    EXPECT_TRUE(g.Active("collectButtons_2"));
+    EXPECT_EQ(g.Text("sliderText_5"), "Best Rank : 150");
+    EXPECT_EQ(g.Text("sliderText_16"), "0 / 20");
+    EXPECT_EQ(g.Text("sliderText_20"), "0 / 9000");
     // A special achievement earned, its car still locked.
-    EXPECT_TRUE(g.Active("collectButtons18"));
+    EXPECT_TRUE(g.Active("collectButtons_18"));
     EXPECT_EQ(view.img_SpecialAchievementMedals[2]->sprite, view.img_completedMedal);
     EXPECT_NE(view.img_SpecialAchievementMedals[1]->sprite, view.img_completedMedal);
     EXPECT_EQ(g.Text("playerName"), "Nova");
@@ -105,26 +105,26 @@ TEST(AchievementScreen, ACompleteRowShowsCompletedAndStillPaysItsLastTier) {
     ScreenGame g(p);
     AchievementView& view = g.View();
     g.Open();
-    EXPECT_EQ(g.Text("achInfoText4"), "Completed");
-    for (const char* part : {"currentValueSlider4", "sliderText4", "txt_RewardString4",
-                             "rewardText4", "coinImage4", "collectButtons4"})
+    EXPECT_EQ(g.Text("achInfoText_4"), "Completed");
+    for (const char* part : {"currentValueSlider_4", "sliderText_4", "txt_RewardString_4",
+                             "rewardText_4", "coinImage_4", "collectButtons_4"})
         EXPECT_FALSE(g.Active(part)) << part;
     for (const auto& star : view.ach_stars[4].img_star)
         EXPECT_EQ(star->sprite, view.img_completedMedal);
 
-    EXPECT_EQ(g.Text("achInfoText6"), "Completed");
-    EXPECT_FALSE(g.Active("currentValueSlider6"));
-    EXPECT_EQ(g.Text("rewardText6"), "500") << "the fifth tier's reward";
-    EXPECT_TRUE(g.Active("rewardText6"));
-    EXPECT_TRUE(g.Active("collectButtons6"));
+    EXPECT_EQ(g.Text("achInfoText_6"), "Completed");
+    EXPECT_FALSE(g.Active("currentValueSlider_6"));
+    EXPECT_EQ(g.Text("rewardText_6"), "500") << "the fifth tier's reward";
+    EXPECT_TRUE(g.Active("rewardText_6"));
+    EXPECT_TRUE(g.Active("collectButtons_6"));
     g.ScrollTo(300);
-    g.Press("collectButtons6");
+    g.Press("collectButtons_6");
     EXPECT_EQ(g.game.Data().myData.playerCoins, 540);
     g.Runner().Seconds(2);
     EXPECT_EQ(g.ScreenCoins(), "540");
-    EXPECT_FALSE(g.Active("rewardText6"));
-    EXPECT_FALSE(g.Active("collectButtons6"));
-    EXPECT_EQ(g.Text("achInfoText6"), "Completed");
+    EXPECT_FALSE(g.Active("rewardText_6"));
+    EXPECT_FALSE(g.Active("collectButtons_6"));
+    EXPECT_EQ(g.Text("achInfoText_6"), "Completed");
     for (const auto& star : view.ach_stars[6].img_star)
         EXPECT_EQ(star->sprite, view.img_completedMedal);
 }
@@ -132,16 +132,16 @@ TEST(AchievementScreen, ACompleteRowShowsCompletedAndStillPaysItsLastTier) {
 TEST(AchievementScreen, BestRankBeforeAndAfterAFirstPlace) {
     ScreenGame g(Profile{});
     g.Open();
-    EXPECT_EQ(g.Text("sliderText5"), "Best Rank : 150");
+    EXPECT_EQ(g.Text("sliderText_5"), "Best Rank : 150");
     g.game.Click("btn_Back");
     AchievementManager::Instance->CheckAchievements(250, 0, 20, 30, 0, 4, 1, 0);
     EXPECT_EQ(g.HomeCoins(), "25") << "the rules refresh the home texts";
     EXPECT_EQ(g.Text("lastScore"), "Last Score : 250");
     g.Open();
-    EXPECT_EQ(g.Text("sliderText5"), "Best Rank : 0");
+    EXPECT_EQ(g.Text("sliderText_5"), "Best Rank : 0");
     // The goal text keeps the passed tier until it is collected.
-    EXPECT_EQ(g.Text("achInfoText5"), "Reach 7 Rank");
-    EXPECT_TRUE(g.Active("collectButtons5"));
+    EXPECT_EQ(g.Text("achInfoText_5"), "Reach 7 Rank");
+    EXPECT_TRUE(g.Active("collectButtons_5"));
 }
 
 TEST(AchievementScreen, CollectingTheSpeedRowStartsItsBestSpeedAgain) {
@@ -149,10 +149,10 @@ TEST(AchievementScreen, CollectingTheSpeedRowStartsItsBestSpeedAgain) {
     p.stats.bestSpeed = 35;
     ScreenGame g(p);
     g.Open();
-    EXPECT_EQ(g.Text("sliderText3"), "35 / 20");
-    g.Press("collectButtons3");
+    EXPECT_EQ(g.Text("sliderText_3"), "35 / 20");
+    g.Press("collectButtons_3");
     EXPECT_EQ(g.game.Data().myStats.bestSpeed, 0);
-    EXPECT_EQ(g.Text("sliderText3"), "0 / 20");
+    EXPECT_EQ(g.Text("sliderText_3"), "0 / 20");
     EXPECT_EQ(test::Saved(g.dir).stats.bestSpeed, 0) << "and it stays 0 after a restart";
 }
 
@@ -162,14 +162,14 @@ TEST(AchievementScreen, TwoTiersCoinsAreCollectedAtOnce) {
     p.data.playerCoins = 1000;
     ScreenGame g(p);
     g.Open();
-    EXPECT_EQ(g.Text("rewardText0"), "300") << "the tier last passed";
-    g.Press("collectButtons0");
+    EXPECT_EQ(g.Text("rewardText_0"), "300") << "the tier last passed";
+    g.Press("collectButtons_0");
     EXPECT_EQ(g.game.Data().myData.playerCoins, 1500) << "credited at once";
     EXPECT_EQ(g.game.Data().myAchievements.collectRewardCoins[0], 0);
     EXPECT_EQ(g.game.Data().myAchievements.achievementsCurrentLevel[0], 3);
-    EXPECT_EQ(g.Text("rewardText0"), "400") << "the tier now worked on";
-    EXPECT_EQ(g.Text("achInfoText0"), "Play 100 Games ");
-    EXPECT_FALSE(g.Active("collectButtons0"));
+    EXPECT_EQ(g.Text("rewardText_0"), "400") << "the tier now worked on";
+    EXPECT_EQ(g.Text("achInfoText_0"), "Play 100 Games ");
+    EXPECT_FALSE(g.Active("collectButtons_0"));
     const auto& played = g.game.GetScene().Audio().History();
     ASSERT_FALSE(played.empty());
     EXPECT_EQ(played.back().clip, "coin_collect");
@@ -185,15 +185,15 @@ TEST(AchievementScreen, ASecondPressWhileTheCoinsFlyDoesNotReachItsButton) {
     p = WithLevel(2, 1, 100, p);
     ScreenGame g(p);
     g.Open();
-    g.Press("collectButtons0");
+    g.Press("collectButtons_0");
     EXPECT_TRUE(g.Blocking());
     g.Runner().Seconds(1.3);
-    g.Press("collectButtons2");
+    g.Press("collectButtons_2");
     EXPECT_EQ(g.game.Data().myAchievements.collectRewardCoins[2], 100);
-    EXPECT_TRUE(g.Active("collectButtons2"));
+    EXPECT_TRUE(g.Active("collectButtons_2"));
     g.Runner().Seconds(0.2);
     EXPECT_FALSE(g.Blocking()) << "1.5 s after the collection";
-    g.Press("collectButtons2");
+    g.Press("collectButtons_2");
     EXPECT_EQ(g.game.Data().myAchievements.collectRewardCoins[2], 0);
     EXPECT_EQ(g.game.Data().myData.playerCoins, 200);
 }
@@ -203,7 +203,7 @@ TEST(AchievementScreen, ASecondPressWhileTheCoinsFlyDoesNotReachItsButton) {
 TEST(AchievementScreen, TheCountUpAtSixtyFramesASecond) {
     ScreenGame g(WithLevel(2, 1, 100));
     g.Open();
-    g.Press("collectButtons2");  // the count-up's first step runs in the frame of the click
+    g.Press("collectButtons_2");  // the count-up's first step runs in the frame of the click
     g.Runner().Frames(59);
     EXPECT_EQ(g.ScreenCoins(), "62");
     EXPECT_EQ(g.HomeCoins(), "0");
@@ -224,10 +224,10 @@ TEST(AchievementScreen, OverlappingCollectionsEndOnTheWholeTotal) {
     p.data.playerCoins = 1000;
     ScreenGame g(p);
     g.Open();
-    g.Press("collectButtons0");
+    g.Press("collectButtons_0");
     g.Runner().Seconds(1.5);
     ASSERT_FALSE(g.Blocking());
-    g.Press("collectButtons2");  // the first count-up has not ended yet
+    g.Press("collectButtons_2");  // the first count-up has not ended yet
     EXPECT_EQ(g.game.Data().myData.playerCoins, 1400);
     g.Runner().Seconds(0.5);
     const int shown = std::stoi(g.ScreenCoins());
@@ -246,7 +246,7 @@ TEST(AchievementScreen, HidingTheScreenMidFlightLosesNothingAndBlocksNothing) {
     ScreenGame g(p);
     AchievementView& view = g.View();
     g.Open();
-    g.Press("collectButtons0");
+    g.Press("collectButtons_0");
     g.Runner().Seconds(0.5);
     EXPECT_NE(g.ScreenCoins(), "1100");
     // What the navigation does: another screen takes this one's place.
@@ -264,7 +264,7 @@ TEST(AchievementScreen, HidingTheScreenMidFlightLosesNothingAndBlocksNothing) {
         EXPECT_FALSE(coin->ActiveSelf());
     EXPECT_EQ(view.coinsTarget->Xform().LocalScale(), Vec3::One());
     EXPECT_EQ(g.ScreenCoins(), "1100");
-    g.Press("collectButtons2");
+    g.Press("collectButtons_2");
     g.Runner().Seconds(2);
     EXPECT_EQ(g.ScreenCoins(), "1200");
 }
@@ -278,7 +278,7 @@ TEST(AchievementScreen, QuittingMidFlightKeepsTheCollection) {
         game.Data().allAchievements = test::TestDefinitions();
         game.Runner().Frames(1);
         game.Click("btn_Achievements");
-        game.Click("collectButtons0");
+        game.Click("collectButtons_0");
         game.Runner().Seconds(0.3);
     }  // the game ends here
     const Profile saved = test::Saved(dir);
@@ -291,7 +291,7 @@ TEST(AchievementScreen, CoinsFlyOneByOneToTheCounterWhichPulses) {
     AchievementView& view = g.View();
     g.Open();
     const Vec2 home = view.coins[0]->GetComponent<RectLayout>()->position;
-    g.Press("collectButtons2");
+    g.Press("collectButtons_2");
     EXPECT_TRUE(view.coins[14]->ActiveSelf()) << "all fifteen wait at the button";
     Rect target, coin;
     const Screen& screen = g.game.GetScene().GetScreen();
@@ -344,7 +344,7 @@ TEST(AchievementScreen, ASpecialCarEndsInTheGarageUnlockedCountedOnceAndSaved) {
     ScreenGame g(p);
     g.Open();
     g.ScrollTo(5000);
-    g.Press("collectButtons18");
+    g.Press("collectButtons_18");
     EXPECT_FALSE(g.Active("achievementView"));
     EXPECT_TRUE(g.Active("allCarPanel"));
     EXPECT_FALSE(g.Active("homeView"));
@@ -374,14 +374,14 @@ TEST(AchievementScreen, ASpecialCarEndsInTheGarageUnlockedCountedOnceAndSaved) {
     g.game.Click("btn_Back");
     ASSERT_TRUE(g.Active("homeView"));
     g.Open();
-    EXPECT_FALSE(g.Active("collectButtons18"));
+    EXPECT_FALSE(g.Active("collectButtons_18"));
     g.View().OnClickCollectSpecialCarButton(43);
     EXPECT_TRUE(g.Active("achievementView"));
     EXPECT_NE(g.game.LogLineWith({"special car 43 not taken", "already taken"}), "");
     g.game.Click("btn_Back");
     g.Open();
-    EXPECT_EQ(g.Text("achInfoText18"), "Completed");
-    EXPECT_FALSE(g.Active("sliderText18"));
+    EXPECT_EQ(g.Text("achInfoText_18"), "Completed");
+    EXPECT_FALSE(g.Active("sliderText_18"));
     EXPECT_EQ(test::Saved(g.dir).stats.carsUnlocked, 4);
 }
 
@@ -394,9 +394,9 @@ TEST(AchievementScreen, WithoutAGarageTheSpecialCarWaitsToBeTaken) {
     ASSERT_EQ(CarMenuCameraController::Instance, nullptr);
     g.Open();
     g.ScrollTo(5000);
-    g.Press("collectButtons16");
+    g.Press("collectButtons_16");
     EXPECT_TRUE(g.Active("achievementView")) << "nowhere else to go";
-    EXPECT_TRUE(g.Active("collectButtons16"));
+    EXPECT_TRUE(g.Active("collectButtons_16"));
     EXPECT_FALSE(g.game.Data().myData.playerCars[41]);
     EXPECT_EQ(g.game.Data().myStats.carsUnlocked, 0);
     EXPECT_NE(g.game.LogLineWith({"garage is not available", "41"}), "");
@@ -414,7 +414,7 @@ TEST(AchievementScreen, BackAndEscapeReturnHomeFromTheTopOfTheList) {
     EXPECT_FALSE(g.Active("achievementView"));
 
     g.Open();
-    g.Press("collectButtons0");
+    g.Press("collectButtons_0");
     g.Runner().PressKey(Key::Back);
     g.Runner().Frames(1);
     EXPECT_TRUE(g.Active("achievementView")) << "not while the coins fly";

@@ -44,6 +44,8 @@ TEST(JsonValueTest, RefusesWhatIsNotStrictJsonWithLineAndColumn) {
         {"\"tab\there\"", "line 1, column 5: control character in a string"},
         {"\"\\ud800\"", "line 1, column 8: unpaired surrogate"},
         {"\"\xff\"", "line 1, column 2: invalid UTF-8 in a string"},
+        {"\"\xc0\xaf\"", "line 1, column 2: invalid UTF-8 in a string"},
+        {"\"a\xed\xa0\x80\"", "line 1, column 3: invalid UTF-8 in a string"},
         {"{\"a\" 1}", "line 1, column 6: expected ':'"},
         {"[tru]", "line 1, column 2: unknown word"},
         {"", "line 1, column 1: unexpected end of the document"},

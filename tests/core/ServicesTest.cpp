@@ -76,6 +76,12 @@ TEST(JsonTest, QuotesEscapesAndReplacesBrokenUtf8) {
     EXPECT_EQ(Json::Quote("a\"b\\c\nd\x01"), "\"a\\\"b\\\\c\\nd\\u0001\"");
     EXPECT_EQ(Json::Quote("Zo\xc3\xab"), "\"Zo\xc3\xab\"");
     EXPECT_EQ(Json::Quote("bad\xff"), "\"bad\xef\xbf\xbd\"");
+    // Valid four-byte sequences pass; what is not UTF-8 by the shared rule (an overlong slash,
+    // a surrogate, a code point past U+10FFFF) comes out byte by byte as U+FFFD.
+    EXPECT_EQ(Json::Quote("car \xf0\x9f\x9a\x97"), "\"car \xf0\x9f\x9a\x97\"");
+    EXPECT_EQ(Json::Quote("\xc0\xaf"), "\"\xef\xbf\xbd\xef\xbf\xbd\"");
+    EXPECT_EQ(Json::Quote("\xed\xa0\x80"), "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"");
+    EXPECT_EQ(Json::Quote("\xf4\x90\x80\x80").substr(0, 4), "\"\xef\xbf\xbd");
     EXPECT_EQ(Json::Number(0.1f), "0.1");
     EXPECT_EQ(Json::Number(15.0f), "15");
 }

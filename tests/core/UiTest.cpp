@@ -141,6 +141,56 @@ TEST_F(UiFixture, InputFieldTakesFocusTypingAndEndsEdit) {
     EXPECT_EQ(ended, "Zo\xc3\xab!");
 }
 
+// A screen's behaviour that counts the back key and Enter, as a screen's back key handler does.
+struct KeyCounter : Behaviour {
+    int backs = 0;
+    int enters = 0;
+    int backspaces = 0;
+    void Tick() override {
+        const Input& input = GetScene().GetInput();
+        backs += input.KeyPressed(Key::Back);
+        enters += input.KeyPressed(Key::Enter);
+        backspaces += input.KeyPressed(Key::Backspace);
+    }
+};
+
+// The keys a focused field uses end there for that frame; without a focused field they reach
+// the screen.
+TEST_F(UiFixture, AFocusedFieldConsumesTheKeysItUses) {
+    SceneObject& o = scene.CreateObject("name", &canvas);
+    o.AddComponent<RectLayout>(RectSpec::At({0.5f, 0.5f}, {}, {300, 60}));
+    o.AddComponent<Image>();
+    auto& field = o.AddComponent<InputField>();
+    auto& keys = scene.CreateObject("screen").AddComponent<KeyCounter>();
+    const auto press = [&](Key k) {
+        scene.GetInput().NewFrame();
+        scene.GetInput().SetKey(k, true);
+        scene.RunFrame(1.0 / 60);
+        scene.GetInput().NewFrame();
+        scene.GetInput().SetKey(k, false);
+        scene.RunFrame(1.0 / 60);
+    };
+    for (Key ends : {Key::Back, Key::Enter}) {
+        Tap({640, 360});
+        ASSERT_TRUE(field.IsFocused());
+        scene.GetInput().NewFrame();
+        scene.GetInput().AddTypedText("Ann");
+        scene.RunFrame(1.0 / 60);
+        press(Key::Backspace);
+        press(ends);
+        EXPECT_FALSE(field.IsFocused());
+        EXPECT_EQ(field.GetText(), "An");
+        field.SetText("");
+    }
+    EXPECT_EQ(keys.backs + keys.enters + keys.backspaces, 0) << "the field took them all";
+    press(Key::Back);
+    press(Key::Enter);
+    press(Key::Backspace);
+    EXPECT_EQ(keys.backs, 1);
+    EXPECT_EQ(keys.enters, 1);
+    EXPECT_EQ(keys.backspaces, 1);
+}
+
 TEST_F(UiFixture, SliderFollowsThePointer) {
     SceneObject& o = scene.CreateObject("volume", &canvas);
     o.AddComponent<RectLayout>(RectSpec::At({0.5f, 0.5f}, {}, {400, 40}));

@@ -226,6 +226,22 @@ TEST(HomeScreen, TheBackKeyOpensTheQuitPanelWhichOnlyItsButtonsClose) {
     EXPECT_FALSE(g.scene.App().QuitRequested());
 }
 
+// Escape in the name field ends the edit only; the next one asks to quit.
+TEST(HomeScreen, TheBackKeyInTheNameFieldEndsTheEditWithoutTheQuitPanel) {
+    FrontEndGame g;
+    g.runner.Seconds(2.1);
+    g.Press("nameInputField");
+    InputField& field = *g.Named("nameInputField").GetComponent<InputField>();
+    ASSERT_TRUE(field.IsFocused());
+    g.runner.TypeText("Ann");
+    g.runner.Frames(1);
+    g.Back();
+    EXPECT_FALSE(field.IsFocused());
+    EXPECT_FALSE(g.Active("quitPanel"));
+    g.Back();
+    EXPECT_TRUE(g.Active("quitPanel"));
+}
+
 TEST(HomeScreen, ConfirmingSavesTheProfileAndEndsTheGame) {
     FrontEndGame g;
     g.Back();

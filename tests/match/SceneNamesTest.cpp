@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "achievements/AchievementView.h"
 #include "arena/Block.h"
 #include "arena/GridManager.h"
 #include "arena/Pickup.h"
@@ -136,6 +137,30 @@ TEST(SceneNames, EveryManagersReferencesAreNamedAfterTheirFields) {
         {"UIManager.lastScore", [&] { return Objects{Of(ui.lastScore)}; }, Named("lastScore")},
         {"UIManager.buttonSound", [&] { return Objects{Of(ui.buttonSound)}; },
          Named("buttonSound")},
+    });
+
+    // The achievements screen's rows, each list field's entries by row.
+    const AchievementView& view = *g.scene.FindComponent<AchievementView>(true);
+    ExpectNames({
+        {"AchievementView.achInfoText", [&] { return All(view.achInfoText); },
+         Numbered("achInfoText")},
+        {"AchievementView.sliderText", [&] { return All(view.sliderText); },
+         Numbered("sliderText")},
+        {"AchievementView.currentValueSlider", [&] { return All(view.currentValueSlider); },
+         Numbered("currentValueSlider")},
+        {"AchievementView.rewardText", [&] { return All(view.rewardText); },
+         Numbered("rewardText")},
+        {"AchievementView.txt_RewardString", [&] { return All(view.txt_RewardString); },
+         Numbered("txt_RewardString")},
+        {"AchievementView.coinImage", [&] { return All(view.coinImage); }, Numbered("coinImage")},
+        {"AchievementView.collectButtons", [&] { return All(view.collectButtons); },
+         Numbered("collectButtons")},
+        {"AchievementView.img_SpecialAchievementMedals",
+         [&] { return All(view.img_SpecialAchievementMedals); },
+         Numbered("img_SpecialAchievementMedals")},
+        {"AchievementView.coins", [&] { return All(view.coins); }, Numbered("coins")},
+        {"AchievementStars.img_star", [&] { return All(view.ach_stars[3].img_star); },
+         Numbered("img_star_3")},
     });
 
     // The solo car's own references, once it has taken them on its first frame.

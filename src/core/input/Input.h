@@ -40,6 +40,10 @@ public:
     Vec2 PointerPosition() const { return position_; }
     Vec2 PointerDownPosition() const { return downPosition_; }
     bool KeyPressed(Key k) const { return pressed_[Index(k)]; }  // went down this frame
+    // The widget layer took this frame's press of the key (a focused text field's Enter, Back or
+    // Backspace): KeyPressed reads false for the rest of the frame, so it does not also reach the
+    // screen below. The key stays held.
+    void ConsumeKey(Key k) { pressed_[Index(k)] = false; }
     bool KeyHeld(Key k) const { return keyHeld_[Index(k)]; }
     const std::string& TypedText() const { return typed_; }
     // Mouse wheel notches turned this frame; positive away from the user (up the page).

@@ -4,21 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-namespace korvex::Json {
+#include "core/services/Utf8.h"
 
-namespace {
-// Length of a valid UTF-8 sequence at s[i], or 0.
-std::size_t ValidUtf8(std::string_view s, std::size_t i) {
-    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = b(i);
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((b(i + k) & 0xc0) != 0x80) return 0;
-    }
-    return n;
-}
-}  // namespace
+namespace korvex::Json {
 
 std::string Quote(std::string_view s) {
     std::string out = "\"";
@@ -62,7 +50,7 @@ std::string Quote(std::string_view s) {
             ++i;
             continue;
         }
-        std::size_t n = ValidUtf8(s, i);
+        const std::size_t n = Utf8::SequenceLength(s, i);
         if (n == 0) {
             out += "\xef\xbf\xbd";
             ++i;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/services/Utf8.h"
+
 namespace korvex {
 
 namespace {
@@ -225,18 +227,6 @@ private:
         }
     }
 
-    // Length of a valid UTF-8 sequence at pos_, or 0.
-    std::size_t Utf8Length() const {
-        auto b = [&](std::size_t k) { return static_cast<unsigned char>(text_[pos_ + k]); };
-        const unsigned char c = b(0);
-        const std::size_t n = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (n == 0 || pos_ + n > text_.size()) return 0;
-        for (std::size_t k = 1; k < n; ++k) {
-            if ((b(k) & 0xc0) != 0x80) return 0;
-        }
-        return n;
-    }
-
     bool String(std::string& out) {
         ++pos_;  // the opening quote
         for (;;) {
@@ -248,7 +238,7 @@ private:
             }
             if (c < 0x20) return Fault("control character in a string");
             if (c >= 0x80) {
-                const std::size_t n = Utf8Length();
+                const std::size_t n = Utf8::SequenceLength(text_, pos_);
                 if (n == 0) return Fault("invalid UTF-8 in a string");
                 out.append(text_.substr(pos_, n));
                 pos_ += n;

@@ -11,7 +11,20 @@ bool IsContinuation(std::uint8_t byte) {
     return (byte & 0xC0) == 0x80;
 }
 
-// Length of the well-formed sequence starting at text[at], or 0.
+// Length of the control character at text[at] (well-formed input), or 0.
+std::size_t ControlLength(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<std::uint8_t>(text[at]);
+    if (lead < 0x20 || lead == 0x7F) return 1;
+    // U+0080..U+009F are C2 80..C2 9F.
+    if (lead == 0xC2 && at + 1 < text.size()) {
+        const auto second = static_cast<std::uint8_t>(text[at + 1]);
+        if (second >= 0x80 && second <= 0x9F) return 2;
+    }
+    return 0;
+}
+
+}  // namespace
+
 std::size_t SequenceLength(std::string_view text, std::size_t at) {
     const auto byteAt = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
     const std::uint8_t lead = byteAt(at);
@@ -43,20 +56,6 @@ std::size_t SequenceLength(std::string_view text, std::size_t at) {
     }
     return length;
 }
-
-// Length of the control character at text[at] (well-formed input), or 0.
-std::size_t ControlLength(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<std::uint8_t>(text[at]);
-    if (lead < 0x20 || lead == 0x7F) return 1;
-    // U+0080..U+009F are C2 80..C2 9F.
-    if (lead == 0xC2 && at + 1 < text.size()) {
-        const auto second = static_cast<std::uint8_t>(text[at + 1]);
-        if (second >= 0x80 && second <= 0x9F) return 2;
-    }
-    return 0;
-}
-
-}  // namespace
 
 std::optional<std::size_t> FindInvalid(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {

@@ -11,6 +11,10 @@ namespace korvex::Utf8 {
 // forms, surrogates and code points above U+10FFFF count as malformed), or nullopt.
 std::optional<std::size_t> FindInvalid(std::string_view text);
 
+// Length of the well-formed sequence that starts at text[at] (1 for ASCII), or 0 where none
+// does, by the rule of FindInvalid.
+std::size_t SequenceLength(std::string_view text, std::size_t at);
+
 // The text with every malformed byte replaced by U+FFFD, so that what is written can always
 // be read back.
 std::string ReplaceInvalid(std::string_view text);

@@ -222,7 +222,7 @@ void UiSystem::ProcessScrolling(const Input& input, const Screen& screen) {
     if (dragging_) s->SetOffset(dragStartOffset_ - moved);
 }
 
-void UiSystem::ProcessPointer(const Input& input, const Screen& screen) {
+void UiSystem::ProcessPointer(Input& input, const Screen& screen) {
     if (input.PointerDown()) {
         Selectable* target = SelectableFor(HitTest(input.PointerDownPosition(), screen));
         if (InputField* f = focused_.Get(); f != nullptr && f != target) {
@@ -266,8 +266,13 @@ void UiSystem::ProcessPointer(const Input& input, const Screen& screen) {
             return;
         }
         if (!input.TypedText().empty()) f->TypeText(input.TypedText());
-        if (input.KeyPressed(Key::Backspace)) f->Backspace();
+        if (input.KeyPressed(Key::Backspace)) {
+            input.ConsumeKey(Key::Backspace);
+            f->Backspace();
+        }
         if (input.KeyPressed(Key::Enter) || input.KeyPressed(Key::Back)) {
+            input.ConsumeKey(Key::Enter);
+            input.ConsumeKey(Key::Back);
             focused_.Reset();
             f->EndEdit();
         }

@@ -44,8 +44,8 @@ public:
     Graphic* HitTest(Vec2 pixel, const Screen& screen) const;
 
     // Called once per frame after input is sampled: presses, clicks, slider drags, scroll drags,
-    // the mouse wheel and typing.
-    void ProcessPointer(const Input& input, const Screen& screen);
+    // the mouse wheel and typing. The keys a focused text field uses are consumed from `input`.
+    void ProcessPointer(Input& input, const Screen& screen);
     InputField* FocusedField() const { return focused_.Get(); }
 
 private:
