@@ -121,7 +121,10 @@ def run_loadgen(build_dir, clients, args, ports, pids, extra=()):
     except subprocess.TimeoutExpired:
         return {"clients": clients, "error": f"no result within {limit:.0f} s"}
     if run.returncode != 0:
-        return {"clients": clients, "error": run.stderr.strip().splitlines()[-1:]}
+        # Its own complaint, not the usage text that may follow it.
+        lines = run.stderr.strip().splitlines()
+        said = [l for l in lines if l.startswith("korvex-loadgen:")]
+        return {"clients": clients, "error": said[:1] or lines[-1:]}
     return json.loads(run.stdout.strip().splitlines()[-1])
 
 

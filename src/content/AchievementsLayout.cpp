@@ -9,6 +9,7 @@
 #include "content/SceneNames.h"
 #include "content/SoundBank.h"
 #include "content/UiBuilder.h"
+#include "content/UiPalette.h"
 #include "core/scene/Scene.h"
 #include "core/services/Audio.h"
 #include "core/ui/RectMask.h"
@@ -23,15 +24,15 @@ using SceneNames::Numbered;
 
 namespace {
 
-constexpr Color kPanel{0.05f, 0.07f, 0.12f, 0.85f};
+constexpr Color kPanel = UiPalette::kNight.WithAlpha(0.85f);
 constexpr Color kRow{0.11f, 0.14f, 0.22f, 0.95f};
 constexpr Color kSpecialRow{0.17f, 0.12f, 0.26f, 0.95f};
 constexpr Color kBarBack{0.03f, 0.04f, 0.07f, 0.9f};
 constexpr Color kBarFill{0.27f, 0.72f, 1.0f, 1};
-constexpr Color kGold{1.0f, 0.80f, 0.16f, 1};
+constexpr Color kGold = UiPalette::kGold;
 constexpr Color kMuted{0.70f, 0.74f, 0.82f, 1};
-constexpr Color kCollect{0.18f, 0.66f, 0.38f, 1};
-constexpr Color kBack{0.24f, 0.30f, 0.42f, 1};
+constexpr Color kCollect = UiPalette::kGreen;
+constexpr Color kBack = UiPalette::kSlate;
 
 constexpr float kRowHeight = 112;
 constexpr float kRowGap = 12;
@@ -43,11 +44,6 @@ constexpr const char* kSpecialGoals[AchievementView::kSpecialRows] = {
     "Complete challenges", "Survive 9000 seconds in online games"};
 // The scene's maxima of the special rows' bars, as their progress texts name them.
 constexpr float kSpecialMaxima[AchievementView::kSpecialRows] = {20, 30, 30, 60, 9000};
-
-// A band across the parent's width, `top` units down, `height` high.
-RectSpec Band(float top, float height) {
-    return {{0, 0}, {1, 0}, {0.5f, 0}, {0, top}, {0, height}};
-}
 
 // A five-pointed star, anti-aliased: the earned star and medal, and the unearned one.
 TexturePtr StarSprite(const char* name, const Color& fill) {

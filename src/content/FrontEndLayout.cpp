@@ -4,6 +4,7 @@
 #include "content/ClickSound.h"
 #include "content/GameScene.h"
 #include "content/UiBuilder.h"
+#include "content/UiPalette.h"
 #include "core/scene/Scene.h"
 #include "frontend/AboutUsView.h"
 #include "frontend/BackKeyButton.h"
@@ -20,17 +21,13 @@ using namespace UiBuilder;
 namespace {
 
 constexpr Color kBackdrop{0.03f, 0.04f, 0.08f, 0.9f};
-constexpr Color kHeader{0.05f, 0.07f, 0.12f, 0.85f};
+constexpr Color kHeader = UiPalette::kNight.WithAlpha(0.85f);
 constexpr Color kCard{0.09f, 0.12f, 0.19f, 0.95f};
-constexpr Color kBack{0.24f, 0.30f, 0.42f, 1};
-constexpr Color kGold{1.0f, 0.80f, 0.16f, 1};
+constexpr Color kBack = UiPalette::kSlate;
+constexpr Color kGold = UiPalette::kGold;
 constexpr Color kMuted{0.78f, 0.82f, 0.90f, 1};
-constexpr Color kShare{0.10f, 0.62f, 0.66f, 1};
-constexpr Color kRound{0.24f, 0.30f, 0.42f, 1};
-
-RectSpec Band(float top, float height) {
-    return {{0, 0}, {1, 0}, {0.5f, 0}, {0, top}, {0, height}};
-}
+constexpr Color kShare = UiPalette::kTeal;
+constexpr Color kRound = UiPalette::kSlate;
 
 // A full screen of its own in the home screen's place: backdrop, header with its title and
 // the BACK button (pressed by Escape too), which brings the home screen back.

@@ -3,6 +3,7 @@
 #include "content/GarageBuilders.h"
 #include "content/SceneNames.h"
 #include "content/UiBuilder.h"
+#include "content/UiPalette.h"
 #include "profile/CarPaint.h"
 
 namespace korvex::GarageBuilders {
@@ -12,13 +13,13 @@ namespace {
 using namespace UiBuilder;
 using SceneNames::Numbered;
 
-constexpr Color kPanel{0.05f, 0.07f, 0.12f, 0.78f};
-constexpr Color kRound{0.24f, 0.30f, 0.42f, 0.92f};
-constexpr Color kUse{0.18f, 0.66f, 0.38f, 1};
-constexpr Color kPaint{0.13f, 0.52f, 0.96f, 1};
+constexpr Color kPanel = UiPalette::kNight.WithAlpha(0.78f);
+constexpr Color kRound = UiPalette::kSlate.WithAlpha(0.92f);
+constexpr Color kUse = UiPalette::kGreen;
+constexpr Color kPaint = UiPalette::kBlue;
 constexpr Color kUnlock{0.96f, 0.62f, 0.10f, 1};
-constexpr Color kBack{0.36f, 0.40f, 0.48f, 1};
-constexpr Color kCoin{1.0f, 0.80f, 0.16f, 1};
+constexpr Color kBack = UiPalette::kGrey;
+constexpr Color kCoin = UiPalette::kGold;
 
 Button& Rounded(Scene& scene, SceneObject& parent, const std::string& name,
                 const std::string& label, const RectSpec& layout, const Color& color, int fontSize,

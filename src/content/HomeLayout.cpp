@@ -6,6 +6,7 @@
 #include "content/ClickSound.h"
 #include "content/GameScene.h"
 #include "content/UiBuilder.h"
+#include "content/UiPalette.h"
 #include "core/scene/Scene.h"
 #include "frontend/HomeView.h"
 #include "match/UIManager.h"
@@ -16,26 +17,18 @@ using namespace UiBuilder;
 
 namespace {
 
-constexpr Color kBar{0.05f, 0.07f, 0.12f, 0.72f};
+constexpr Color kBar = UiPalette::kNight.WithAlpha(0.72f);
 // The intro fades every plate it animates to full alpha, so they are opaque by design.
 constexpr Color kPlate{0.07f, 0.09f, 0.15f, 1};
-constexpr Color kOnline{0.13f, 0.52f, 0.96f, 1};
-constexpr Color kSolo{0.96f, 0.46f, 0.10f, 1};
-constexpr Color kGarage{0.18f, 0.66f, 0.38f, 1};
+constexpr Color kOnline = UiPalette::kBlue;
+constexpr Color kSolo = UiPalette::kOrange;
+constexpr Color kGarage = UiPalette::kGreen;
 constexpr Color kAchievements{0.56f, 0.32f, 0.86f, 1};
-constexpr Color kShare{0.10f, 0.62f, 0.66f, 1};
-constexpr Color kAbout{0.36f, 0.40f, 0.48f, 1};
-constexpr Color kRound{0.24f, 0.30f, 0.42f, 1};
+constexpr Color kShare = UiPalette::kTeal;
+constexpr Color kAbout = UiPalette::kGrey;
+constexpr Color kRound = UiPalette::kSlate;
 constexpr Color kBadge{0.90f, 0.16f, 0.20f, 1};
 constexpr Color kQuit{0.82f, 0.22f, 0.20f, 1};
-
-// A band across the parent's width at its top or bottom edge.
-RectSpec TopBand(float height) {
-    return {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, height}};
-}
-RectSpec BottomBand(float height) {
-    return {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, height}};
-}
 
 // What is drawn on an animated widget (a label, an icon) fades with it.
 void FadeWithParent(SceneObject& widget) {
@@ -80,7 +73,7 @@ TexturePtr ProfileSprite() {
 
 // Name, coins and the small round buttons along the top.
 void BuildTopRow(Scene& scene, SceneObject& home, UIManager& ui, HomeView& view) {
-    MakeImage(scene, home, "topBar", TopBand(92), kBar, false);
+    MakeImage(scene, home, "topBar", Band(0, 92), kBar, false);
 
     Image& profile =
         MakeImage(scene, home, "image_profile", At({0, 0}, {250, 48}, {468, 72}), kPlate, false);

@@ -55,10 +55,13 @@ Hud BuildHud(Scene& scene, SceneObject& gameView) {
                               At({0, 0}, {16, y}, {190, 36}, {0, 0}), 26, Text::Align::Left);
         name.bestFit = true;
         name.minFontSize = 12;
+        // The rows take the leaders' paint colours, dark ones too.
+        name.outline = true;
         hud.txt_RankNameText[static_cast<std::size_t>(i)] = Handle<Text>(name);
-        hud.txt_RankScoreText[static_cast<std::size_t>(i)] =
-            Handle<Text>(MakeText(scene, board, SceneNames::Numbered("txt_RankScoreText", i), "",
-                                  At({1, 0}, {-16, y}, {80, 36}, {1, 0}), 26, Text::Align::Right));
+        Text& score = MakeText(scene, board, SceneNames::Numbered("txt_RankScoreText", i), "",
+                               At({1, 0}, {-16, y}, {80, 36}, {1, 0}), 26, Text::Align::Right);
+        score.outline = true;
+        hud.txt_RankScoreText[static_cast<std::size_t>(i)] = Handle<Text>(score);
     }
     hud.panel_LeaderBoard = Handle<SceneObject>(board);
     return hud;

@@ -6,6 +6,7 @@
 #include "content/GameScene.h"
 #include "content/SoundBank.h"
 #include "content/UiBuilder.h"
+#include "content/UiPalette.h"
 #include "core/render/Camera.h"
 #include "core/scene/Scene.h"
 #include "core/services/Audio.h"
@@ -17,7 +18,7 @@ using namespace UiBuilder;
 
 namespace {
 
-constexpr Color kPanel{0.05f, 0.07f, 0.12f, 0.72f};
+constexpr Color kPanel = UiPalette::kNight.WithAlpha(0.72f);
 
 // The connection indicator: three quarters of a ring, so that its turning shows.
 TexturePtr SpinnerSprite() {

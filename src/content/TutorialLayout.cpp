@@ -6,6 +6,7 @@
 #include "content/SceneNames.h"
 #include "content/TutorialPictures.h"
 #include "content/UiBuilder.h"
+#include "content/UiPalette.h"
 #include "core/scene/Scene.h"
 #include "driving/CarRules.h"
 #include "match/GameManager.h"
@@ -25,8 +26,8 @@ constexpr Color kCard{0.06f, 0.08f, 0.14f, 0.9f};
 constexpr Color kTitle{1.0f, 0.72f, 0.22f, 1};
 constexpr Color kBody{0.9f, 0.93f, 1.0f, 1};
 constexpr Color kHint{1, 1, 1, 1};
-constexpr Color kSkip{0.24f, 0.30f, 0.42f, 0.92f};
-constexpr Color kGo{0.96f, 0.46f, 0.10f, 1};
+constexpr Color kSkip = UiPalette::kSlate.WithAlpha(0.92f);
+constexpr Color kGo = UiPalette::kOrange;
 constexpr Color kClear{0, 0, 0, 0};
 
 // The tutorial drives car 0 of the garage, the one a new player owns.

@@ -59,6 +59,14 @@ inline RectSpec Span(Vec2 anchorMin, Vec2 anchorMax, float left, float top, floa
                      float bottom) {
     return {anchorMin, anchorMax, {0, 0}, {left, top}, {-(left + right), -(top + bottom)}};
 }
+// A band across the parent's width, `top` units down from its top edge, `height` high.
+inline RectSpec Band(float top, float height) {
+    return {{0, 0}, {1, 0}, {0.5f, 0}, {0, top}, {0, height}};
+}
+// A band across the parent's width on its bottom edge.
+inline RectSpec BottomBand(float height) {
+    return {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, height}};
+}
 // A rectangle that follows the parent's edges, inset by the given amounts.
 inline RectSpec Inset(float left, float top, float right, float bottom) {
     return Span({0, 0}, {1, 1}, left, top, right, bottom);

@@ -69,6 +69,9 @@ public:
     Align align = Align::Centre;
     bool bold = false;
     bool shadow = false;
+    // A thin ring around the letters in a colour that contrasts with the text's own (light
+    // around dark text, dark around light): a text whose colour comes from data stays readable.
+    bool outline = false;
     // Shrinks to fit: a text that does not fit its box at `fontSize` is drawn at the largest size
     // down to `minFontSize` at which it does, on one line per line of its text (see TextFit).
     bool bestFit = false;

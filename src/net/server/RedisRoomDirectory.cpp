@@ -86,12 +86,18 @@ void RedisRoomDirectory::Redeem(const std::string& ticket, const std::string& ga
 }
 
 void RedisRoomDirectory::ReleasePlace(const std::string& room) {
-    Submit({DirectoryRequest::Kind::Release, 0, {}, room, {}});
+    DirectoryRequest request;
+    request.kind = DirectoryRequest::Kind::Release;
+    request.room = room;
+    Submit(std::move(request));
 }
 
 void RedisRoomDirectory::RemoveRoom(const std::string& room) {
     if (listed_ > 0) --listed_;
-    Submit({DirectoryRequest::Kind::Remove, 0, {}, room, {}});
+    DirectoryRequest request;
+    request.kind = DirectoryRequest::Kind::Remove;
+    request.room = room;
+    Submit(std::move(request));
 }
 
 void RedisRoomDirectory::Poll() {

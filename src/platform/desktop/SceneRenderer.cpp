@@ -17,6 +17,8 @@ constexpr float kPi = 3.14159265358979323846f;
 // The arena floor; blob shadows lie just above it.
 constexpr float kGroundHeight = 0.0f;
 constexpr float kShadowLift = 0.04f;
+// The tallest a name label is drawn, as a share of the window's height.
+constexpr float kLabelMaxScreenShare = 0.04f;
 
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -565,10 +567,15 @@ void SceneRenderer::DrawLabels(Scene& scene, const View& view, TextCache& text) 
         // Rasterise near the size it covers on screen, in steps so the cache is reused.
         float pixels = l->height / (2 * depth * view.tanHalfFov) * static_cast<float>(view.height);
         if (pixels < 5) continue;
+        // Close to the camera (the player's own car) a name stops growing, so that it does not
+        // cover the road ahead.
+        const float maxPixels = kLabelMaxScreenShare * static_cast<float>(view.height);
+        const float shrink = pixels > maxPixels ? maxPixels / pixels : 1.0f;
+        pixels *= shrink;
         int size = pixels < 20 ? 20 : (pixels < 32 ? 32 : 48);
         const TextImage* img = text.Get({l->text, size, true, 0, 1});
         if (img == nullptr || img->height <= 0) continue;
-        float h = l->height * static_cast<float>(img->height) / static_cast<float>(size);
+        float h = l->height * shrink * static_cast<float>(img->height) / static_cast<float>(size);
         float w = h * static_cast<float>(img->width) / static_cast<float>(img->height);
         Vec3 right = view.right * (w * 0.5f), up = view.up * (h * 0.5f);
         const Vec2 uv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};

@@ -307,6 +307,18 @@ void UiRenderer::DrawText(const UiDrawItem& item, const Text& text, float scale,
                   std::cos(item.rotation * 3.14159265f / 180.0f),
                   std::sin(item.rotation * 3.14159265f / 180.0f)};
     if (img != nullptr) {
+        if (text.outline) {
+            const float luminance = 0.2126f * colour.r + 0.7152f * colour.g + 0.0722f * colour.b;
+            const Color ring = luminance < 0.4f ? Color{1, 1, 1, 0.85f * colour.a}
+                                                : Color{0, 0, 0, 0.7f * colour.a};
+            const float d = std::max(1.0f, std::round(drawn * 0.05f));
+            const float offsets[8][2] = {{-d, 0}, {d, 0}, {0, -d}, {0, d},
+                                         {-d, -d}, {d, -d}, {-d, d}, {d, d}};
+            for (const auto& o : offsets) {
+                AddQuad(img->texture, f, x + o[0], y + o[1], x + o[0] + w, y + o[1] + th, 0, 0, 1,
+                        1, ring, nullptr);
+            }
+        }
         if (text.shadow) {
             float d = std::max(1.0f, std::round(drawn * 0.045f));
             AddQuad(img->texture, f, x + d, y + d, x + d + w, y + d + th, 0, 0, 1, 1,

@@ -21,6 +21,7 @@
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/PngWriter.h"
+#include "platform/desktop/SdlEvents.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/posix/ConfigFile.h"
 #include "platform/posix/PosixFileStore.h"
@@ -39,22 +40,6 @@ SimulatedAdNetwork::Config Quick() {
     c.interstitialLength = 0.5;
     c.videoLength = 1;
     return c;
-}
-
-void Mouse(bool down, int x, int y) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-    SDL_PushEvent(&e);
-}
-
-void Focus(bool gained) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
-    SDL_PushEvent(&e);
 }
 
 TEST(WindowAd, ThePanelTakesTheClicksClosesOnItsButtonAndFocusLossIsLeaving) {
@@ -93,31 +78,31 @@ TEST(WindowAd, ThePanelTakesTheClicksClosesOnItsButtonAndFocusLossIsLeaving) {
     ASSERT_TRUE(network->OnScreen());
 
     // Under the advertisement the game's button cannot be pressed.
-    Mouse(true, 100, 75);
-    Mouse(false, 100, 75);
+    test::PushMouse(true, 100, 75);
+    test::PushMouse(false, 100, 75);
     app.Frame(true, kDt);
     EXPECT_EQ(clicks, 0);
 
-    Focus(false);
+    test::PushFocus(false);
     app.Frame(true, kDt);
     EXPECT_TRUE(scene.App().Paused());
     EXPECT_EQ(events, std::vector<std::string>{"left"});
-    Focus(true);
+    test::PushFocus(true);
     app.Frame(true, kDt);
     EXPECT_FALSE(scene.App().Paused());
     EXPECT_TRUE(scene.Audio().Paused()) << "still on screen";
 
     // The close button: 180 x 60 canvas units, 32 from the right and 24 from the top.
-    Mouse(true, 640 - 16 - 45, 12 + 15);
-    Mouse(false, 640 - 16 - 45, 12 + 15);
+    test::PushMouse(true, 640 - 16 - 45, 12 + 15);
+    test::PushMouse(false, 640 - 16 - 45, 12 + 15);
     app.Frame(true, kDt);
     app.Frame(true, kDt);
     EXPECT_FALSE(network->OnScreen());
     EXPECT_EQ(events, (std::vector<std::string>{"left", "closed"}));
     EXPECT_FALSE(scene.Audio().Paused());
 
-    Mouse(true, 100, 75);
-    Mouse(false, 100, 75);
+    test::PushMouse(true, 100, 75);
+    test::PushMouse(false, 100, 75);
     app.Frame(true, kDt);
     EXPECT_EQ(clicks, 1) << "the game has the clicks back";
 }

@@ -9,6 +9,7 @@
 #include "core/scene/Scene.h"
 #include "core/ui/RectLayout.h"
 #include "platform/desktop/DesktopApp.h"
+#include "platform/desktop/SdlEvents.h"
 
 namespace korvex {
 namespace {
@@ -57,26 +58,9 @@ protected:
     }
 
     void Frame() { app->Frame(true, 1.0 / 60); }
-    static void Mouse(bool down, int x, int y) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x;
-        e.button.y = y;
-        SDL_PushEvent(&e);
-    }
-    static void KeyEvent(bool down, SDL_Keycode key) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.keysym.sym = key;
-        SDL_PushEvent(&e);
-    }
-    static void Typed(const char* text) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        SDL_strlcpy(e.text.text, text, sizeof e.text.text);
-        SDL_PushEvent(&e);
-    }
+    static void Mouse(bool down, int x, int y) { test::PushMouse(down, x, y); }
+    static void KeyEvent(bool down, SDL_Keycode key) { test::PushKey(down, key); }
+    static void Typed(const char* text) { test::PushText(text); }
 
     std::unique_ptr<Scene> scene;
     std::unique_ptr<DesktopApp> app;

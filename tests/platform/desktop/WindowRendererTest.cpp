@@ -251,6 +251,63 @@ TEST_F(WindowRenderer, BlobShadowAndNameLabel) {
     EXPECT_GT(white, 20) << "no label text";
 }
 
+TEST_F(WindowRenderer, ANameLabelCloseToTheCameraStopsGrowing) {
+    // 5 units ahead: drawn to scale, a 1.2-unit line would be about 75 pixels high here.
+    SceneObject& car = scene->CreateObject("Car");
+    car.Xform().SetPosition({0, -2.5f, -15});
+    car.AddComponent<Label3D>().text = "Ann";
+    const CapturedImage& img = Shot();
+    int top = kHeight, bottom = -1;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = kWidth / 2 - 100; x < kWidth / 2 + 100; ++x) {
+            Rgb p = At(img, x, y);
+            if (p.r > 230 && p.g > 230 && p.b > 230) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    ASSERT_GE(bottom, 0) << "no label text";
+    EXPECT_LE(bottom - top + 1, 16) << "at most 4 % of the window's height";
+    EXPECT_GE(bottom - top + 1, 6);
+}
+
+TEST_F(WindowRenderer, AnOutlinedTextIsRingedInAColourThatContrastsWithItsOwn) {
+    SceneObject& canvasObject = scene->CreateObject("Canvas");
+    canvasObject.AddComponent<Canvas>();
+    auto label = [&](const std::string& name, float y, Color colour, bool outline) {
+        SceneObject& o = scene->CreateObject(name, &canvasObject);
+        o.AddComponent<RectLayout>(RectSpec::At({0, 0}, {100, y}, {600, 80}, {0, 0}));
+        Text& t = o.AddComponent<Text>("1) Heron 9353", 40, Text::Align::Left);
+        t.color = colour;
+        t.outline = outline;
+    };
+    const Color darkRed{0.35f, 0, 0, 1}, yellow{1, 1, 0, 1};
+    label("DarkOutlined", 0, darkRed, true);
+    label("Dark", 100, darkRed, false);
+    label("LightOutlined", 200, yellow, true);
+    label("Light", 300, yellow, false);
+    const CapturedImage& img = Shot();
+    // Pixels of a light ring over the magenta background, or of a dark one, in a label's box
+    // (canvas units are twice the window's pixels).
+    auto count = [&](float canvasY, bool lightRing) {
+        int n = 0;
+        for (int y = static_cast<int>(canvasY / 2); y < static_cast<int>(canvasY / 2) + 40; ++y) {
+            for (int x = 50; x < 350; ++x) {
+                Rgb p = At(img, x, y);
+                if (lightRing ? (p.g > 150 && p.r > 200 && p.b > 200)
+                              : (p.r < 120 && p.g < 40 && p.b < 120 && p.r > 40))
+                    ++n;
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(count(0, true), 100) << "dark text gets a light ring";
+    EXPECT_EQ(count(100, true), 0);
+    EXPECT_GT(count(200, false), 100) << "light text gets a dark ring";
+    EXPECT_EQ(count(300, false), 0);
+}
+
 TEST_F(WindowRenderer, WidgetsFillRoundTintAndWriteText) {
     SceneObject& canvasObject = scene->CreateObject("Canvas");
     canvasObject.AddComponent<Canvas>();
