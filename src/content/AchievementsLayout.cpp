@@ -209,13 +209,18 @@ void BuildHeader(Scene& scene, SceneObject& screen, AchievementView& view, UIMan
     view.btn_Back = Handle<Button>(back);
 
     InputField& name =
-        MakeInputField(scene, screen, "playerName", "", At({0, 0}, {196, 20}, {280, 56}, {0, 0}));
+        MakeInputField(scene, screen, "playerName", "", At({0, 0}, {196, 20}, {220, 56}, {0, 0}));
     name.interactable = false;  // shows the name; it is changed on the home screen
     name.disabledTint = Color::White();
     Image& nameBack = *name.Object().GetComponent<Image>();
     nameBack.cornerRadius = 28;
     nameBack.color = Color{0, 0, 0, 0.45f};
-    if (Text* shown = name.textComponent.Get()) shown->color = Color::White();
+    if (Text* shown = name.textComponent.Get()) {
+        shown->color = Color::White();
+        // A long name shrinks rather than running under the title.
+        shown->bestFit = true;
+        shown->minFontSize = 14;
+    }
     view.playerName = Handle<InputField>(name);
 
     Text& title =

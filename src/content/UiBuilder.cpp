@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/UiPalette.h"
+
 namespace korvex::UiBuilder {
 
 namespace {
-constexpr Color kGold{1.0f, 0.80f, 0.16f, 1};
+constexpr Color kGold = UiPalette::kGold;
 constexpr Color kGoldDark{0.86f, 0.6f, 0.05f, 1};
 }  // namespace
 
