@@ -104,7 +104,8 @@ private:
 // second the measured game's client sends and receives.
 void BM_OnlineRoomFrame(benchmark::State& state) {
     constexpr int kOthers = 39;
-    const bool paced = state.range(0) != 0;
+    // 0: back to back; 1: paced by sleeping; 2: paced by spinning (the core never idles).
+    const int pacing = static_cast<int>(state.range(0));
     testing::OnlineWorld world;
     testing::OnlineGame& game = world.AddGame(3);
     if (!world.Join(game, "measured")) {
@@ -188,7 +189,9 @@ void BM_OnlineRoomFrame(benchmark::State& state) {
         frameUs.push_back(us);
         state.SetIterationTime(us / 1e6);
         next += std::chrono::microseconds(16667);
-        if (paced) std::this_thread::sleep_until(next);
+        if (pacing == 1) std::this_thread::sleep_until(next);
+        while (pacing == 2 && Clock::now() < next) {
+        }
     }
     stop = true;
     elsewhere.join();
@@ -208,11 +211,14 @@ void BM_OnlineRoomFrame(benchmark::State& state) {
     state.counters["cars"] = static_cast<double>(gm.list_playerControllers.size());
     state.counters["bots"] = gm.numOfBotsInGame;
 }
-// paced:1 at 60 frames a second (caches cold between frames, the states of a real frame to
-// take in); paced:0 back to back, as BM_OnlineMatchFrame measures.
+// paced:1 at 60 frames a second, sleeping between frames (caches cold, the states of a real
+// frame to take in; on a virtual machine the core is also given away while it sleeps); paced:2
+// at 60 frames a second, spinning between frames, which keeps the core; paced:0 back to back, as
+// BM_OnlineMatchFrame measures.
 BENCHMARK(BM_OnlineRoomFrame)
     ->ArgName("paced")
     ->Arg(1)
+    ->Arg(2)
     ->Arg(0)
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime()
