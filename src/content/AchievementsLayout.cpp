@@ -66,22 +66,16 @@ TexturePtr StarSprite(const char* name, const Color& fill) {
         }
         return in;
     };
-    auto tex = std::make_shared<Texture>(name, kSize, kSize);
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            int hits = 0;
-            for (int sy = 0; sy < kSamples; ++sy) {
-                for (int sx = 0; sx < kSamples; ++sx)
-                    hits += inside(x + (sx + 0.5) / kSamples, y + (sy + 0.5) / kSamples);
-            }
-            Color c = fill;
-            c.a *= static_cast<float>(hits) / (kSamples * kSamples);
-            tex->SetPixel(x, y, c);
+    return PaintSprite(name, kSize, [&](int x, int y) {
+        int hits = 0;
+        for (int sy = 0; sy < kSamples; ++sy) {
+            for (int sx = 0; sx < kSamples; ++sx)
+                hits += inside(x + (sx + 0.5) / kSamples, y + (sy + 0.5) / kSamples);
         }
-    }
-    tex->repeat = false;
-    tex->Apply();
-    return tex;
+        Color c = fill;
+        c.a *= static_cast<float>(hits) / (kSamples * kSamples);
+        return c;
+    });
 }
 
 Slider& ProgressBar(Scene& scene, SceneObject& row, const std::string& name, const RectSpec& at) {

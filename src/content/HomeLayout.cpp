@@ -50,25 +50,18 @@ Button& RoundButton(Scene& scene, SceneObject& parent, const std::string& name,
 // A head and shoulders on a blue disc.
 TexturePtr ProfileSprite() {
     constexpr int kSize = 64;
-    auto tex = std::make_shared<Texture>("profile_icon", kSize, kSize);
     const float c = (kSize - 1) * 0.5f;
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            const float disc = std::clamp(31.5f - std::hypot(x - c, y - c), 0.0f, 1.0f);
-            const float head = std::clamp(10.5f - std::hypot(x - c, y - 24.0f), 0.0f, 1.0f);
-            // The shoulders: the top of a wide ellipse below the head, cut off by the disc.
-            const float dx = (x - c) / 20.0f, dy = (y - 58.0f) / 20.0f;
-            const float body =
-                std::clamp((1.0f - std::sqrt(dx * dx + dy * dy)) * 20.0f, 0.0f, 1.0f);
-            const float person = std::max(head, body);
-            Color col = Color::Lerp(kOnline, Color::White(), person);
-            col.a = disc;
-            tex->SetPixel(x, y, col);
-        }
-    }
-    tex->repeat = false;
-    tex->Apply();
-    return tex;
+    return PaintSprite("profile_icon", kSize, [c](int x, int y) {
+        const float disc = std::clamp(31.5f - std::hypot(x - c, y - c), 0.0f, 1.0f);
+        const float head = std::clamp(10.5f - std::hypot(x - c, y - 24.0f), 0.0f, 1.0f);
+        // The shoulders: the top of a wide ellipse below the head, cut off by the disc.
+        const float dx = (x - c) / 20.0f, dy = (y - 58.0f) / 20.0f;
+        const float body = std::clamp((1.0f - std::sqrt(dx * dx + dy * dy)) * 20.0f, 0.0f, 1.0f);
+        const float person = std::max(head, body);
+        Color col = Color::Lerp(kOnline, Color::White(), person);
+        col.a = disc;
+        return col;
+    });
 }
 
 // Name, coins and the small round buttons along the top.

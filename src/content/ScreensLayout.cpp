@@ -23,21 +23,15 @@ constexpr Color kPanel = UiPalette::kNight.WithAlpha(0.72f);
 // The connection indicator: three quarters of a ring, so that its turning shows.
 TexturePtr SpinnerSprite() {
     constexpr int kSize = 64;
-    auto tex = std::make_shared<Texture>("spinner", kSize, kSize);
     const float c = (kSize - 1) * 0.5f;
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            const float dx = x - c, dy = y - c;
-            const float d = std::sqrt(dx * dx + dy * dy);
-            const float ring = std::clamp(std::min(d - 20.0f, 30.0f - d) + 0.5f, 0.0f, 1.0f);
-            const float angle = std::atan2(dy, dx);  // -pi..pi
-            const float fade = angle > 0.5f ? std::clamp((angle - 0.5f) / 2.0f, 0.0f, 1.0f) : 0.0f;
-            tex->SetPixel(x, y, Color{1, 1, 1, ring * (1.0f - fade * 0.85f)});
-        }
-    }
-    tex->Apply();
-    tex->repeat = false;
-    return tex;
+    return PaintSprite("spinner", kSize, [c](int x, int y) {
+        const float dx = x - c, dy = y - c;
+        const float d = std::sqrt(dx * dx + dy * dy);
+        const float ring = std::clamp(std::min(d - 20.0f, 30.0f - d) + 0.5f, 0.0f, 1.0f);
+        const float angle = std::atan2(dy, dx);  // -pi..pi
+        const float fade = angle > 0.5f ? std::clamp((angle - 0.5f) / 2.0f, 0.0f, 1.0f) : 0.0f;
+        return Color{1, 1, 1, ring * (1.0f - fade * 0.85f)};
+    });
 }
 
 void BuildConnecting(Scene& scene, SceneObject& connecting, UIManager& ui) {

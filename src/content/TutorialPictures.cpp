@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "content/UiBuilder.h"
 #include "core/math/Color.h"
 
 namespace korvex::TutorialPictures {
@@ -17,29 +18,21 @@ using Shader = std::function<Color(float x, float y)>;
 // Draws the picture with 4 x 4 samples a pixel, so that the edges come out smooth.
 TexturePtr Draw(const std::string& name, int size, const Shader& shade) {
     constexpr int kSamples = 4;
-    auto tex = std::make_shared<Texture>(name, size, size);
     const float n = static_cast<float>(size * kSamples);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            float r = 0, g = 0, b = 0, a = 0;
-            for (int sy = 0; sy < kSamples; ++sy) {
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const Color c = shade((static_cast<float>(x * kSamples + sx) + 0.5f) / n,
-                                          (static_cast<float>(y * kSamples + sy) + 0.5f) / n);
-                    r += c.r * c.a;
-                    g += c.g * c.a;
-                    b += c.b * c.a;
-                    a += c.a;
-                }
+    return UiBuilder::PaintSprite(name, size, [&](int x, int y) {
+        float r = 0, g = 0, b = 0, a = 0;
+        for (int sy = 0; sy < kSamples; ++sy) {
+            for (int sx = 0; sx < kSamples; ++sx) {
+                const Color c = shade((static_cast<float>(x * kSamples + sx) + 0.5f) / n,
+                                      (static_cast<float>(y * kSamples + sy) + 0.5f) / n);
+                r += c.r * c.a;
+                g += c.g * c.a;
+                b += c.b * c.a;
+                a += c.a;
             }
-            const Color out =
-                a > 0 ? Color{r / a, g / a, b / a, a / (kSamples * kSamples)} : Color{1, 1, 1, 0};
-            tex->SetPixel(x, y, out);
         }
-    }
-    tex->repeat = false;
-    tex->Apply();
-    return tex;
+        return a > 0 ? Color{r / a, g / a, b / a, a / (kSamples * kSamples)} : Color{1, 1, 1, 0};
+    });
 }
 
 bool InCircle(float x, float y, float cx, float cy, float radius) {

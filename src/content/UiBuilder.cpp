@@ -69,26 +69,32 @@ InputField& MakeInputField(Scene& scene, SceneObject& parent, const std::string&
     return field;
 }
 
-TexturePtr CoinSprite() {
-    constexpr int kSize = 64;
-    auto tex = std::make_shared<Texture>("coin", kSize, kSize);
-    const float c = (kSize - 1) * 0.5f;
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            const float d = std::hypot(x - c, y - c);
-            const float edge = std::clamp(31.5f - d, 0.0f, 1.0f);
-            const float inner = std::clamp(20.5f - d, 0.0f, 1.0f);
-            Color col = kGold;
-            col.r += (kGoldDark.r - kGold.r) * inner;
-            col.g += (kGoldDark.g - kGold.g) * inner;
-            col.b += (kGoldDark.b - kGold.b) * inner;
-            col.a = edge;
-            tex->SetPixel(x, y, col);
-        }
+TexturePtr PaintSprite(const std::string& name, int size,
+                       const std::function<Color(int x, int y)>& paint) {
+    auto tex = std::make_shared<Texture>(name, size, size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x)
+            tex->SetPixel(x, y, paint(x, y));
     }
     tex->repeat = false;
     tex->Apply();
     return tex;
+}
+
+TexturePtr CoinSprite() {
+    constexpr int kSize = 64;
+    const float c = (kSize - 1) * 0.5f;
+    return PaintSprite("coin", kSize, [c](int x, int y) {
+        const float d = std::hypot(x - c, y - c);
+        const float edge = std::clamp(31.5f - d, 0.0f, 1.0f);
+        const float inner = std::clamp(20.5f - d, 0.0f, 1.0f);
+        Color col = kGold;
+        col.r += (kGoldDark.r - kGold.r) * inner;
+        col.g += (kGoldDark.g - kGold.g) * inner;
+        col.b += (kGoldDark.b - kGold.b) * inner;
+        col.a = edge;
+        return col;
+    });
 }
 
 Image& MakeCoin(Scene& scene, SceneObject& parent, const std::string& name, const RectSpec& layout,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/math/Color.h"
@@ -30,6 +31,11 @@ Button& MakeButton(Scene& scene, SceneObject& parent, const std::string& name,
 InputField& MakeInputField(Scene& scene, SceneObject& parent, const std::string& name,
                            const std::string& placeholder, const RectSpec& layout,
                            int characterLimit = 0);
+
+// A square picture of `size` pixels painted from a function of the pixel's column and row
+// (not repeated when drawn): the screens' coins, icons and stars.
+TexturePtr PaintSprite(const std::string& name, int size,
+                       const std::function<Color(int x, int y)>& paint);
 
 // The gold coin: a disc with a darker inner disc, anti-aliased, so that it stays round when it is
 // scaled (a counter's coin pulses). Made once per screen and shared by its coins.
