@@ -93,7 +93,7 @@ TEST_F(SharedDirectory, FourHundredPlayersAskingAtOnceFillTenRoomsOfFortyOnThree
     for (RawClient* c : crowd)
         c->connection.Flush();
     ASSERT_TRUE(
-        cluster.PumpUntil([&] { return std::all_of(crowd.begin(), crowd.end(), Answered); }, 60));
+        cluster.PumpUntil([&] { return std::all_of(crowd.begin(), crowd.end(), Answered); }));
     std::map<std::string, int> members;
     int failed = 0;
     for (RawClient* c : hosts)
@@ -314,7 +314,7 @@ TEST_F(SharedDirectory, AKilledServerLeavesTheDirectoryWithinItsExpiryAndIsNever
                                "--log-level", "warn", "--redis",
                                "redis://127.0.0.1:" + std::to_string(redis->Port()), "--heartbeat",
                                "100", "--heartbeat-expiry", "1000"});
-    const std::string line = killed.ReadLine(10);
+    const std::string line = killed.ReadLine();
     const std::string prefix = "korvex-server: listening on 127.0.0.1:";
     ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
     net::RoomClientSettings there = cluster.ClientSettings(0);
@@ -461,9 +461,9 @@ TEST(SharedDirectoryPassword, ThePasswordReachesRedisButNeitherTheLogNorTheProce
     })) << log("wrong");
 
     // Stopped, the two leave the directory.
-    EXPECT_EQ(inUrl->Stop(5), 0);
-    EXPECT_EQ(inEnvironment->Stop(5), 0);
-    EXPECT_EQ(wrong->Stop(5), 0);
+    EXPECT_EQ(inUrl->Stop(), 0);
+    EXPECT_EQ(inEnvironment->Stop(), 0);
+    EXPECT_EQ(wrong->Stop(), 0);
     EXPECT_EQ(redis.Call({"SCARD", "korvex:servers"}).integer, 0);
     EXPECT_NE(log("url").find("KORVEX_REDIS_PASSWORD keeps it out of sight"), std::string::npos);
     EXPECT_NE(log("url").find("room directory at redis://:***@" + where), std::string::npos)
