@@ -62,8 +62,7 @@ std::vector<RawClient*> Greeted(Cluster& cluster, int count, int firstServer = 0
     EXPECT_TRUE(cluster.PumpUntil(
         [&] {
             return std::all_of(out.begin(), out.end(), [](RawClient* c) { return c->Greeted(); });
-        },
-        20));
+        }));
     return out;
 }
 
@@ -77,8 +76,7 @@ TEST_F(SharedDirectory, FourHundredPlayersAskingAtOnceFillTenRoomsOfFortyOnThree
         [&] {
             return std::all_of(hosts.begin(), hosts.end(),
                                [](RawClient* c) { return c->InRoom(); });
-        },
-        10));
+        }));
     // Each room went to the server with the fewest: 4, 3 and 3, whichever the hosts asked.
     std::vector<std::size_t> rooms;
     for (int i = 0; i < 3; ++i)
@@ -336,18 +334,17 @@ TEST_F(SharedDirectory, AKilledServerLeavesTheDirectoryWithinItsExpiryAndIsNever
     EXPECT_EQ(cluster.Server(0).Stats().redirects, 1u);
 
     killed.Kill();
-    const auto killedAt = std::chrono::steady_clock::now();
+    // Its entry lives on at most for the expiry from its last heartbeat: Redis's own clock says.
+    const long long left = redis->Call({"PTTL", "korvex:server:" + killedId}).integer;
+    EXPECT_NE(left, -1) << "an entry that never expires";
+    EXPECT_LE(left, 1000);
     ASSERT_TRUE(cluster.PumpUntil(
         [&] {
             return redis->Call({"EXISTS", "korvex:server:" + killedId}).integer == 0;
-        },
-        5));
-    const double gone =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - killedAt).count();
-    EXPECT_LT(gone, 1.0 + 0.5);  // the expiry, and a heartbeat's worth of slack
+        }));
     // Its players are told, as when any server goes.
     ASSERT_TRUE(cluster.PumpUntil(
-        [&] { return g.notices.Has("disconnected: lost the connection to the server"); }, 5));
+        [&] { return g.notices.Has("disconnected: lost the connection to the server"); }));
 
     // Its room, with 38 free places, is never offered again.
     std::vector<RawClient*> late = Greeted(cluster, 5);
