@@ -117,6 +117,12 @@ struct RawClient {
     bool InRoom() const { return !log.joined.empty(); }
 };
 
+// Sends one message from a bare client at once.
+inline void Send(RawClient& c, const net::ClientMessage& m) {
+    c.connection.Send(m);
+    c.connection.Flush();
+}
+
 // A server on a free loopback port and the loop that services it and the games.
 struct Network {
     explicit Network(net::ServerSettings settings = Defaults());

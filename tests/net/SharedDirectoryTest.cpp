@@ -33,11 +33,6 @@ protected:
     std::unique_ptr<test::RedisProcess> redis;
 };
 
-void Send(RawClient& c, const net::ClientMessage& m) {
-    c.connection.Send(m);
-    c.connection.Flush();
-}
-
 bool Answered(const RawClient* c) {
     return c->InRoom() || c->log.Count<net::JoinFailed>() > 0 || !c->log.errors.empty();
 }
