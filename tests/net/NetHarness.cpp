@@ -112,6 +112,8 @@ net::ServerSettings Network::Defaults() {
     net::ServerSettings s;
     s.bindAddress = "127.0.0.1";
     s.port = 0;
+    // The crowds of the tests all come from 127.0.0.1; the per-address cap has a test of its own.
+    s.maxPerAddress = net::kMaxServerConnections;
     return s;
 }
 
