@@ -102,8 +102,11 @@ void MessageLog::OnServerMessage(const net::ServerMessage& message) {
                 relays.back().args = {};
             }
             if constexpr (std::is_same_v<T, net::ServerError>) errors.push_back(m);
-            if constexpr (std::is_same_v<T, net::StateBundle>)
+            if constexpr (std::is_same_v<T, net::StateBundle>) {
                 statesReceived += static_cast<int>(m.entries.size());
+                for (const net::StateEntry& e : m.entries)
+                    stateSendTimes.push_back(e.sendTime);
+            }
         },
         message);
 }

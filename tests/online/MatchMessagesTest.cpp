@@ -223,6 +223,32 @@ TEST_F(RoomOfThree, RegistrationsOfGoneCarsAndOfOtherPlayersCarsAreIgnored) {
     EXPECT_EQ(a.Manager().list_playerControllers.size(), 2u);
 }
 
+TEST_F(RoomOfThree, ARegistrationSentAgainAddsNoRowButMayRepaint) {
+    ASSERT_TRUE(world.Join(a, "Ann"));
+    ASSERT_TRUE(world.Join(b, "Bob"));
+    const int carB = b.LocalViewId();
+    ASSERT_TRUE(world.StepUntil([&] { return Registered(a).size() == 2; }));
+    {
+        RunningSceneScope inB(b.scene);
+        NetworkView& view = *b.Network().view;
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(view.Send("RPC_AddGameData", MessageTarget::All, carB, i < 19 ? 3 : 7));
+    }
+    const Color repainted = a.Data().allColors[7];
+    ASSERT_TRUE(world.StepUntil([&] {
+        RunningSceneScope here(a.scene);
+        return CarPaint::BodyMaterial(a.CarOf(carB)->Object())->GetColor() == repainted;
+    }));
+    for (OnlineGame* g : {&a, &b}) {
+        EXPECT_EQ(Registered(*g).size(), 2u);
+        EXPECT_EQ(g->Manager().list_playerControllers.size(), 2u);
+        SceneObject& car = g->CarOf(carB)->Object();
+        EXPECT_EQ(std::count_if(g->Manager().allRankings.begin(), g->Manager().allRankings.end(),
+                                [&](const Handle<SceneObject>& h) { return h.Get() == &car; }),
+                  1);
+    }
+}
+
 TEST_F(RoomOfThree, ADeathExplodesOnEveryGameAndTheCarLeavesWithItsOwner) {
     ASSERT_TRUE(world.Join(a, "Ann"));
     ASSERT_TRUE(world.Join(b, "Bob"));

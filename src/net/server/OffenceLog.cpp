@@ -10,8 +10,8 @@ void OffenceLog::Emit(LogLevel level, const std::string& line) const {
     if (sink_ && level <= level_) sink_(level, line);
 }
 
-void OffenceLog::Note(const std::string& address, int kind, LogLevel level,
-                      const std::string& line, std::int64_t nowUs) {
+void OffenceLog::Note(const std::string& address, int kind, LogLevel level, const std::string& who,
+                      const std::string& what, std::int64_t nowUs) {
     std::pair<std::string, int> key{address, kind};
     if (!entries_.contains(key) && entries_.size() >= kMaxAddresses) key.first = kOtherAddresses;
     auto [it, fresh] = entries_.try_emplace(key);
@@ -19,9 +19,10 @@ void OffenceLog::Note(const std::string& address, int kind, LogLevel level,
     if (fresh) {
         e.sinceUs = nowUs;
         e.level = level;
-        const std::size_t colon = line.find(": ");
-        e.what = colon == std::string::npos ? line : line.substr(colon + 2);
-        Emit(level, key.first == kOtherAddresses ? line + " (and more from other addresses)" : line);
+        e.what = what;
+        Emit(level, who + " " + what +
+                        (key.first == kOtherAddresses ? " (more addresses are counted together)"
+                                                      : ""));
         return;
     }
     ++e.more;

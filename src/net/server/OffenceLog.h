@@ -23,10 +23,9 @@ public:
         sink_ = std::move(sink);
         level_ = level;
     }
-    // `line` says it all (who, what); `kind` groups it (an error code, or another small
-    // number).
-    void Note(const std::string& address, int kind, LogLevel level, const std::string& line,
-              std::int64_t nowUs);
+    // `who` offended (the connection), `what` it did; `kind` groups offences (an error code).
+    void Note(const std::string& address, int kind, LogLevel level, const std::string& who,
+              const std::string& what, std::int64_t nowUs);
     // The counts of the intervals that have ended.
     void Flush(std::int64_t nowUs);
 
@@ -35,7 +34,7 @@ private:
         std::int64_t sinceUs = 0;
         std::uint64_t more = 0;  // offences after the one logged in this interval
         LogLevel level = LogLevel::Warn;
-        std::string what;  // the first line's reason, for the count
+        std::string what;  // the first offence's, for the count
     };
     void Emit(LogLevel level, const std::string& line) const;
 

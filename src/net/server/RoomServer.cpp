@@ -47,7 +47,7 @@ RoomServer::RoomServer(ServerSettings settings, std::unique_ptr<RoomDirectory> d
       directory_(directory ? std::move(directory) : std::make_unique<LocalRoomDirectory>()),
       startUs_(SteadyMicros()) {
     settings_.maxConnections = std::clamp(settings_.maxConnections, 1, kMaxServerConnections);
-    settings_.maxPerAddress = std::clamp(settings_.maxPerAddress, 1, settings_.maxConnections);
+    settings_.maxPerAddress = std::clamp(settings_.maxPerAddress, 1, kMaxServerConnections);
     settings_.sendRate = std::clamp(settings_.sendRate, 1, 60);
 }
 
@@ -234,8 +234,8 @@ void RoomServer::Housekeeping() {
 
 void RoomServer::Refuse(_ENetPeer& peer, ErrorCode code, const std::string& why) {
     const std::string address = FormatAddress(peer.address);
-    offences_.Note(HostOf(address), static_cast<int>(code), LogLevel::Info,
-                   address + " refused: " + why, NowUs());
+    offences_.Note(HostOf(address), static_cast<int>(code), LogLevel::Info, address,
+                   "refused: " + why, NowUs());
     // Nothing is queued to such a peer: it is told the code and its slot is free at once.
     enet_peer_disconnect_now(&peer, static_cast<enet_uint32>(code));
 }
@@ -334,8 +334,8 @@ void RoomServer::Kick(Session& s, ErrorCode code, const std::string& reason,
     if (s.phase == Session::Phase::Free || s.phase == Session::Phase::Closing) return;
     // Being idle breaks no rule; the rest do.
     const bool idle = code == ErrorCode::Idle;
-    offences_.Note(s.host, static_cast<int>(code), idle ? LogLevel::Info : LogLevel::Warn,
-                   Who(s) + " disconnected: " + reason, NowUs());
+    offences_.Note(s.host, static_cast<int>(code), idle ? LogLevel::Info : LogLevel::Warn, Who(s),
+                   "disconnected: " + reason, NowUs());
     if (!idle) ++counters_.kicked;
     Queue(s, ServerError{code, detail, reason});
     FlushSession(s);
@@ -869,7 +869,7 @@ void RoomServer::SendDueBundles() {
 
 ServerStats RoomServer::Stats() const {
     ServerStats stats = counters_;
-    stats.connections = activeSessions_;
+    stats.connections = openSessions_;
     stats.rooms = rooms_.size();
     stats.listedRooms = directory_->RoomCount();
     for (const auto& [name, room] : rooms_) {
