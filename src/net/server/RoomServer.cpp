@@ -365,7 +365,8 @@ void RoomServer::OnReceive(Session& s, std::uint8_t channel, _ENetPacket& packet
     if (bytes.size() > kMaxClientPacketBytes) {
         Kick(s, ErrorCode::ProtocolViolation,
              "a packet of " + std::to_string(bytes.size()) + " bytes (at most " +
-                 std::to_string(kMaxClientPacketBytes) + ")");
+                 std::to_string(kMaxClientPacketBytes) + ")",
+             static_cast<std::uint32_t>(bytes.size()));
         return;
     }
     if (channel == kControlChannel && (packet.flags & ENET_PACKET_FLAG_RELIABLE) == 0) {
@@ -374,7 +375,10 @@ void RoomServer::OnReceive(Session& s, std::uint8_t channel, _ENetPacket& packet
     }
     Result<std::vector<ClientMessage>> messages = DecodeClientPacket(bytes);
     if (!messages) {
-        Kick(s, ErrorCode::ProtocolViolation, messages.error());
+        // A packet of another version is another protocol, not a broken one.
+        const bool otherVersion = !bytes.empty() && bytes[0] != kProtocolVersion;
+        Kick(s, otherVersion ? ErrorCode::UnsupportedProtocol : ErrorCode::ProtocolViolation,
+             messages.error(), otherVersion ? bytes[0] : 0);
         return;
     }
     for (const ClientMessage& m : *messages) {
@@ -438,7 +442,8 @@ void RoomServer::Request(Session& s, RoomRequest request) {
     if (s.waiting.size() >= kMaxWaitingRequests) {
         Kick(s, ErrorCode::ProtocolViolation,
              "more than " + std::to_string(kMaxWaitingRequests) +
-                 " room requests waiting for an answer");
+                 " room requests waiting for an answer",
+             static_cast<std::uint32_t>(kMaxWaitingRequests));
         return;
     }
     s.waiting.push_back(std::move(request));
