@@ -23,6 +23,7 @@ using test::Game;
 using test::HostileClient;
 using test::Network;
 using test::RawClient;
+using test::Send;
 
 // The server's log lines, and how many of them hold a text.
 struct LogLines {
@@ -38,14 +39,11 @@ struct LogLines {
     }
 };
 
-bool PumpWith(Network& net, HostileClient& hostile, const std::function<bool()>& done,
-              double seconds = 10) {
-    return net.PumpUntil(
-        [&] {
-            hostile.Service();
-            return done();
-        },
-        seconds);
+bool PumpWith(Network& net, HostileClient& hostile, const std::function<bool()>& done) {
+    return net.PumpUntil([&] {
+        hostile.Service();
+        return done();
+    });
 }
 
 bool EnterRoom(Network& net, Game& g, const std::string& name, bool create) {
@@ -60,11 +58,6 @@ RawClient& GreetedRaw(Network& net) {
     RawClient& c = net.AddRaw();
     EXPECT_TRUE(net.PumpUntil([&] { return c.Greeted(); }));
     return c;
-}
-
-void Send(RawClient& c, const net::ClientMessage& m) {
-    c.connection.Send(m);
-    c.connection.Flush();
 }
 
 TEST(Hostile, AFloodFromOneAddressGetsItsFewConnectionsAndAPlayerStillGetsIn) {
@@ -167,7 +160,7 @@ TEST(Hostile, AClientThatGoesSilentLeavesItsRoomOnceTheTimeoutHasPassed) {
     const std::int64_t silentFrom = net.server.NowUs();
     const std::int64_t timeout = std::int64_t{net.server.Settings().timeoutMs} * 1000;
     // By the server's clock, a moment past the timeout (its check runs four times a second).
-    net.PumpUntil([&] { return net.server.NowUs() >= silentFrom + timeout + 600'000; }, 60);
+    net.PumpUntil([&] { return net.server.NowUs() >= silentFrom + timeout + 600'000; });
     EXPECT_TRUE(a.notices.Has("left 2"));
     EXPECT_EQ(net.server.Stats().connections, 1u);
 }
