@@ -13,6 +13,7 @@
 #include "platform/desktop/EventPump.h"
 #include "platform/desktop/FontRasterizer.h"
 #include "platform/desktop/FrameGrabber.h"
+#include "platform/desktop/FrameThrottle.h"
 #include "platform/headless/FramePacer.h"
 #include "platform/desktop/PngWriter.h"
 #include "platform/desktop/SceneRenderer.h"
@@ -41,6 +42,7 @@ struct DesktopApp::Impl {
     } sdlShutdown;
     // Before the renderers, so the GL context outlives every GL object.
     Window window;
+    FrameThrottle throttle;
     FontRasterizer fonts;
     TextCache text{kTextEntries, kTextPixels,
                    [this](const TextKey& k) { return fonts.Rasterize(k); },
@@ -209,6 +211,7 @@ void DesktopApp::Frame(bool takeInput, double dt) {
         }
     }
     m.window.Swap();
+    m.throttle.EndFrame();
     m.text.EndFrame();
     m.events.SetTextInput(m.scene.Ui().FocusedField() != nullptr);
     if (m.pacer.Frames() % 60 == 0) m.urls.Reap();
@@ -262,6 +265,10 @@ int DesktopApp::Run(const std::function<std::string()>& describeState) {
     std::cerr << "korvex: " << s.frames << " frames in " << s.seconds << " s ("
               << (s.seconds > 0 ? static_cast<double>(s.frames) / s.seconds : 0) << " fps)\n";
     return code != 0 ? code : m.exitCode;
+}
+
+Result<void> FindDesktopDisplay() {
+    return Window::FindDisplay();
 }
 
 int RunDesktop(Scene& scene, const DesktopOptions& options,

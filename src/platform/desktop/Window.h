@@ -16,6 +16,10 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
+    // Whether a window can be opened at all: fails, naming the display and pointing to
+    // --headless, when there is no display to show it on.
+    static Result<void> FindDisplay();
+
     // `es`: an OpenGL ES 3.0 context instead of 3.3 core (what a phone has).
     Result<void> Open(const std::string& title, int width, int height, bool fullscreen, bool es);
     void ToggleFullscreen();
