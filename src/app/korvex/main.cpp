@@ -22,7 +22,7 @@
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/headless/AutomationScript.h"
 #include "platform/headless/CommandLine.h"
-#include "platform/headless/FramePacer.h"
+#include "core/time/FramePacer.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/posix/ConfigFile.h"
 #include "platform/posix/PosixFileStore.h"

@@ -1,7 +1,6 @@
 #include "platform/desktop/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -133,12 +132,6 @@ float Window::PixelsPerPoint() const {
     SDL_GetWindowSize(window_, &w, &h);
     SDL_GL_GetDrawableSize(window_, &pw, &ph);
     return w > 0 ? static_cast<float>(pw) / static_cast<float>(w) : 1.0f;
-}
-
-std::string Window::RendererName() const {
-    const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    return std::string(r != nullptr ? r : "?") + ", OpenGL " + (v != nullptr ? v : "?");
 }
 
 }  // namespace korvex

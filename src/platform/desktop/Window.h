@@ -8,7 +8,7 @@ struct SDL_Window;
 
 namespace korvex {
 
-// The SDL window with its OpenGL 3.3 core context.
+// The SDL window with its OpenGL 3.3 core (or ES 3.0) context, current on the game's thread.
 class Window {
 public:
     Window() = default;
@@ -33,7 +33,6 @@ public:
     // Window coordinates (mouse events) to drawable pixels.
     float PixelsPerPoint() const;
     SDL_Window* Handle() const { return window_; }
-    std::string RendererName() const;
 
 private:
     SDL_Window* window_ = nullptr;

@@ -1,4 +1,4 @@
-#include "platform/desktop/FrameThrottle.h"
+#include "platform/gl/FrameThrottle.h"
 
 namespace korvex {
 
