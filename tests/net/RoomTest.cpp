@@ -133,8 +133,7 @@ TEST(Rooms, TwoHundredPlayersJoiningAtTheSameInstantNeverOverfillARoom) {
                 if (!c->Greeted()) return false;
             }
             return net.server.Stats().players == 5;
-        },
-        10));
+        }));
     for (RawClient* c : crowd)
         c->connection.Send(net::JoinRandom{});
     for (RawClient* c : crowd)
@@ -152,8 +151,7 @@ TEST(Rooms, TwoHundredPlayersJoiningAtTheSameInstantNeverOverfillARoom) {
                 }
             }
             return inRoom == 200;
-        },
-        10));
+        }));
     const net::ServerStats stats = net.server.Stats();
     EXPECT_EQ(stats.players, 205u);
     EXPECT_LE(stats.largestRoom, 40u);
