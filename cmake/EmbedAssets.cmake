@@ -2,7 +2,7 @@
 # STRUCT {name, data, size} returned by TABLE(), declared in HEADER. The defaults are the
 # designer data's (assets/); the renderers' shaders use the same with their own names.
 if(NOT HEADER)
-  set(HEADER content/EmbeddedAssets.h)
+  set(HEADER profile/EmbeddedAssets.h)
   set(STRUCT EmbeddedAsset)
   set(TABLE EmbeddedAssetTable)
   set(FROM assets/)

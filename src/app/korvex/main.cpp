@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/korvex/Demo.h"
-#include "content/EmbeddedAssets.h"
 #include "content/GameProbe.h"
 #include "content/GameScene.h"
 #include "core/Result.h"
@@ -27,6 +26,7 @@
 #include "platform/posix/ConfigFile.h"
 #include "platform/posix/PosixFileStore.h"
 #include "profile/DataManager.h"
+#include "profile/EmbeddedAssets.h"
 #ifdef KORVEX_HAS_DESKTOP
 #include "platform/desktop/DesktopApp.h"
 #endif
