@@ -2,9 +2,8 @@ in vec2 vUv;
 in vec4 vColor;
 in vec3 vLight;
 in vec3 vAdd;
-in float vFog;
-#ifdef GLOSSY
 in vec3 vWorld;
+#ifdef GLOSSY
 in vec3 vNormal;
 #endif
 uniform sampler2D uMainTex;
@@ -16,6 +15,7 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
+uniform vec2 uFogRange;
 layout(location = 0) out vec4 fragColor;
 
 #ifdef GRID
@@ -50,5 +50,7 @@ void main() {
                   step(0.0001, dot(n, uToLight));
     colour += uLightColor * shine;
 #endif
-    fragColor = vec4(mix(colour, uFogColor, vFog), albedo.a);
+    float fog = clamp((distance(vWorld, uCameraPos) - uFogRange.x) /
+                          max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    fragColor = vec4(mix(colour, uFogColor, fog * fog * (3.0 - 2.0 * fog)), albedo.a);
 }

@@ -1,7 +1,8 @@
 // Variants (defined before this text): UNLIT (flat colour, no light), TEXTURED (main and detail
 // maps sampled), GRID (lines along the uv square), GLOSSY (the highlight worked out per pixel).
-// Everything else is worked out per vertex: the meshes are low-poly with flat faces, so light
-// and fog change little across a triangle and a software renderer saves most of its time.
+// The light is worked out per vertex: the meshes are low-poly with flat faces, so it changes
+// little across a triangle and a software renderer saves most of its time. The fog stays per
+// pixel: the floor under the arena is one quad thousands of units across.
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -15,15 +16,13 @@ uniform vec3 uCameraPos;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec2 uFogRange;
 uniform float uGloss;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vLight;  // what multiplies the albedo
 out vec3 vAdd;    // added after: emission and the per-vertex highlight
-out float vFog;
-#ifdef GLOSSY
 out vec3 vWorld;
+#ifdef GLOSSY
 out vec3 vNormal;
 #endif
 void main() {
@@ -32,9 +31,8 @@ void main() {
     vUv = aUv;
     vColor = iColor;
     vAdd = iEmission.rgb;
+    vWorld = world;
     float d = distance(world, uCameraPos);
-    float fog = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
-    vFog = fog * fog * (3.0 - 2.0 * fog);
 #ifdef UNLIT
     vLight = vec3(1.0);
 #else
@@ -46,14 +44,13 @@ void main() {
                        c1 * (aNormal.y / max(dot(c1, c1), 1e-8)) +
                        c2 * (aNormal.z / max(dot(c2, c2), 1e-8)));
     float diffuse = max(dot(n, uToLight), 0.0);
-    // Sky light from above, a little bounce from the ground below, and a cool rim where a
-    // face turns away from the camera, so that shapes stand off the ground.
+    // Sky light from above, a little bounce from the ground below, and a cool rim where an
+    // upright face turns away from the camera, so that shapes stand off the ground.
     vec3 v = (uCameraPos - world) / max(d, 1e-4);
-    float rim = 1.0 - max(dot(n, v), 0.0);
+    float rim = (1.0 - max(dot(n, v), 0.0)) * (1.0 - abs(n.y));
     vLight = uAmbient * mix(0.8, 1.1, n.y * 0.5 + 0.5) + uLightColor * diffuse +
              uAmbient * (rim * rim * rim * 0.35);
 #ifdef GLOSSY
-    vWorld = world;
     vNormal = n;
 #else
     vec3 h = normalize(v + uToLight);
