@@ -8,6 +8,7 @@
 #include "arena/Pickup.h"
 #include "content/MatchBuilders.h"
 #include "content/MeshParts.h"
+#include "content/PickupShapes.h"
 #include "core/physics/BoxCollider.h"
 #include "core/render/Camera.h"
 #include "core/render/Texture.h"
@@ -258,12 +259,21 @@ std::vector<Vec3> SpawnPoints(const std::vector<Handle<Block>>& blocks) {
 }  // namespace
 
 struct PickupLooks {
-    MaterialPtr fuelBody = Paint("FuelCanister", {0.92f, 0.16f, 0.12f, 1}, 0.7f);
-    MaterialPtr fuelCap = Paint("FuelCap", {0.95f, 0.85f, 0.2f, 1}, 0.6f);
-    MaterialPtr fuelGlow = Glow("FuelGlow", {1.0f, 0.75f, 0.2f, 1});
-    MaterialPtr upArrow = Glow("SpeedUpArrow", {0.25f, 1.0f, 0.4f, 1});
-    MaterialPtr downArrow = Glow("SpeedDownArrow", {1.0f, 0.3f, 0.35f, 1});
-    MaterialPtr ring = Paint("PickupRing", {0.9f, 0.92f, 0.95f, 1}, 0.8f);
+    MaterialPtr fuelBody = Lit("FuelCanister", {0.9f, 0.14f, 0.1f, 1}, 0.7f, 0.18f);
+    MaterialPtr fuelCross = Paint("FuelCanisterCross", {0.55f, 0.07f, 0.05f, 1}, 0.5f);
+    MaterialPtr fuelCap = Lit("FuelCap", {0.98f, 0.82f, 0.2f, 1}, 0.6f, 0.15f);
+    // A glow adds its colour to itself: these come out as the pictures' full green and red.
+    MaterialPtr upArrow = Glow("SpeedUpArrow", {0.1f, 0.62f, 0.2f, 1});
+    MaterialPtr downArrow = Glow("SpeedDownArrow", {0.62f, 0.1f, 0.12f, 1});
+    MaterialPtr tokenFace = Paint("SpeedToken", {0.08f, 0.1f, 0.16f, 1}, 0.7f);
+    MaterialPtr ring = Lit("PickupRing", {0.92f, 0.94f, 0.97f, 1}, 0.8f, 0.2f);
+
+    // A paint with a glow of its own, so that a pickup reads through the haze.
+    static MaterialPtr Lit(const char* name, Color c, float gloss, float glow) {
+        MaterialPtr m = Paint(name, c, gloss);
+        m->SetColor(Material::kEmissionColor, {c.r * glow, c.g * glow, c.b * glow, 1});
+        return m;
+    }
 };
 
 std::shared_ptr<const PickupLooks> MakePickupLooks() {
@@ -288,22 +298,23 @@ Kind& MakePickup(Scene& scene, const std::vector<Handle<SceneObject>>& cells,
 
 void DressFuel(SceneObject& p, const PickupLooks& looks) {
     auto part = [&p](const char* what) { return SceneNames::Part(p.name, what); };
-    MeshParts::Add(p, part("canister"), Mesh::Cylinder(), looks.fuelBody, {0, 0.75f, 0},
-                   {1.0f, 1.3f, 1.0f});
-    MeshParts::Add(p, part("cap"), Mesh::Cylinder(), looks.fuelCap, {0, 1.5f, 0},
-                   {0.35f, 0.25f, 0.35f});
-    MeshParts::Add(p, part("handle"), Mesh::Torus(0.2f), looks.fuelCap, {0, 1.45f, 0.2f},
-                   {0.5f, 0.5f, 0.5f}, {90, 0, 0});
-    MeshParts::Add(p, part("band"), Mesh::Torus(0.06f), looks.fuelGlow, {0, 0.75f, 0},
-                   {1.1f, 1.1f, 1.1f});
+    MeshParts::Add(p, part("canister"), PickupShapes::CanBody(), looks.fuelBody, {}, Vec3::One());
+    MeshParts::Add(p, part("cross"), PickupShapes::CanCross(), looks.fuelCross, {}, Vec3::One());
+    MeshParts::Add(p, part("handle"), PickupShapes::CanHandle(), looks.fuelCap, {}, Vec3::One());
+    MeshParts::Add(p, part("cap"), PickupShapes::CanSpout(), looks.fuelCap, {}, Vec3::One());
 }
 
+// The token as the tutorial's picture draws it: a light ring, a dark face and the arrow, green
+// and up for faster, red and down for slower.
 void DressSpeed(SceneObject& p, const PickupLooks& looks, bool up) {
-    MeshParts::Add(p, SceneNames::Part(p.name, "arrow"), Mesh::Arrow(),
-                   up ? looks.upArrow : looks.downArrow, {0, 1.0f, 0}, {1.8f, 1.5f, 1.8f},
-                   {0, up ? 0.0f : 180.0f, 0});
-    MeshParts::Add(p, SceneNames::Part(p.name, "ring"), Mesh::Torus(0.08f), looks.ring,
-                   {0, 1.0f, 0}, {2.2f, 2.2f, 2.2f}, {90, 0, 0});
+    auto part = [&p](const char* what) { return SceneNames::Part(p.name, what); };
+    MeshParts::Add(p, part("face"), PickupShapes::TokenDisc(), looks.tokenFace, {}, Vec3::One());
+    MeshParts::Add(p, part("ring"), Mesh::Torus(0.07f), looks.ring, {0, 1.0f, 0},
+                   {1.9f, 1.9f, 1.9f}, {90, 0, 0});
+    // The arrow's mesh points up about the token's centre (1 up); turned half round about that
+    // centre, it points down.
+    MeshParts::Add(p, part("arrow"), PickupShapes::TokenArrow(), up ? looks.upArrow : looks.downArrow,
+                   {0, up ? 0.0f : 2.0f, 0}, Vec3::One(), {0, 0, up ? 0.0f : 180.0f});
 }
 
 }  // namespace

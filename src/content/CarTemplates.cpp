@@ -5,6 +5,7 @@
 
 #include "arena/CarLayers.h"
 #include "content/CarLooks.h"
+#include "content/CarShapes.h"
 #include "content/MatchBuilders.h"
 #include "content/MeshParts.h"
 #include "core/network/NetworkView.h"
@@ -12,6 +13,7 @@
 #include "core/render/Camera.h"
 #include "core/render/Mesh.h"
 #include "core/render/Renderer.h"
+#include "core/render/Texture.h"
 #include "core/ui/Widgets.h"
 #include "driving/CarRules.h"
 #include "driving/PlayerController.h"
@@ -27,8 +29,7 @@ namespace {
 constexpr float kGroundBelowRoot = 0.6f;
 
 using Category = CarIndex::Category;
-
-enum class Shape { Sedan, Hatch, Pickup, Van, Coupe, Wedge };
+using CarShapes::Shape;
 
 struct CarStyle {
     int index = 0;
@@ -53,7 +54,7 @@ struct CarStyle {
     bool fins = false;
     bool dorsalFin = false;
     bool noseCone = false;
-    bool canopy = false;
+    bool canopy = false;  // a cockpit with intakes beside it
     bool underglow = false;
     bool neon = false;
     bool thrusters = false;
@@ -105,7 +106,7 @@ CarStyle StyleOf(int index) {
             break;
         }
         case Category::Rare:
-            s.shape = index % 2 == 0 ? Shape::Coupe : Shape::Hatch;
+            s.shape = index % 2 == 0 ? Shape::Sport : Shape::HotHatch;
             s.length = 4.1f + 0.4f * vary;
             s.width = 1.95f + 0.15f * vary;
             s.height = 0.68f + 0.1f * vary;
@@ -128,7 +129,7 @@ CarStyle StyleOf(int index) {
             s.detailLayer = index % 2 == 1;
             break;
         case Category::Special:
-            s.shape = Shape::Wedge;
+            s.shape = Shape::Racer;
             s.length = 4.7f;
             s.width = 2.15f;
             s.height = 0.62f;
@@ -138,7 +139,7 @@ CarStyle StyleOf(int index) {
             s.neon = true;
             s.skirts = true;
             switch (index) {
-                case 41:  // jet: fins, bubble canopy, glowing thrusters
+                case 41:  // jet: fins, cockpit intakes, glowing thrusters
                     s.fins = true;
                     s.canopy = true;
                     s.thrusters = true;
@@ -156,7 +157,7 @@ CarStyle StyleOf(int index) {
                     s.stripes = true;
                     s.fins = true;
                     break;
-                case 44:  // rocket: cone nose, canopy, thrusters
+                case 44:  // rocket: cone nose, intakes, thrusters
                     s.noseCone = true;
                     s.canopy = true;
                     s.thrusters = true;
@@ -185,13 +186,30 @@ std::string Sided(const std::string& part, float side) {
 
 // Materials every car shares; the body and accent ones are per car.
 struct SharedLooks {
-    MaterialPtr glass = Paint("CarGlass", {0.08f, 0.11f, 0.16f, 1}, 0.95f);
-    MaterialPtr tyre = Paint("CarTyre", {0.06f, 0.06f, 0.07f, 1}, 0.05f);
-    MaterialPtr rim = Paint("CarRim", {0.78f, 0.8f, 0.84f, 1}, 0.9f);
-    MaterialPtr trim = Paint("CarTrim", {0.1f, 0.1f, 0.11f, 1}, 0.2f);
+    MaterialPtr glass = Glass();
+    MaterialPtr tyre = Paint("CarTyre", {0.07f, 0.07f, 0.08f, 1}, 0.05f);
+    MaterialPtr rim = Paint("CarRim", {0.82f, 0.84f, 0.88f, 1}, 0.9f);
+    MaterialPtr darkRim = Paint("CarRimDark", {0.2f, 0.21f, 0.24f, 1}, 0.8f);
+    MaterialPtr trim = Paint("CarTrim", {0.09f, 0.09f, 0.1f, 1}, 0.2f);
     MaterialPtr headlight = Glow("CarHeadlight", {1.0f, 0.97f, 0.85f, 1});
     MaterialPtr taillight = Glow("CarTaillight", {0.95f, 0.08f, 0.08f, 1});
     MaterialPtr detail = PanelLines();
+
+    // Dark tinted windows with the sky's pale streak across them.
+    static MaterialPtr Glass() {
+        auto m = Paint("CarGlass", {0.16f, 0.22f, 0.3f, 1}, 0.95f);
+        auto tex = std::make_shared<Texture>("CarGlass streak", 32, 32);
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                const int d = (x + y) % 32;
+                const float v = d < 5 ? 1.5f : (d < 7 ? 1.2f : 0.7f + 0.3f * static_cast<float>(y) / 31);
+                tex->SetPixel(x, y, {std::min(v, 1.0f), std::min(v, 1.0f), std::min(v, 1.0f), 1});
+            }
+        }
+        tex->Apply();
+        m->SetTexture(Material::kMainTex, tex);
+        return m;
+    }
 
     // "Cars_D": panel lines drawn over the painted body, clear everywhere else, so the paint
     // under it still shows.
@@ -220,6 +238,7 @@ public:
         : scene_(root.GetScene()),
           root_(root),
           s_(style),
+          shape_(CarShapes::Of(style.shape)),
           body_(body),
           accent_(accent),
           glow_(glow),
@@ -235,12 +254,12 @@ public:
         SceneObject& chassis = Object(carBase, "chassis");
         chassis.Xform().SetLocalPosition({0, bodyY, 0});
 
-        // Child 0 of the chassis is the painted body.
+        // Child 0 of the chassis is the painted body: bodywork, roof and pillars.
         std::vector<MaterialPtr> bodyMaterials{body_};
         if (s_.detailLayer) bodyMaterials.push_back(looks_.detail);
         SceneObject& bodyObj = Object(chassis, names_.paint);
-        bodyObj.AddComponent<Renderer>(Mesh::Box(), std::move(bodyMaterials));
-        bodyObj.Xform().SetLocalScale({s_.width, s_.height, s_.length});
+        bodyObj.AddComponent<Renderer>(shape_.body, std::move(bodyMaterials));
+        bodyObj.Xform().SetLocalScale(BodyScale());
 
         BuildCabin(chassis);
         BuildLights(chassis);
@@ -281,90 +300,69 @@ private:
         return o;
     }
 
+    // A part modelled in the body's unit box, placed over the body.
+    SceneObject& Shell(SceneObject& chassis, const std::string& name, const MeshPtr& mesh,
+                       const MaterialPtr& m) {
+        return Part(chassis, name, mesh, m, {}, BodyScale());
+    }
+
+    Vec3 BodyScale() const { return {s_.width, s_.height, s_.length}; }
     float Top() const { return s_.height / 2; }
     float Front() const { return s_.length / 2; }
+    // The top of the bodywork at `z` (metres along the car, from the chassis).
+    float Deck(float z) const {
+        return (CarShapes::DeckHeight(s_.shape, z / s_.length) - 0.5f) * s_.height + Top();
+    }
+    float Roof() const { return (CarShapes::RoofHeight(s_.shape) - 0.5f) * s_.height + Top(); }
 
     void BuildCabin(SceneObject& chassis) {
-        const float w = s_.width * 0.82f;
-        switch (s_.shape) {
-            case Shape::Sedan:
-                Part(chassis, "cabin", Mesh::Box(), looks_.glass, {0, Top() + 0.3f, -0.15f},
-                     {w, 0.6f, s_.length * 0.45f});
-                break;
-            case Shape::Hatch:
-                Part(chassis, "cabin", Mesh::Box(), looks_.glass,
-                     {0, Top() + 0.32f, -s_.length * 0.12f}, {w, 0.64f, s_.length * 0.6f});
-                break;
-            case Shape::Pickup:
-                Part(chassis, "cabin", Mesh::Box(), looks_.glass,
-                     {0, Top() + 0.34f, s_.length * 0.08f}, {w, 0.68f, s_.length * 0.32f});
-                Part(chassis, "bedRail", Mesh::Box(), looks_.trim,
-                     {0, Top() + 0.12f, -s_.length * 0.3f},
-                     {s_.width * 0.96f, 0.24f, s_.length * 0.36f});
-                break;
-            case Shape::Van:
-                Part(chassis, "cabin", Mesh::Box(), looks_.glass, {0, Top() + 0.28f, -0.1f},
-                     {w * 1.05f, 0.56f, s_.length * 0.8f});
-                break;
-            case Shape::Coupe:
-                Part(chassis, "cabin", Mesh::Wedge(), looks_.glass, {0, Top() + 0.25f, -0.3f},
-                     {w * 0.95f, 0.5f, s_.length * 0.42f}, {0, 180, 0});
-                break;
-            case Shape::Wedge:
-                Part(chassis, "cabin", Mesh::Wedge(), looks_.glass, {0, Top() + 0.22f, -0.2f},
-                     {w * 0.9f, 0.44f, s_.length * 0.4f}, {0, 180, 0});
-                Part(chassis, "nose", Mesh::Wedge(), body_, {0, Top() + 0.1f, Front() * 0.62f},
-                     {s_.width * 0.98f, 0.2f, s_.length * 0.3f}, {0, 180, 0});
-                break;
+        Shell(chassis, "cabin", shape_.glass, looks_.glass);
+        if (s_.shape == Shape::Pickup) {
+            // The load bed: a dark floor behind the cabin with rails along it.
+            Part(chassis, "bed", Mesh::Box(), looks_.trim, {0, Top() + 0.004f, -s_.length * 0.26f},
+                 {s_.width * 0.84f, 0.02f, s_.length * 0.4f});
+            for (float side : {-1.0f, 1.0f}) {
+                Part(chassis, Sided("bedRail", side), Mesh::Box(), looks_.trim,
+                     {side * s_.width * 0.44f, Top() + 0.08f, -s_.length * 0.26f},
+                     {0.07f, 0.16f, s_.length * 0.42f});
+            }
         }
-        if (s_.canopy)
-            Part(chassis, "canopy", Mesh::Sphere(), looks_.glass, {0, Top() + 0.3f, -0.1f},
-                 {w * 0.8f, 0.7f, 1.8f});
+        if (s_.canopy) {
+            // A jet's intake on each side of the cockpit.
+            for (float side : {-1.0f, 1.0f}) {
+                const float z = -Front() * 0.1f;
+                Part(chassis, Sided("intake", side), Mesh::Wedge(), looks_.trim,
+                     {side * s_.width * 0.36f, Deck(z) + 0.06f, z}, {0.36f, 0.14f, 0.9f});
+            }
+        }
     }
 
     void BuildLights(SceneObject& chassis) {
-        for (float side : {-1.0f, 1.0f}) {
-            Part(chassis, Sided("headlight", side), Mesh::Box(), looks_.headlight,
-                 {side * s_.width * 0.33f, 0.05f, Front() + 0.01f},
-                 {s_.width * 0.22f, 0.14f, 0.05f});
-            Part(chassis, Sided("taillight", side), Mesh::Box(), looks_.taillight,
-                 {side * s_.width * 0.35f, 0.1f, -Front() - 0.01f},
-                 {s_.width * 0.2f, 0.12f, 0.05f});
-        }
+        Shell(chassis, "headlights", shape_.headlights, looks_.headlight);
+        Shell(chassis, "taillights", shape_.taillights, looks_.taillight);
     }
 
     void BuildTrim(SceneObject& chassis) {
-        Part(chassis, "bumperFront", Mesh::Box(), looks_.trim,
-             {0, -s_.height * 0.35f, Front() + 0.06f}, {s_.width * 1.02f, 0.2f, 0.16f});
-        Part(chassis, "bumperRear", Mesh::Box(), looks_.trim,
-             {0, -s_.height * 0.35f, -Front() - 0.06f}, {s_.width * 1.02f, 0.2f, 0.16f});
-        if (s_.stripes) {
-            Part(chassis, "stripe", Mesh::Box(), accent_, {0, Top() + 0.01f, 0},
-                 {s_.width * 0.18f, 0.02f, s_.length * 1.001f});
-        }
-        if (s_.twinStripes) {
-            for (float side : {-1.0f, 1.0f}) {
-                Part(chassis, Sided("stripe", side), Mesh::Box(), accent_,
-                     {side * s_.width * 0.14f, Top() + 0.01f, 0},
-                     {s_.width * 0.1f, 0.02f, s_.length * 1.001f});
-            }
-        }
+        Shell(chassis, "trim", shape_.trim, looks_.trim);
+        if (s_.stripes) Shell(chassis, "stripe", shape_.stripe, accent_);
+        if (s_.twinStripes) Shell(chassis, "stripes", shape_.twinStripes, accent_);
         if (s_.skirts) {
             for (float side : {-1.0f, 1.0f}) {
                 Part(chassis, Sided("skirt", side), Mesh::Box(),
                      s_.category == Category::Special ? accent_ : looks_.trim,
-                     {side * (s_.width / 2 + 0.03f), -s_.height * 0.4f, 0},
-                     {0.08f, 0.16f, s_.length * 0.5f});
+                     {side * (s_.width / 2 + 0.03f), -s_.height * 0.42f, 0},
+                     {0.06f, 0.12f, s_.length * 0.34f});
             }
         }
         if (s_.scoop) {
-            Part(chassis, "scoop", Mesh::Wedge(), looks_.trim, {0, Top() + 0.12f, Front() * 0.3f},
-                 {0.6f, 0.24f, 0.7f});
+            const float z = Front() * 0.3f;
+            Part(chassis, "scoop", Mesh::Wedge(), looks_.trim, {0, Deck(z) + 0.08f, z},
+                 {0.6f, 0.2f, 0.7f});
         }
         if (s_.exhausts) {
             for (float side : {-1.0f, 1.0f}) {
                 Part(chassis, Sided("exhaust", side), Mesh::Cylinder(), looks_.rim,
-                     {side * s_.width * 0.22f, -s_.height * 0.3f, -Front() - 0.15f},
+                     {side * s_.width * 0.22f, -s_.height * 0.3f, -Front() - 0.08f},
                      {0.16f, 0.3f, 0.16f}, {90, 0, 0});
             }
         }
@@ -373,14 +371,16 @@ private:
     void BuildWing(SceneObject& chassis, float height, float span, const MaterialPtr& m,
                    const std::string& name) {
         const float z = -Front() + 0.35f;
+        const float deck = Deck(z), top = deck + height;
         for (float side : {-1.0f, 1.0f}) {
             Part(chassis, Sided(name + "Strut", side), Mesh::Box(), looks_.trim,
-                 {side * span * 0.3f, Top() + height / 2, z}, {0.08f, height, 0.2f});
+                 {side * span * 0.3f, deck + height / 2, z}, {0.08f, height, 0.2f});
         }
-        Part(chassis, name, Mesh::Box(), m, {0, Top() + height, z}, {span, 0.07f, 0.55f});
+        // The blade leans back a little, as a wing does.
+        Part(chassis, name, Mesh::Box(), m, {0, top, z}, {span, 0.07f, 0.55f}, {-8, 0, 0});
         for (float side : {-1.0f, 1.0f}) {
             Part(chassis, Sided(name + "End", side), Mesh::Box(), accent_,
-                 {side * span / 2, Top() + height, z}, {0.06f, 0.3f, 0.6f});
+                 {side * span / 2, top, z}, {0.06f, 0.3f, 0.6f});
         }
     }
 
@@ -388,38 +388,41 @@ private:
         if (s_.spoiler) BuildWing(chassis, 0.22f, s_.width * 0.8f, body_, "spoiler");
         if (s_.bigSpoiler) BuildWing(chassis, 0.55f, s_.width * 1.05f, accent_, "wing");
         if (s_.fins) {
+            const float z = -Front() + 0.5f;
             for (float side : {-1.0f, 1.0f}) {
                 Part(chassis, Sided("fin", side), Mesh::Wedge(), accent_,
-                     {side * (s_.width / 2 - 0.1f), Top() + 0.3f, -Front() + 0.5f},
-                     {0.08f, 0.6f, 1.0f}, {0, 180, 0});
+                     {side * (s_.width / 2 - 0.12f), Deck(z) + 0.28f, z}, {0.08f, 0.6f, 1.0f},
+                     {0, 180, 0});
             }
         }
         if (s_.dorsalFin) {
-            Part(chassis, "dorsalFin", Mesh::Wedge(), accent_, {0, Top() + 0.75f, -Front() * 0.35f},
-                 {0.1f, 0.9f, 1.4f}, {0, 180, 0});
+            const float z = -Front() * 0.4f;
+            Part(chassis, "dorsalFin", Mesh::Wedge(), accent_, {0, Roof() + 0.3f, z},
+                 {0.1f, 0.7f, 1.4f}, {0, 180, 0});
         }
         if (s_.noseCone) {
-            Part(chassis, "noseCone", Mesh::Cone(), accent_, {0, 0, Front() + 0.45f},
-                 {0.9f, 0.9f, 0.5f}, {90, 0, 0});
+            Part(chassis, "noseCone", Mesh::Cone(), accent_, {0, -s_.height * 0.3f, Front() + 0.2f},
+                 {0.6f, 0.5f, 0.3f}, {90, 0, 0});
         }
         if (s_.thrusters) {
             for (float side : {-1.0f, 1.0f}) {
                 Part(chassis, Sided("thruster", side), Mesh::Torus(0.18f), looks_.rim,
-                     {side * s_.width * 0.25f, 0.05f, -Front() - 0.1f}, {0.6f, 0.6f, 0.6f},
+                     {side * s_.width * 0.25f, -0.05f, -Front() - 0.05f}, {0.5f, 0.5f, 0.5f},
                      {90, 0, 0});
                 Part(chassis, Sided("thrusterFlame", side), Mesh::Disc(), glow_,
-                     {side * s_.width * 0.25f, 0.05f, -Front() - 0.12f}, {0.45f, 0.45f, 0.45f},
+                     {side * s_.width * 0.25f, -0.05f, -Front() - 0.07f}, {0.38f, 0.38f, 0.38f},
                      {-90, 0, 0});
             }
         }
         if (s_.halo) {
-            Part(chassis, "halo", Mesh::Torus(0.07f), accent_, {0, Top() + 1.1f, -0.1f},
+            Part(chassis, "halo", Mesh::Torus(0.07f), accent_, {0, Roof() + 0.45f, -0.1f},
                  {1.2f, 1.2f, 1.2f});
         }
         if (s_.neon) {
             for (float side : {-1.0f, 1.0f}) {
                 Part(chassis, Sided("neonStrip", side), Mesh::Box(), glow_,
-                     {side * (s_.width / 2 + 0.02f), 0.02f, 0}, {0.04f, 0.06f, s_.length * 0.9f});
+                     {side * (s_.width / 2 + 0.02f), -s_.height * 0.3f, 0},
+                     {0.04f, 0.05f, s_.length * 0.3f});
             }
         }
         if (s_.underglow) {
@@ -436,19 +439,20 @@ private:
         SceneObject& wheel = Object(carBase, name);
         wheel.Xform().SetLocalPosition(position);
         const float d = s_.wheelRadius * 2;
-        Part(wheel, SceneNames::Part(name, "tyre"), Mesh::Cylinder(), looks_.tyre, {},
+        Part(wheel, SceneNames::Part(name, "tyre"), CarShapes::Tyre(), looks_.tyre, {},
              {d, s_.wheelWidth, d}, {0, 0, 90});
-        Part(wheel, SceneNames::Part(name, "rim"), Mesh::Cylinder(),
-             s_.category == Category::Special ? accent_ : looks_.rim, {},
-             {d * 0.6f, s_.wheelWidth + 0.02f, d * 0.6f}, {0, 0, 90});
-        Part(wheel, SceneNames::Part(name, "spoke"), Mesh::Box(), looks_.trim, {},
-             {s_.wheelWidth + 0.05f, d * 0.55f, 0.1f});
+        const MaterialPtr& rim = s_.category == Category::Special ? accent_
+                                 : s_.category == Category::Epic  ? looks_.darkRim
+                                                                  : looks_.rim;
+        Part(wheel, SceneNames::Part(name, "rim"), CarShapes::Rim(), rim, {},
+             {d, s_.wheelWidth, d}, {0, 0, 90});
         return wheel;
     }
 
     Scene& scene_;
     SceneObject& root_;
     const CarStyle& s_;
+    const CarShapes::Meshes& shape_;
     const MaterialPtr& body_;
     const MaterialPtr& accent_;
     const MaterialPtr& glow_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 
 namespace korvex {
 
@@ -73,6 +75,91 @@ Vec3 Mesh::BoundsMax() const {
     for (const auto& v : vertices)
         r = {std::max(r.x, v.position.x), std::max(r.y, v.position.y), std::max(r.z, v.position.z)};
     return vertices.empty() ? Vec3::Zero() : r;
+}
+
+void Mesh::Append(const Mesh& other) {
+    auto base = static_cast<std::uint32_t>(vertices.size());
+    vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
+    for (std::uint32_t i : other.indices)
+        indices.push_back(base + i);
+}
+
+Mesh Mesh::Hull(const std::vector<Vec3>& input) {
+    // Few points (a modelled part has tens): every plane through three of them that has all
+    // the others on one side is a face. Built once per part, so the plain search is enough.
+    constexpr float kEps = 1e-4f;
+    std::vector<Vec3> pts;
+    for (const Vec3& p : input) {
+        const bool seen = std::any_of(pts.begin(), pts.end(), [&](const Vec3& q) {
+            return (p - q).SqrMagnitude() < kEps * kEps;
+        });
+        if (!seen) pts.push_back(p);
+    }
+    struct Plane {
+        Vec3 n;
+        float d;
+    };
+    std::vector<Plane> planes;
+    const std::size_t n = pts.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = i + 1; j < n; ++j) {
+            for (std::size_t k = j + 1; k < n; ++k) {
+                Vec3 normal = Vec3::Cross(pts[j] - pts[i], pts[k] - pts[i]);
+                if (normal.SqrMagnitude() < 1e-12f) continue;
+                normal = normal.Normalized();
+                float d = Vec3::Dot(normal, pts[i]);
+                bool above = false, below = false;
+                for (const Vec3& p : pts) {
+                    const float s = Vec3::Dot(normal, p) - d;
+                    above |= s > kEps;
+                    below |= s < -kEps;
+                }
+                if (above && below) continue;
+                if (above) normal = -normal, d = -d;
+                const bool known = std::any_of(planes.begin(), planes.end(), [&](const Plane& q) {
+                    return Vec3::Dot(q.n, normal) > 1 - 1e-5f && std::abs(q.d - d) < kEps;
+                });
+                if (!known) planes.push_back({normal, d});
+            }
+        }
+    }
+    Mesh m;
+    std::vector<Vec3> face;
+    for (const Plane& plane : planes) {
+        face.clear();
+        for (const Vec3& p : pts) {
+            if (std::abs(Vec3::Dot(plane.n, p) - plane.d) < kEps) face.push_back(p);
+        }
+        Vec3 centre = Vec3::Zero();
+        for (const Vec3& p : face)
+            centre += p;
+        centre = centre / static_cast<float>(face.size());
+        const Vec3 u = (face[0] - centre).Normalized();
+        const Vec3 v = Vec3::Cross(plane.n, u);
+        // Clockwise seen from outside in this left-handed frame: by decreasing angle.
+        std::sort(face.begin(), face.end(), [&](const Vec3& a, const Vec3& b) {
+            return std::atan2(Vec3::Dot(a - centre, v), Vec3::Dot(a - centre, u)) >
+                   std::atan2(Vec3::Dot(b - centre, v), Vec3::Dot(b - centre, u));
+        });
+        const float ax = std::abs(plane.n.x), ay = std::abs(plane.n.y), az = std::abs(plane.n.z);
+        auto vertex = [&](const Vec3& p) {
+            Vec2 uv = ax >= ay && ax >= az ? Vec2{p.z + 0.5f, p.y + 0.5f}
+                      : ay >= az          ? Vec2{p.x + 0.5f, p.z + 0.5f}
+                                          : Vec2{p.x + 0.5f, p.y + 0.5f};
+            return Vertex{p, plane.n, uv};
+        };
+        const auto base = static_cast<std::uint32_t>(m.vertices.size());
+        for (const Vec3& p : face)
+            m.vertices.push_back(vertex(p));
+        for (std::uint32_t t = 1; t + 1 < face.size(); ++t) {
+            std::uint32_t a = base, b = base + t, c = base + t + 1;
+            const Vec3 cross = Vec3::Cross(m.vertices[b].position - m.vertices[a].position,
+                                           m.vertices[c].position - m.vertices[a].position);
+            if (Vec3::Dot(cross, plane.n) < 0) std::swap(b, c);
+            m.indices.insert(m.indices.end(), {a, b, c});
+        }
+    }
+    return m;
 }
 
 void Mesh::AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c) {
@@ -183,6 +270,16 @@ MeshPtr Mesh::Disc() {
 }
 
 MeshPtr Mesh::Torus(float minorRadius) {
+    // One mesh per radius, so that every ring of a kind shares one instanced draw.
+    static std::mutex lock;
+    static std::map<float, MeshPtr> made;
+    std::lock_guard<std::mutex> hold(lock);
+    MeshPtr& cached = made[minorRadius];
+    if (!cached) cached = MakeTorus(minorRadius);
+    return cached;
+}
+
+MeshPtr Mesh::MakeTorus(float minorRadius) {
     Mesh m;
     const int major = 24, minor = 10;
     for (int i = 0; i <= major; ++i) {

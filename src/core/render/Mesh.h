@@ -34,13 +34,24 @@ public:
     static std::shared_ptr<const Mesh> Plane();     // 1 x 1 in XZ, facing +Y
     static std::shared_ptr<const Mesh> Quad();      // 1 x 1 in XY, facing -Z
     static std::shared_ptr<const Mesh> Disc();      // radius 0.5 in XZ, facing +Y
-    static std::shared_ptr<const Mesh> Torus(float minorRadius = 0.15f);  // major radius 0.5 in XZ
+    // Major radius 0.5 in XZ; one shared mesh per minor radius.
+    static std::shared_ptr<const Mesh> Torus(float minorRadius = 0.15f);
     static std::shared_ptr<const Mesh> Wedge();  // 1 x 1 x 1 ramp rising toward +Z
     // An arrow pointing along +Z, flat in XZ, with thickness 0.2.
     static std::shared_ptr<const Mesh> Arrow();
 
+    // The convex hull of `points`, flat-shaded face by face, each face's uv its position (+0.5)
+    // projected along the axis it faces most: a part modelled in the unit box maps a texture
+    // over the whole part, side by side. Points inside the hull or on its faces add nothing.
+    static Mesh Hull(const std::vector<Vec3>& points);
+
     void AddQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec3& normal);
+    // Adds `other`'s triangles to this mesh.
+    void Append(const Mesh& other);
     void AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
+
+private:
+    static std::shared_ptr<const Mesh> MakeTorus(float minorRadius);
 };
 
 using MeshPtr = std::shared_ptr<const Mesh>;
