@@ -126,11 +126,25 @@ std::vector<Handle<SceneObject>> BuildCells(Scene& scene) {
 
 void BuildWalls(Scene& scene) {
     SceneObject& walls = scene.CreateObject("ArenaWalls");
-    auto wall = Paint("ArenaWall", {0.85f, 0.32f, 0.12f, 1}, 0.4f);
+    // Barrier panels: red and white blocks over a dark kerb, a light cap, seams between.
+    auto wall = Paint("ArenaWall", Color::White(), 0.4f);
+    auto panels = std::make_shared<Texture>("ArenaWall panels", 64, 32);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            Color c = x < 32 ? Color{0.86f, 0.2f, 0.14f, 1} : Color{0.93f, 0.93f, 0.9f, 1};
+            if (y < 6) c = {0.16f, 0.17f, 0.2f, 1};
+            if (y >= 26) c = {0.72f, 0.74f, 0.78f, 1};
+            if (y == 6 || y == 25 || x == 0 || x == 32) c = {c.r * 0.55f, c.g * 0.55f, c.b * 0.55f, 1};
+            panels->SetPixel(x, y, c);
+        }
+    }
+    panels->Apply();
+    wall->SetTexture(Material::kDetailAlbedoMap, panels);
     auto trim = Glow("ArenaWallTrim", {1.0f, 0.85f, 0.3f, 1});
     const float lo = kWallOuterLow;
     const float hi = kWallOuterHigh;
     const float span = hi - lo + 2 * kWallThickness;
+    wall->detailScale = {span / 16, 1};  // a panel every 16 units
     struct Side {
         const char* name;
         Vec3 centre;

@@ -7,8 +7,10 @@
 #include "content/ExplosionEffect.h"
 #include "content/MatchBuilders.h"
 #include "content/MeshParts.h"
+#include "content/MotionEffects.h"
 #include "content/SoundBank.h"
 #include "core/render/Mesh.h"
+#include "core/render/Renderer.h"
 #include "core/services/Audio.h"
 #include "driving/SceneNames.h"
 
@@ -39,6 +41,19 @@ void Pool(Scene& scene, const std::string& name, const std::string& entry, int c
     }
 }
 
+// A ring that widens and sparks that fly out of it, first among the effect's parts.
+void AddSparkle(SceneObject& e, const MaterialPtr& ring, const MaterialPtr& spark, float height) {
+    Shape(e, SceneNames::Part(e.name, "ring"), Mesh::Torus(0.08f), ring, {0, height, 0},
+          {3.2f, 3.2f, 3.2f});
+    for (int k = 0; k < 6; ++k) {
+        float a = static_cast<float>(k) * 60.0f * 3.14159265f / 180.0f;
+        Shape(e, SceneNames::Numbered(SceneNames::Part(e.name, "spark"), k), Mesh::Sphere(),
+              spark, {1.3f * std::cos(a), height + 0.8f, 1.3f * std::sin(a)},
+              {0.35f, 0.35f, 0.35f});
+    }
+    e.AddComponent<PickupSparkle>().sparks = 6;
+}
+
 void AddSound(SceneObject& effect, const char* clip) {
     auto& s = effect.AddComponent<AudioSource>();
     s.clip = SoundBank::Get(clip);
@@ -51,18 +66,15 @@ void BuildEffectPools(Scene& scene) {
     auto burst = Glow("FuelBurst", {1.0f, 0.62f, 0.1f, 0.85f}, true);
     auto spark = Glow("FuelSpark", {1.0f, 0.92f, 0.4f, 1});
     Pool(scene, "FuelExploder", "fuelExploder", 10, [&](SceneObject& e) {
-        Shape(e, SceneNames::Part(e.name, "ring"), Mesh::Torus(0.08f), burst, {0, 0.4f, 0},
-              {3.2f, 3.2f, 3.2f});
-        for (int k = 0; k < 6; ++k) {
-            float a = static_cast<float>(k) * 60.0f * 3.14159265f / 180.0f;
-            Shape(e, SceneNames::Numbered(SceneNames::Part(e.name, "spark"), k), Mesh::Sphere(),
-                  spark, {1.3f * std::cos(a), 1.2f, 1.3f * std::sin(a)}, {0.35f, 0.35f, 0.35f});
-        }
+        AddSparkle(e, burst, spark, 0.4f);
         AddSound(e, "pickup");
     });
 
     auto up = Glow("SpeedUpTrail", {0.2f, 1.0f, 0.45f, 0.8f}, true);
+    auto upRing = Glow("SpeedUpBurst", {0.3f, 1.0f, 0.5f, 0.85f}, true);
+    auto upSpark = Glow("SpeedUpSpark", {0.5f, 1.0f, 0.6f, 1});
     Pool(scene, "SpeedIncreaseEffects", "speedUp", 5, [&](SceneObject& e) {
+        AddSparkle(e, upRing, upSpark, 0.6f);
         for (int k = 0; k < 3; ++k) {
             Shape(e, SceneNames::Numbered(SceneNames::Part(e.name, "chevron"), k), Mesh::Arrow(),
                   up, {0, 0.6f, 1.5f * static_cast<float>(k)}, {2.2f, 1, 2.2f});
@@ -71,13 +83,45 @@ void BuildEffectPools(Scene& scene) {
     });
 
     auto down = Glow("SpeedDownTrail", {1.0f, 0.25f, 0.3f, 0.8f}, true);
+    auto downRing = Glow("SpeedDownBurst", {1.0f, 0.3f, 0.35f, 0.85f}, true);
+    auto downSpark = Glow("SpeedDownSpark", {1.0f, 0.55f, 0.5f, 1});
     Pool(scene, "SpeedDecreaseEffects", "speedDown", 5, [&](SceneObject& e) {
+        AddSparkle(e, downRing, downSpark, 0.6f);
         for (int k = 0; k < 3; ++k) {
             Shape(e, SceneNames::Numbered(SceneNames::Part(e.name, "chevron"), k), Mesh::Arrow(),
                   down, {0, 0.6f, -1.5f * static_cast<float>(k)}, {2.2f, 1, 2.2f}, {0, 180, 0});
         }
         AddSound(e, "speed_down");
     });
+}
+
+void BuildMotionEffects(Scene& scene) {
+    SceneObject& root = scene.CreateObject("MotionEffects");
+    auto& fx = root.AddComponent<MotionEffects>();
+    auto piece = [&](const std::string& name, MeshPtr mesh, Color colour, bool unlit) {
+        auto m = std::make_shared<Material>(name, colour);
+        m->transparent = true;
+        m->unlit = unlit;
+        SceneObject& o = MeshParts::NoShadow(MeshParts::Add(root, name, std::move(mesh), m, {},
+                                                            Vec3::One()));
+        o.SetActive(false);
+        return MotionEffects::Piece{Handle<SceneObject>(o), m};
+    };
+    for (int i = 0; i < 64; ++i) {
+        fx.skidMarks.push_back(piece(SceneNames::Numbered("skidMark", i), Mesh::Plane(),
+                                     {0.06f, 0.06f, 0.07f, 0}, true));
+    }
+    for (int i = 0; i < 12; ++i) {
+        fx.dust.push_back(piece(SceneNames::Numbered("dustPuff", i), Mesh::Sphere(),
+                                {0.86f, 0.84f, 0.8f, 0}, false));
+    }
+    for (int i = 0; i < 14; ++i) {
+        MotionEffects::Piece line = piece(SceneNames::Numbered("speedLine", i), Mesh::Box(),
+                                          {0.95f, 0.97f, 1.0f, 0}, true);
+        line.object->Xform().SetLocalScale({0.04f, 0.04f, 5.5f});
+        line.age = 0;
+        fx.speedLines.push_back(line);
+    }
 }
 
 namespace {
@@ -103,8 +147,8 @@ void BuildExplosion(SceneObject& root, const std::function<std::string(const std
         Shape(root, name("shockwave"), Mesh::Disc(), fx.shockMaterial, {0, -0.5f, 0}, {1, 1, 1}));
     auto debris = std::make_shared<Material>("ExplosionDebris", Color{0.12f, 0.12f, 0.13f, 1});
     auto ember = Glow("ExplosionEmber", {1.0f, 0.4f, 0.05f, 1});
-    for (int k = 0; k < 10; ++k) {
-        float a = static_cast<float>(k) * 36.0f * 3.14159265f / 180.0f;
+    for (int k = 0; k < 14; ++k) {
+        float a = static_cast<float>(k) * (360.0f / 14) * 3.14159265f / 180.0f;
         float up = 6.0f + static_cast<float>(k % 3) * 3.0f;
         float out = 7.0f + static_cast<float>((k * 7) % 4) * 2.0f;
         SceneObject& piece = Shape(root, name(SceneNames::Numbered("debris", k)),

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "arena/GridManager.h"
+#include "content/MotionEffects.h"
 #include "core/math/Mathf.h"
 #include "core/scene/Scene.h"
 #include "core/services/Audio.h"
@@ -23,6 +24,7 @@ void Fade(const MaterialPtr& m, float alpha) {
 }  // namespace
 
 void ExplosionEffect::OnFirstFrame() {
+    if (MotionEffects* fx = MotionEffects::Instance) fx->Shake(Xform().Position());
     if (hearingRange <= 0) return;
     const GridManager* grid = GridManager::Instance;
     const SceneObject* listener = grid != nullptr ? grid->player.Get() : nullptr;

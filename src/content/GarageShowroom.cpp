@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "content/GarageBuilders.h"
@@ -7,6 +9,7 @@
 #include "core/render/Mesh.h"
 #include "core/render/ParticleBurst.h"
 #include "core/render/Renderer.h"
+#include "core/render/Texture.h"
 #include "core/services/Audio.h"
 #include "driving/SceneNames.h"
 #include "garage/CarMenuCameraController.h"
@@ -50,6 +53,27 @@ Vec3 CarSpot(int category, int position) {
     return spot;
 }
 
+// Bright in the middle, fading out to the rim: the light a lamp above throws on the deck.
+TexturePtr SpotlightPool() {
+    static const TexturePtr tex = [] {
+        constexpr int kSize = 64;
+        auto t = std::make_shared<Texture>("garageSpotlight pool", kSize, kSize);
+        t->repeat = false;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1;
+                const float dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
+                const float r = std::sqrt(dx * dx + dy * dy);
+                const float a = std::clamp(1 - r, 0.0f, 1.0f);
+                t->SetPixel(x, y, {1, 1, 1, a * a * (3 - 2 * a) * 0.9f});
+            }
+        }
+        t->Apply();
+        return t;
+    }();
+    return tex;
+}
+
 // A floor, a back wall with a light strip and a turntable per car, for one category's row.
 void BuildRow(Scene& scene, SceneObject& garage, int category) {
     const int cars = CarIndex::CountOf(static_cast<CarIndex::Category>(category));
@@ -84,6 +108,9 @@ void BuildRow(Scene& scene, SceneObject& garage, int category) {
          {length, 0.06f, 0.1f}, {0, 315, 0});
 
     auto deck = Paint("garageTurntable", {0.2f, 0.21f, 0.25f, 1}, 0.85f);
+    // The turntable's light: a pool of the category's glow on the deck round the car.
+    auto pool = Glow(Numbered("garageSpotlight", category), glow.WithAlpha(0.5f), true);
+    pool->SetTexture(Material::kMainTex, SpotlightPool());
     auto ring = Glow(Numbered("garageRing", category),
                      Color{glow.r * 0.7f, glow.g * 0.7f, glow.b * 0.7f, 1});
     for (int p = 0; p < cars; ++p) {
@@ -92,6 +119,8 @@ void BuildRow(Scene& scene, SceneObject& garage, int category) {
              {spot.x, floorY + 0.04f, spot.z}, {6.2f, 0.08f, 6.2f});
         Part(row, Numbered("turntableRing", p), Mesh::Torus(0.008f), ring,
              {spot.x, floorY + 0.09f, spot.z}, {6.3f, 1, 6.3f});
+        Part(row, Numbered("turntableLight", p), Mesh::Plane(), pool,
+             {spot.x, floorY + 0.095f, spot.z}, {6.6f, 1, 6.6f});
     }
 }
 

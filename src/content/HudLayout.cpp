@@ -1,5 +1,6 @@
 #include <string>
 
+#include "content/FuelGaugePulse.h"
 #include "content/MatchBuilders.h"
 #include "content/UiBuilder.h"
 #include "core/render/Camera.h"
@@ -27,7 +28,8 @@ Hud BuildHud(Scene& scene, SceneObject& gameView) {
 
     SceneObject& gauge =
         Panel(scene, gameView, "fuelGauge", At({0.5f, 0}, {0, 20}, {420, 54}, {0.5f, 0}));
-    MakeImage(scene, gauge, "img_fuelBack", Fill(), shade, false).cornerRadius = 12;
+    Image& back = MakeImage(scene, gauge, "img_fuelBack", Fill(), shade, false);
+    back.cornerRadius = 12;
     Image& fill =
         MakeImage(scene, gauge, "img_fuelFill", Fill(6), Color{1.0f, 0.6f, 0.12f, 1}, false);
     fill.filled = true;
@@ -39,6 +41,9 @@ Hud BuildHud(Scene& scene, SceneObject& gameView) {
     Text& value = MakeText(scene, gauge, "txt-fuelValue", "",
                            At({1, 0.5f}, {-16, 0}, {160, 40}, {1, 0.5f}), 28, Text::Align::Right);
     value.bold = true;
+    auto& pulse = gauge.AddComponent<FuelGaugePulse>();
+    pulse.fill = Handle<Image>(fill);
+    pulse.backdrop = Handle<Image>(back);
 
     Button& toggle =
         MakeButton(scene, gameView, "CameraToggleButton", "CAM",

@@ -51,6 +51,9 @@ SceneObject& BuildCameraRig(Scene& scene, SceneObject& inGameCamera);
 
 // The effect pools "FuelExploder", "SpeedIncreaseEffects" and "SpeedDecreaseEffects".
 void BuildEffectPools(Scene& scene);
+// "MotionEffects": the pooled tyre marks, dust and speed lines of the player's car, and the
+// view's shake and widening.
+void BuildMotionEffects(Scene& scene);
 // The car explosion: a short animated effect that removes itself.
 Template ExplosionTemplate();
 // The same explosion for the many cars whose explosions may play at once: each one is named

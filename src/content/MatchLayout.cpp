@@ -45,6 +45,7 @@ std::shared_ptr<const MatchBuilders::CarLooks> BuildMatch(Scene& scene, const Sc
         gm.txt_RankScoreText = hud.txt_RankScoreText;
     }
     MatchBuilders::BuildEffectPools(scene);
+    MatchBuilders::BuildMotionEffects(scene);
 
     // The garage's shared body materials, in car-index order.
     const auto* items = scene.FindComponent<StaticItems>(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/math/Color.h"
+#include "core/math/Vec3.h"
 #include "core/scene/Component.h"
 
 namespace korvex {
@@ -15,6 +16,10 @@ public:
     bool clearToSky = true;
     bool clearDepthOnly = false;
     Color background{0.3f, 0.5f, 0.8f, 1};
+    // What the picture alone adds, never the camera's place or lens as the game knows them: a
+    // shake (a world offset) and a wider view at speed (degrees).
+    Vec3 renderShake = Vec3::Zero();
+    float renderWidening = 0;
 };
 
 // The sun: a directional light along its object's forward axis.

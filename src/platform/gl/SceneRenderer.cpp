@@ -250,16 +250,17 @@ void SceneRenderer::Render(Scene& scene, int width, int height, TextCache& text)
         View view;
         const Transform& t = camera->Xform();
         Quat rotation = t.Rotation();
-        view.position = t.Position();
+        view.position = t.Position() + camera->renderShake;
         view.right = rotation * Vec3::Right();
         view.up = rotation * Vec3::Up();
         view.forward = rotation * Vec3::Forward();
         view.aspect = static_cast<float>(width) / static_cast<float>(height);
-        view.tanHalfFov = std::tan(camera->fieldOfView * kPi / 360.0f);
+        const float fov = std::clamp(camera->fieldOfView + camera->renderWidening, 1.0f, 170.0f);
+        view.tanHalfFov = std::tan(fov * kPi / 360.0f);
         view.height = height;
         float nearClip = std::max(camera->nearClip, 0.01f);
         float farClip = std::max(camera->farClip, nearClip + 0.1f);
-        view.viewProj = Mat4::Perspective(camera->fieldOfView, view.aspect, nearClip, farClip) *
+        view.viewProj = Mat4::Perspective(fov, view.aspect, nearClip, farClip) *
                         Mat4::View(view.position, rotation);
         const float* m = view.viewProj.m;
         for (int i = 0; i < 3; ++i) {
