@@ -212,6 +212,16 @@ Mesh Bodywork(const Design& d) {
     return Hull(points);
 }
 
+// The bodywork without its bevels, for far away.
+Mesh PlainBodywork(const Design& d) {
+    std::vector<Vec3> points;
+    for (float side : {-1.0f, 1.0f}) {
+        for (const Vec2& p : d.side)
+            points.push_back({side * (0.5f - d.taper * (p.y + 0.5f)), p.y, p.x});
+    }
+    return Hull(points);
+}
+
 float CabinBase(const Design& d) {
     return std::min(Deck(d, d.baseRear), Deck(d, d.baseFront)) - 0.03f;
 }
@@ -243,11 +253,9 @@ Mesh Bar(Vec3 a, Vec3 b, Vec3 halfSize) {
     return Hull(points);
 }
 
-// The roof over the windows and the pillars beside them, in the body's paint.
-Mesh RoofAndPillars(const Design& d) {
-    Mesh m;
-    const float y0 = CabinBase(d);
-    const float wr = d.roofWidth / 2, wb = d.baseWidth / 2;
+// The roof over the windows.
+Mesh Roof(const Design& d) {
+    const float wr = d.roofWidth / 2;
     std::vector<Vec3> roof;
     for (float side : {-1.0f, 1.0f}) {
         for (float z : {d.roofRear - 0.012f, d.roofFront + 0.012f})
@@ -255,7 +263,14 @@ Mesh RoofAndPillars(const Design& d) {
         for (float z : {d.roofRear + 0.01f, d.roofFront - 0.01f})
             roof.push_back({side * (wr - 0.02f), d.roofY + 0.05f, z});
     }
-    m.Append(Hull(roof));
+    return Hull(roof);
+}
+
+// The pillars beside the windows, in the body's paint.
+Mesh Pillars(const Design& d) {
+    Mesh m;
+    const float y0 = CabinBase(d);
+    const float wr = d.roofWidth / 2, wb = d.baseWidth / 2;
     for (float side : {-1.0f, 1.0f}) {
         // Front and rear pillars on the cabin's corners, one in the middle of each side.
         m.Append(Bar({side * wb, y0, d.baseFront}, {side * wr, d.roofY, d.roofFront},
@@ -332,8 +347,8 @@ Mesh Trim(const Design& d) {
         const float rz = d.wheelRadius * 1.18f / d.length, ry = d.wheelRadius * 1.18f / d.height;
         for (float wz : {-0.32f, 0.32f}) {
             std::vector<Vec3> arch;
-            for (int k = 0; k <= 8; ++k) {
-                const float a = kPi * static_cast<float>(k) / 8;
+            for (int k = 0; k <= 4; ++k) {
+                const float a = kPi * static_cast<float>(k) / 4;
                 const float z = wz + rz * std::cos(a);
                 // Never above the bodywork: a low car's arch is cut off at its top.
                 const float y = std::min(d.wheelY + ry * std::sin(a), Deck(d, z) - 0.04f);
@@ -387,18 +402,29 @@ Mesh Stripes(const Design& d, float x0, float x1) {
     return m;
 }
 
+// `near` shared, drawing as `far` (or nothing, when null) below `pixels` on screen.
+MeshPtr WithFar(const char* name, Mesh near, MeshPtr far, float pixels) {
+    near.farMesh = std::move(far);
+    near.farBelowPixels = pixels;
+    return Share(name, std::move(near));
+}
+
 Meshes Build(Shape shape) {
     const Design d = DesignOf(shape);
     Meshes m;
     Mesh body = Bodywork(d);
-    body.Append(RoofAndPillars(d));
-    m.body = Share("CarBody", std::move(body));
+    body.Append(Roof(d));
+    body.Append(Pillars(d));
+    Mesh farBody = PlainBodywork(d);
+    farBody.Append(Roof(d));
+    m.body = WithFar("CarBody", std::move(body), Share("CarBody far", std::move(farBody)), 24);
     m.glass = Share("CarGlass", Hull(CabinPoints(d, 0)));
-    m.trim = Share("CarTrim", Trim(d));
-    m.headlights = Share("CarHeadlights", Headlights(d));
-    m.taillights = Share("CarTaillights", Taillights(d));
-    m.stripe = Share("CarStripe", Stripes(d, 0, 0.09f));
-    m.twinStripes = Share("CarTwinStripes", Stripes(d, 0.06f, 0.13f));
+    Mesh bumpers = Trim(d);
+    m.trim = WithFar("CarTrim", std::move(bumpers), nullptr, 14);
+    m.headlights = WithFar("CarHeadlights", Headlights(d), nullptr, 8);
+    m.taillights = WithFar("CarTaillights", Taillights(d), nullptr, 6);
+    m.stripe = WithFar("CarStripe", Stripes(d, 0, 0.09f), nullptr, 10);
+    m.twinStripes = WithFar("CarTwinStripes", Stripes(d, 0.06f, 0.13f), nullptr, 10);
     return m;
 }
 
@@ -416,49 +442,23 @@ const Meshes& Of(Shape shape) {
     return all[static_cast<std::size_t>(shape)];
 }
 
-MeshPtr Tyre() {
-    static const MeshPtr mesh = [] {
-        // A lathe round y of the rubber's section, corners doubled so that each face is flat.
-        const std::vector<Vec2> section = {
-            {0.001f, -0.4f}, {0.34f, -0.4f}, {0.34f, -0.4f}, {0.37f, -0.5f}, {0.37f, -0.5f},
-            {0.45f, -0.5f},  {0.5f, -0.34f}, {0.5f, -0.34f}, {0.5f, 0.34f},  {0.5f, 0.34f},
-            {0.45f, 0.5f},   {0.37f, 0.5f},  {0.37f, 0.5f},  {0.34f, 0.4f},  {0.34f, 0.4f},
-            {0.001f, 0.4f}};
-        constexpr int kSegments = 16;
-        Mesh m;
-        for (std::size_t p = 0; p + 1 < section.size(); ++p) {
-            const Vec2 a = section[p], b = section[p + 1];
-            if (std::abs(a.x - b.x) < 1e-6f && std::abs(a.y - b.y) < 1e-6f) continue;
-            const Vec2 t = b - a;
-            for (int s = 0; s < kSegments; ++s) {
-                const float a0 = 2 * kPi * static_cast<float>(s) / kSegments;
-                const float a1 = 2 * kPi * static_cast<float>(s + 1) / kSegments;
-                auto at = [](Vec2 q, float angle) {
-                    return Vec3{q.x * std::cos(angle), q.y, q.x * std::sin(angle)};
-                };
-                const float mid = (a0 + a1) / 2;
-                Vec3 n = Vec3{t.y * std::cos(mid), -t.x, t.y * std::sin(mid)}.Normalized();
-                Vertex v[4] = {{at(a, a0), n, {0, 0}}, {at(b, a0), n, {0, 1}},
-                               {at(b, a1), n, {1, 1}}, {at(a, a1), n, {1, 0}}};
-                // Wound so that the face looks along its normal.
-                const Vec3 cross = Vec3::Cross(v[1].position - v[0].position,
-                                               v[2].position - v[0].position);
-                const bool flip = Vec3::Dot(cross, n) < 0 ||
-                                  (cross.SqrMagnitude() < 1e-12f &&
-                                   Vec3::Dot(Vec3::Cross(v[2].position - v[0].position,
-                                                         v[3].position - v[0].position),
-                                             n) < 0);
-                if (flip) {
-                    m.AddTriangle(v[0], v[2], v[1]);
-                    m.AddTriangle(v[0], v[3], v[2]);
-                } else {
-                    m.AddTriangle(v[0], v[1], v[2]);
-                    m.AddTriangle(v[0], v[2], v[3]);
-                }
-            }
+// A prism of `sides` round y, radius 0.5, its rims cut by `chamfer` (none when 0).
+Mesh Drum(int sides, float chamfer) {
+    std::vector<Vec3> points;
+    for (int k = 0; k < sides; ++k) {
+        const float a = 2 * kPi * (static_cast<float>(k) + 0.5f) / static_cast<float>(sides);
+        const float c = std::cos(a), sn = std::sin(a);
+        for (float y : {-0.5f, 0.5f}) {
+            points.push_back({0.5f * c, y * (1 - chamfer * 2.6f), 0.5f * sn});
+            points.push_back({(0.5f - chamfer) * c, y, (0.5f - chamfer) * sn});
         }
-        return Share("CarTyre", std::move(m));
-    }();
+    }
+    return Mesh::Hull(points);
+}
+
+MeshPtr Tyre() {
+    static const MeshPtr mesh = WithFar("CarTyre", Drum(12, 0.06f),
+                                        Share("CarTyre far", Drum(7, 0)), 9);
     return mesh;
 }
 
@@ -471,9 +471,9 @@ MeshPtr Rim() {
                 const float a = 2 * kPi * static_cast<float>(k) / kSpokes;
                 const Vec3 dir{std::cos(a), 0, std::sin(a)}, across{-std::sin(a), 0, std::cos(a)};
                 std::vector<Vec3> spoke;
-                for (float r : {0.06f, 0.33f}) {
-                    const float half = r < 0.1f ? 0.05f : 0.035f;
-                    for (float y : {0.36f, 0.45f}) {
+                for (float r : {0.0f, 0.36f}) {
+                    const float half = r < 0.1f ? 0.06f : 0.04f;
+                    for (float y : {0.47f, 0.53f}) {
                         for (float w : {-half, half})
                             spoke.push_back(dir * r + across * w + Vec3{0, side * y, 0});
                     }
@@ -481,14 +481,7 @@ MeshPtr Rim() {
                 m.Append(Mesh::Hull(spoke));
             }
         }
-        std::vector<Vec3> hub;
-        for (int k = 0; k < 6; ++k) {
-            const float a = 2 * kPi * static_cast<float>(k) / 6;
-            for (float y : {-0.48f, 0.48f})
-                hub.push_back({0.09f * std::cos(a), y, 0.09f * std::sin(a)});
-        }
-        m.Append(Mesh::Hull(hub));
-        return Share("CarRim", std::move(m));
+        return WithFar("CarRim", std::move(m), nullptr, 7);
     }();
     return mesh;
 }

@@ -22,6 +22,10 @@ public:
     std::string name;
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
+    // Level of detail: smaller on screen than `farBelowPixels` (the radius of its bounds), the
+    // part draws as `farMesh` instead, or not at all when there is none.
+    std::shared_ptr<const Mesh> farMesh;
+    float farBelowPixels = 0;
 
     Vec3 BoundsMin() const;
     Vec3 BoundsMax() const;

@@ -109,6 +109,7 @@ SceneRenderer::LitProgram* SceneRenderer::Lit(std::uint8_t variant) {
     if (variant & kTextured) defines += "#define TEXTURED\n";
     if (variant & kGrid) defines += "#define GRID\n";
     if (variant & kGlossy) defines += "#define GLOSSY\n";
+    if (variant & kDetail) defines += "#define DETAIL\n";
     if (auto built = p.program.Load("lit.vert", "lit.frag", defines); !built) {
         if (variant == 0) return nullptr;
         return Lit(0);  // a variant that does not build draws plainly rather than not at all
@@ -390,11 +391,13 @@ void SceneRenderer::CollectRenderers(const View& view) {
     // Below about a pixel and a half across, a part (a far car's light, a wheel's rim) would
     // cost its triangles and show nothing.
     const float minRadius = kSmallestPixels * view.tanHalfFov / static_cast<float>(view.height);
+    // A radius of one pixel on screen per unit of distance.
+    const float pixelsPerUnit = static_cast<float>(view.height) * 0.5f / view.tanHalfFov;
     for (Renderer* r : gathered_.renderers) {
-        const GpuMesh& gpu = resources_.Mesh(r->mesh);
+        const GpuMesh& bounds = resources_.Mesh(r->mesh);
         const Mat4& m = r->Object().Xform().WorldMatrix();
-        Vec3 centre = m.MultiplyPoint(gpu.boundsCentre);
-        const float radius = gpu.boundsRadius * MaxAxisLength(m);
+        Vec3 centre = m.MultiplyPoint(bounds.boundsCentre);
+        const float radius = bounds.boundsRadius * MaxAxisLength(m);
         if (!Visible(view, centre, radius)) {
             ++stats_.culled;
             continue;
@@ -404,6 +407,20 @@ void SceneRenderer::CollectRenderers(const View& view) {
             ++stats_.culled;
             continue;
         }
+        // Far away, a part draws as its simpler mesh, or not at all.
+        const Mesh* shape = r->mesh.get();
+        const MeshPtr* drawn = &r->mesh;
+        const float pixels = radius * pixelsPerUnit / std::max(distance, 1e-3f);
+        while (shape->farBelowPixels > 0 && pixels < shape->farBelowPixels) {
+            drawn = &shape->farMesh;
+            shape = drawn->get();
+            if (shape == nullptr) break;
+        }
+        if (shape == nullptr || shape->indices.empty()) {
+            ++stats_.culled;
+            continue;
+        }
+        const GpuMesh& gpu = shape == r->mesh.get() ? bounds : resources_.Mesh(*drawn);
         InstanceData inst;
         for (int row = 0; row < 3; ++row) {
             for (int col = 0; col < 4; ++col)
@@ -424,7 +441,10 @@ void SceneRenderer::CollectRenderers(const View& view) {
                 key.gridColor = mat->GetColor(Material::kGridColor);
             std::uint8_t variant = 0;
             if (key.unlit) variant |= kUnlit;
-            if (key.mainTexture != white || key.detailTexture != white) variant |= kTextured;
+            // Each map is sampled only when there is one: a sample costs a software renderer
+            // more than the rest of a plain pixel.
+            if (key.mainTexture != white) variant |= kTextured;
+            if (key.detailTexture != white) variant |= kDetail;
             if (key.gridColor.a > 0) variant |= kGrid;
             if (!key.unlit && key.glossiness > kGlossyFrom) variant |= kGlossy;
             key.program = variant;
@@ -477,21 +497,19 @@ void SceneRenderer::DrawBatches(const std::vector<DrawBatch>& batches) {
             reinterpret_cast<const void*>(base + offsetof(InstanceData, emission)));
         glVertexAttribDivisor(7, 1);
 
-        if (b.key.program & kTextured) {
-            if (b.key.mainTexture != mainTexture) {
-                glActiveTexture(GL_TEXTURE0);
-                glBindTexture(GL_TEXTURE_2D, mainTexture = b.key.mainTexture);
-            }
-            if (b.key.detailTexture != detailTexture) {
-                glActiveTexture(GL_TEXTURE1);
-                glBindTexture(GL_TEXTURE_2D, detailTexture = b.key.detailTexture);
-            }
-            glUniform2f(p->detailScale, b.key.detailScale.x, b.key.detailScale.y);
+        if ((b.key.program & kTextured) && b.key.mainTexture != mainTexture) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, mainTexture = b.key.mainTexture);
         }
+        if ((b.key.program & kDetail) && b.key.detailTexture != detailTexture) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, detailTexture = b.key.detailTexture);
+        }
+        if (b.key.program & (kDetail | kGrid))
+            glUniform2f(p->detailScale, b.key.detailScale.x, b.key.detailScale.y);
         if (b.key.program & kGrid) {
             glUniform4f(p->grid, b.key.gridColor.r, b.key.gridColor.g, b.key.gridColor.b,
                         b.key.gridColor.a);
-            glUniform2f(p->detailScale, b.key.detailScale.x, b.key.detailScale.y);
         }
         glUniform1f(p->gloss, b.key.glossiness);
         glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr,

@@ -67,7 +67,8 @@ private:
         kTextured = 2,
         kGrid = 4,
         kGlossy = 8,
-        kVariants = 16,
+        kDetail = 16,
+        kVariants = 32,
     };
     struct LitProgram {
         GlProgram program;

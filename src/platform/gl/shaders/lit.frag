@@ -19,26 +19,30 @@ uniform vec2 uFogRange;
 layout(location = 0) out vec4 fragColor;
 
 #ifdef GRID
-// 1 on a line at the edges of each repeat of the unit square, about `width` pixels wide.
-float GridLine(vec2 uv, float width) {
-    vec2 d = abs(fract(uv - 0.5) - 0.5) / max(fwidth(uv), vec2(1e-5));
+// 1 on a line at the edges of each repeat of the unit square, about `width` pixels wide; `fw` is
+// the uv's change from one pixel to the next.
+float GridLine(vec2 uv, vec2 fw, float width) {
+    vec2 d = abs(fract(uv - 0.5) - 0.5) / max(fw, vec2(1e-5));
     float line = 1.0 - clamp(min(d.x, d.y) - width * 0.5 + 0.5, 0.0, 1.0);
     // Lines closer than a few pixels apart would only shimmer.
-    float density = max(fwidth(uv).x, fwidth(uv).y);
-    return line * (1.0 - smoothstep(0.08, 0.25, density));
+    return line * (1.0 - smoothstep(0.08, 0.25, max(fw.x, fw.y)));
 }
 #endif
 
 void main() {
     vec4 albedo = vColor;
 #ifdef TEXTURED
-    albedo *= texture(uMainTex, vUv) * texture(uDetailTex, vUv * uDetailScale);
+    albedo *= texture(uMainTex, vUv);
+#endif
+#ifdef DETAIL
+    albedo *= texture(uDetailTex, vUv * uDetailScale);
 #endif
 #ifdef GRID
     // A faint checker of the detail squares lets the eye read speed on the open floor.
     vec2 square = floor(vUv * uDetailScale);
     albedo.rgb *= 1.0 - 0.035 * mod(square.x + square.y, 2.0);
-    float g = max(GridLine(vUv, 1.6), 0.4 * GridLine(vUv * uDetailScale, 1.0));
+    vec2 fw = fwidth(vUv);
+    float g = max(GridLine(vUv, fw, 1.6), 0.4 * GridLine(vUv * uDetailScale, fw * uDetailScale, 1.0));
     albedo.rgb = mix(albedo.rgb, uGridColor.rgb, g * uGridColor.a);
 #endif
     vec3 colour = albedo.rgb * vLight + vAdd;

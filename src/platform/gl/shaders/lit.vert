@@ -1,5 +1,6 @@
-// Variants (defined before this text): UNLIT (flat colour, no light), TEXTURED (main and detail
-// maps sampled), GRID (lines along the uv square), GLOSSY (the highlight worked out per pixel).
+// Variants (defined before this text): UNLIT (flat colour, no light), TEXTURED (the main map
+// sampled), DETAIL (the detail map sampled, repeated by uDetailScale), GRID (lines along the uv
+// square), GLOSSY (the highlight worked out per pixel).
 // The light is worked out per vertex: the meshes are low-poly with flat faces, so it changes
 // little across a triangle and a software renderer saves most of its time. The fog stays per
 // pixel: the floor under the arena is one quad thousands of units across.
