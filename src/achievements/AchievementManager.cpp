@@ -128,9 +128,8 @@ void AchievementManager::CheckAchievements(int lastScore, int kills, int lastSpe
         ClampCompletion(i);
     CheckChallengesSpecial();
 
-    data->SaveMyStats();
-    data->SaveMyData();
-    data->SaveMyAchievements();
+    // The run's coins, its statistics and the rewards it earned in one save.
+    data->SaveProfile();
 }
 
 }  // namespace korvex

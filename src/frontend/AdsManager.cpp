@@ -164,11 +164,9 @@ void AdsManager::PayReward() {
     }
     if (dm->myStats.totalAdsWatched >= kVideosForSpecial)
         dm->myAchievements.specialAchievements[kVideosSpecial] = true;
-    // The coins first: a game that stops between the saves has kept them, at worst with the
-    // video uncounted or (at the 30th) the special achievement left for the next paid video.
-    dm->SaveMyData();
-    dm->SaveMyStats();
-    dm->SaveMyAchievements();
+    // The coins, the count and the special achievement in one save: a game that stops on the
+    // way keeps all of the video or none of it.
+    dm->SaveProfile();
 }
 
 void AdsManager::ShowVideoStatus(const std::string& text) {

@@ -276,8 +276,7 @@ Result<void> CarMenuCameraController::TakeSpecialCar(int carIndex) {
     data.carCategoryNumber = static_cast<int>(CarIndex::CategoryOf(carIndex));
     data.carSelectNumber = CarIndex::PositionOf(carIndex);
     data.playerCars[static_cast<std::size_t>(carIndex)] = true;
-    dm->SaveMyData();
-    dm->SaveMyStats();
+    dm->SaveProfile();
 
     OpenGarage();
     if (UnlockCars* u = unlockCars.Get()) u->UpdatePrice();

@@ -19,12 +19,9 @@ constexpr int kEpic = static_cast<int>(CarIndex::Category::Epic);
 constexpr int kDrawRange = 50;
 
 void SavePurchase(DataManager& dm) {
-    // The payment and the car it bought live in the profile record, so one atomic save holds
-    // both. The profile goes first: a crash before the statistics are written can at worst leave
-    // the next price one step low, never a paid car locked or a price raised for nothing.
-    dm.SaveMyData();
-    dm.SaveMyStats();
-    dm.SaveMyAchievements();
+    // The payment, the car, the count that prices the next one and the tier it may pass: all of
+    // it or none of it reaches the disk, whenever the game stops.
+    dm.SaveProfile();
 }
 }  // namespace
 

@@ -195,7 +195,7 @@ TEST(FileStoreTest, WritingIsTriedWhereFilesWouldGo) {
 }
 
 // A save killed at each of its steps, for real: the file is the old one or the new one, and
-// the killed process's temporary file goes before the next launch's first save.
+// the killed process's temporary file goes when the next launch claims the directory.
 TEST(FileStoreTest, ASaveKilledAtAnyStepLosesNothingAndLeavesNothingBehind) {
     const std::string oldText(3000, 'o'), newText(4000, 'n');
     for (int killAt = 0; killAt < 6; ++killAt) {
@@ -229,26 +229,29 @@ TEST(FileStoreTest, ASaveKilledAtAnyStepLosesNothingAndLeavesNothingBehind) {
         ASSERT_TRUE(read) << read.error();
         const std::string text(read->begin(), read->end());
         EXPECT_TRUE(text == oldText || text == newText) << text.size() << " bytes";
-        ASSERT_TRUE(next.WriteAtomic("preferences.txt", Bytes("music=1\n")));
-        EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"myData.dat", "preferences.txt"}));
+        ASSERT_TRUE(next.Claim());
+        EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"korvex.lock", "myData.dat"}));
     }
 }
 
-TEST(FileStoreTest, TemporaryFilesOfLiveProcessesAndOtherFilesStay) {
+// With the directory claimed no other game writes there: every temporary file is a dead run's,
+// even one whose process number now belongs to a live process.
+TEST(FileStoreTest, ClaimingRemovesEveryTemporaryFileAndNothingElse) {
     const std::string dir = TempDir("tidy");
-    const std::vector<std::string> staying = {
+    const std::vector<std::string> leftovers = {
         "myData.dat.tmp-1",                               // init is always there
         "myData.dat.tmp-" + std::to_string(::getppid()),  // so is our parent
-        "notes.tmp-x1",
-        "myData.dat.tmp-",
-        ".tmp-12",
-        "myData.dat.unreadable-1"};
-    for (const std::string& name : staying)
-        std::ofstream(dir + "/" + name) << "x";
+        "myStats.dat.tmp-" + std::to_string(::getpid()), ".write-check.tmp-77"};
+    const std::vector<std::string> staying = {"notes.tmp-x1", "myData.dat.tmp-", ".tmp-12",
+                                              "myData.dat.unreadable-1"};
+    for (const auto* names : {&leftovers, &staying}) {
+        for (const std::string& name : *names)
+            std::ofstream(dir + "/" + name) << "x";
+    }
     PosixFileStore store(dir);
-    ASSERT_TRUE(store.WriteAtomic("myData.dat", Bytes("new")));
+    ASSERT_TRUE(store.Claim());
     std::vector<std::string> expected = staying;
-    expected.push_back("myData.dat");
+    expected.push_back("korvex.lock");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(FilesIn(dir), expected);
 }
