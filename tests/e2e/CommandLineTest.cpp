@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -185,6 +186,58 @@ TEST(CommandLineTest, WhereNothingCanBeSavedTheRunSaysSoAndFails) {
     Korvex failing(work, {"--headless", "--data-dir", (work / "a-file").string(), "--script",
                           (work / "failing.kvx").string()});
     EXPECT_EQ(failing.Wait(), 1) << failing.Err();
+}
+
+// A returning player's profile where part of it cannot be saved: a file that is a directory, or
+// the whole directory held by another copy of the game. The game plays and says so; the run
+// ends with code 3 and nothing of the profile is changed.
+TEST(CommandLineTest, AProfileThatCannotBeSavedEndsTheRunWithCodeThree) {
+    struct Case {
+        const char* what;
+        const char* directory;  // made in place of this file
+        bool locked;            // another copy holds the data directory
+        const char* notice;
+    } cases[] = {
+        {"myData.dat is a directory", "myData.dat", false,
+         "Your profile cannot be saved: something is in the way of myData.dat."},
+        {"myStats.dat is a directory", "myStats.dat", false,
+         "Your statistics cannot be saved: something is in the way of myStats.dat."},
+        {"another copy runs", nullptr, true,
+         "Korvex is already running with this profile: nothing will be saved here."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path work = WorkDir();
+        const fs::path data = work / "data";
+        fs::create_directories(data);
+        for (const char* name : {"myData.dat", "myStats.dat", "myAchievements.dat"})
+            fs::copy_file(fs::path(KORVEX_TEST_FIXTURES) / "nrbf" / name, data / name);
+        if (c.directory != nullptr) {
+            fs::remove(data / c.directory);
+            fs::create_directories(data / c.directory);
+        }
+        // The other copy's save under way: it is not this run's to remove.
+        Write(data / "myData.dat.tmp-1", "half");
+        int lock = -1;
+        if (c.locked) {
+            lock = ::open((data / "korvex.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+        }
+        const std::string before = Text(data / "myAchievements.dat");
+        Write(work / "run.kvx", "expect txt_ProfileNotice \"" + std::string(c.notice) +
+                                    "\"\nclick btn_Music\nclick btn_Achievements\n");
+        Korvex run(work,
+                   {"--headless", "--data-dir", data.string(), "--script", (work / "run.kvx").string()});
+        EXPECT_EQ(run.Wait(), 3) << run.Err();
+        EXPECT_NE(run.Err().find("korvex: the profile could not be saved"), std::string::npos)
+            << run.Err();
+        EXPECT_EQ(Text(data / "myAchievements.dat"), before);
+        EXPECT_EQ(fs::exists(data / "myData.dat.tmp-1"), c.locked);
+        if (c.locked) {
+            EXPECT_FALSE(fs::exists(data / "preferences.txt"));
+            ::close(lock);
+        }
+    }
 }
 
 std::vector<fs::path> DemoDirs(const fs::path& work) {
