@@ -4,6 +4,7 @@
 
 #include "achievements/AchievementCatalog.h"
 #include "core/input/Input.h"
+#include "core/math/Saturating.h"
 #include "core/math/Vec3.h"
 #include "core/scene/Scene.h"
 #include "garage/CarMenuCameraController.h"
@@ -385,7 +386,7 @@ void AchievementView::OnClickCollectButton(int index) {
     // The coins are the player's from this moment, saved at once and in one save with the
     // cleared reward: the flight and the count-up only show them arriving, and hiding the
     // screen, quitting or a crash mid-way loses nothing.
-    d->myData.playerCoins += reward;
+    AddSaturating(d->myData.playerCoins, reward);
     a.collectRewardCoins[row] = 0;
     d->SaveProfile();
 

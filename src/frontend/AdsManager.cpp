@@ -1,5 +1,6 @@
 #include "frontend/AdsManager.h"
 
+#include "core/math/Saturating.h"
 #include "core/scene/Scene.h"
 #include "garage/CarMenuCameraController.h"
 #include "match/UIManager.h"
@@ -153,8 +154,8 @@ void AdsManager::PayReward() {
     hasRewarded = true;
     DataManager* dm = DataManager::Instance;
     if (dm == nullptr) return;
-    dm->myData.playerCoins += kRewardCoins;
-    dm->myStats.totalAdsWatched += 1;
+    AddSaturating(dm->myData.playerCoins, kRewardCoins);
+    AddSaturating(dm->myStats.totalAdsWatched, 1);
     const std::string coins = std::to_string(dm->myData.playerCoins);
     if (CarMenuCameraController* garage = CarMenuCameraController::Instance) {
         if (Text* t = garage->txt_CoinAmount.Get()) t->text = coins;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/math/Saturating.h"
 #include "core/scene/Scene.h"
 #include "core/time/Tween.h"
 #include "garage/CustomizeCarScript.h"
@@ -270,7 +271,7 @@ Result<void> CarMenuCameraController::TakeSpecialCar(int carIndex) {
     if (Owned(data, carIndex))
         return Fail("special car " + std::to_string(carIndex) + " is already taken");
 
-    dm->myStats.carsUnlocked += 1;
+    AddSaturating(dm->myStats.carsUnlocked, 1);
     // The car in use is named by all three fields; they must agree for the garage's in-use test.
     data.defaultCar = carIndex;
     data.carCategoryNumber = static_cast<int>(CarIndex::CategoryOf(carIndex));

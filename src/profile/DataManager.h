@@ -122,8 +122,8 @@ private:
     RecordFile statsFile_{ProfileFiles::kStatsFile, std::string(kKorvexLibraryName)};
     RecordFile achievementsFile_{ProfileFiles::kAchievementsFile, std::string(kKorvexLibraryName)};
     bool preferencesBlocked_ = false;
-    bool inUse_ = false;       // another copy of the game holds the directory
-    bool unwritable_ = false;  // nothing can be written there
+    bool inUse_ = false;                // another copy of the game holds the directory
+    bool unwritable_ = false;           // nothing can be written there
     std::vector<std::string> notices_;  // from the start-up
     std::vector<std::string> shown_;    // what the notice says now
     // The files whose last save failed, and why the latest one did.

@@ -305,7 +305,8 @@ TEST(AchievementRules, EachRunSavesCoinsStatisticsAndProgressAsOneSave) {
     RulesScene g;
     g.store->writes.clear();
     g.rules->CheckAchievements(120, 2, 40, 60, 3, 10, 2, 1);
-    EXPECT_EQ(g.store->writes, std::vector<std::string>{"myData.dat+myStats.dat+myAchievements.dat"});
+    EXPECT_EQ(g.store->writes,
+              std::vector<std::string>{"myData.dat+myStats.dat+myAchievements.dat"});
 }
 
 TEST(AchievementRules, WithoutDefinitionsARunChangesAndSavesNothing) {

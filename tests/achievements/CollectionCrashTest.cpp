@@ -77,8 +77,8 @@ TEST(CollectionCrash, AKillDuringACollectionsSavesNeverLosesItsCoins) {
         figures.coinsLost += now < total;
         figures.paidTwice += now > total;
         EXPECT_GE(now, total) << "coins lost at kill " << figures.kills << ": "
-                              << after.data.playerCoins << " owned, "
-                              << Waiting(after.progress) << " waiting";
+                              << after.data.playerCoins << " owned, " << Waiting(after.progress)
+                              << " waiting";
     }
     figures.Record("collections");
 }

@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -226,8 +226,8 @@ TEST(CommandLineTest, AProfileThatCannotBeSavedEndsTheRunWithCodeThree) {
         const std::string before = Text(data / "myAchievements.dat");
         Write(work / "run.kvx", "expect txt_ProfileNotice \"" + std::string(c.notice) +
                                     "\"\nclick btn_Music\nclick btn_Achievements\n");
-        Korvex run(work,
-                   {"--headless", "--data-dir", data.string(), "--script", (work / "run.kvx").string()});
+        Korvex run(work, {"--headless", "--data-dir", data.string(), "--script",
+                          (work / "run.kvx").string()});
         EXPECT_EQ(run.Wait(), 3) << run.Err();
         EXPECT_NE(run.Err().find("korvex: the profile could not be saved"), std::string::npos)
             << run.Err();

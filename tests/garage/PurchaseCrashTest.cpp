@@ -52,8 +52,8 @@ bool CheckPurchases(const ProfileOnDisk& before, const ProfileOnDisk& after, boo
     }
     int bought = 0;
     for (std::size_t i = 0; i < after.data.playerCars.size(); ++i) {
-        EXPECT_FALSE(before.data.playerCars[i] && !after.data.playerCars[i]) << "car " << i
-                                                                             << " lost";
+        EXPECT_FALSE(before.data.playerCars[i] && !after.data.playerCars[i])
+            << "car " << i << " lost";
         if (!before.data.playerCars[i] && after.data.playerCars[i]) {
             ++bought;
             EXPECT_TRUE(i >= 1 && i <= 40) << "car " << i << " was never for sale";

@@ -82,9 +82,9 @@ TEST(DataManagerTest, FirstLaunchWritesTheDefaultsAndStartsTheTutorial) {
     EXPECT_FALSE(fs::exists(fs::path(dir) / "preferences.txt"));
 
     game.Runner().Frames(1);
-    EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"korvex.lock", "myAchievements.dat",
-                                                      "myData.dat", "myStats.dat",
-                                                      "preferences.txt"}));
+    EXPECT_EQ(FilesIn(dir),
+              (std::vector<std::string>{"korvex.lock", "myAchievements.dat", "myData.dat",
+                                        "myStats.dat", "preferences.txt"}));
     EXPECT_EQ(test::ReadFile(fs::path(dir) / "preferences.txt"),
               (FileBytes{'m', 'u', 's', 'i', 'c', '=', '1', '\n'}));
 

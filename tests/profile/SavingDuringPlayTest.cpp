@@ -12,9 +12,9 @@ namespace korvex {
 namespace {
 
 namespace fs = std::filesystem;
+using test::GameLaunch;
 using test::GarageLaunch;
 using test::GarageProfile;
-using test::GameLaunch;
 
 std::string NoticeText(GameLaunch& game) {
     return game.Find("txt_ProfileNotice")->GetComponent<Text>()->text;

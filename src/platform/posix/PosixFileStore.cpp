@@ -160,7 +160,8 @@ void PosixFileStore::SyncDirectoryOf(const std::string& path) const {
 Result<void> PosixFileStore::WriteDurably(const std::string& path,
                                           const std::vector<std::uint8_t>& bytes) {
     if (!Step(WriteStep::Open)) return Stopped(path);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return Errno("cannot create " + path);
     auto fail = [&](const std::string& what) {
         Failure f = Errno(what);
@@ -294,8 +295,7 @@ Result<void> PosixFileStore::Claim() {
     const std::string path = PathOf(kLockFile);
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        return Fail(ClaimProblem::Unavailable,
-                    "cannot open " + path + ": " + std::strerror(errno));
+        return Fail(ClaimProblem::Unavailable, "cannot open " + path + ": " + std::strerror(errno));
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
@@ -303,8 +303,7 @@ Result<void> PosixFileStore::Claim() {
         if (error == EWOULDBLOCK) {
             return Fail(ClaimProblem::InUse, path + " is held by another copy of the game");
         }
-        return Fail(ClaimProblem::Unavailable,
-                    "cannot lock " + path + ": " + std::strerror(error));
+        return Fail(ClaimProblem::Unavailable, "cannot lock " + path + ": " + std::strerror(error));
     }
     lockFd_ = fd;
     // With the lock held nothing else writes here: whatever is half done is an earlier run's.

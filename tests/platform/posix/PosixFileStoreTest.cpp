@@ -163,15 +163,15 @@ TEST(FileStoreTest, ASaveFileThatIsALinkIsWrittenThroughIt) {
     const std::string elsewhere = TempDir("linked-target");
     std::ofstream(elsewhere + "/data.dat") << "old";
     std::filesystem::create_symlink(elsewhere + "/data.dat", dir + "/myData.dat");
-    std::filesystem::create_symlink("../" + std::filesystem::path(elsewhere).filename().string() +
-                                        "/stats.dat",
-                                    dir + "/myStats.dat");  // relative, to nothing yet
+    std::filesystem::create_symlink(
+        "../" + std::filesystem::path(elsewhere).filename().string() + "/stats.dat",
+        dir + "/myStats.dat");  // relative, to nothing yet
     PosixFileStore store(dir);
     ASSERT_TRUE(store.Claim());
     ASSERT_TRUE(store.WriteAtomic("myData.dat", Bytes("one")));
     EXPECT_EQ(*store.Read("myData.dat"), Bytes("one"));
-    ASSERT_TRUE(store.WriteAtomicTogether(
-        {{"myData.dat", Bytes("two")}, {"myStats.dat", Bytes("stats")}}));
+    ASSERT_TRUE(
+        store.WriteAtomicTogether({{"myData.dat", Bytes("two")}, {"myStats.dat", Bytes("stats")}}));
     for (const char* name : {"myData.dat", "myStats.dat"})
         EXPECT_TRUE(std::filesystem::is_symlink(dir + "/" + name)) << name;
     EXPECT_EQ(*store.Read("myData.dat"), Bytes("two"));
