@@ -1,6 +1,7 @@
 #include "platform/headless/AutomationScript.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <istream>
@@ -31,10 +32,11 @@ std::pair<std::string, std::string> Split(const std::string& s) {
     return {s.substr(0, sp), Trim(s.substr(sp + 1))};
 }
 
+// A finite number: "nan" and "inf" are no amounts.
 bool ParseDouble(const std::string& s, double& out) {
     if (s.empty()) return false;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
 // A text argument: the rest of the line, or a JSON string literal when it starts with a quote.
@@ -191,6 +193,8 @@ int AutomationScript::RunLine(const std::string& raw, int n) {
     } else if (cmd == "click") {
         SceneObject* o = FindObject(rest);
         if (o == nullptr) return Fail(2, n, "unknown object \"" + rest + "\"");
+        if (auto reachable = runner_.Reachable(*o); !reachable)
+            return Fail(1, n, "cannot click: " + reachable.error());
         if (auto clicked = runner_.Click(*o); !clicked)
             return Fail(1, n, "cannot click: " + clicked.error());
     } else if (cmd == "scroll") {
