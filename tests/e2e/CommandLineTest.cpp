@@ -240,6 +240,28 @@ TEST(CommandLineTest, AProfileThatCannotBeSavedEndsTheRunWithCodeThree) {
     }
 }
 
+// A setting of the wrong type in the user's config file is named in the log, as a value out of
+// range is; the defaults stand and the game plays.
+TEST(CommandLineTest, ASettingOfTheWrongTypeIsLoggedAndTheDefaultStands) {
+    const fs::path work = WorkDir();
+    fs::create_directories(work / "config" / "korvex");
+    const fs::path config = work / "config" / "korvex" / "korvex.toml";
+    Write(config, "[online]\nserver = 5\n[ads]\nfill_rate = \"lots\"\nvideo_length = 3\n");
+    Write(work / "run.kvx", "frames 2\n");
+    Korvex run(work, {"--headless", "--data-dir", (work / "data").string(), "--script",
+                      (work / "run.kvx").string()});
+    EXPECT_EQ(run.Wait(), 0) << run.Err();
+    const std::string err = run.Err();
+    for (const std::string& line :
+         {"log: config: " + config.string() +
+              ": online.server must be text, not a number; the default stands\n",
+          "log: config: " + config.string() +
+              ": ads.fill_rate must be a number, not text; the default stands\n"}) {
+        EXPECT_NE(err.find(line), std::string::npos) << line << "\nin\n" << err;
+    }
+    EXPECT_EQ(err.find("video_length"), std::string::npos) << "an integer is a number";
+}
+
 std::vector<fs::path> DemoDirs(const fs::path& work) {
     std::vector<fs::path> dirs;
     for (const auto& entry : fs::directory_iterator(work)) {
