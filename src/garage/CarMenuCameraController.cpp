@@ -307,20 +307,30 @@ void CarMenuCameraController::MoveCarMenuInStart() {
         StartGlide(baseCameraPos, CameraPositionOf(carCategoryNumber, carSelectNumber), true);
 }
 
+// Runs as long as a move of its own would, whichever glide has the camera meanwhile.
+Routine CarMenuCameraController::MoveGuard() {
+    for (Tween t(kMoveTime); t.Step(GetTime().deltaTime); co_await NextFrame()) {
+    }
+}
+
 // The moves glide to the shown car's own place rather than by a step from where the camera is,
-// so a move that takes over from one still under way ends on the car all the same.
+// so a move that takes over from one still under way ends on the car all the same. Each
+// direction keeps its own half second in which a second click is ignored: a step of the other
+// direction takes the camera over, not that guard.
 void CarMenuCameraController::MoveCarMenuHorizontal() {
     const SceneObject* camera = carsCamera.Get();
     if (camera == nullptr) return;
-    horizontalMove_ = StartGlide(camera->Xform().LocalPosition(),
-                                 CameraPositionOf(carCategoryNumber, carSelectNumber), false);
+    StartGlide(camera->Xform().LocalPosition(),
+               CameraPositionOf(carCategoryNumber, carSelectNumber), false);
+    horizontalMove_ = StartRoutine(MoveGuard());
 }
 
 void CarMenuCameraController::MoveCarMenuVertical() {
     const SceneObject* camera = carsCamera.Get();
     if (camera == nullptr) return;
-    verticalMove_ = StartGlide(camera->Xform().LocalPosition(),
-                               CameraPositionOf(carCategoryNumber, carSelectNumber), false);
+    StartGlide(camera->Xform().LocalPosition(),
+               CameraPositionOf(carCategoryNumber, carSelectNumber), false);
+    verticalMove_ = StartRoutine(MoveGuard());
 }
 
 // 0: down into paint mode, anything else: back up.
