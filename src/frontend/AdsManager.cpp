@@ -2,7 +2,6 @@
 
 #include "core/math/Saturating.h"
 #include "core/scene/Scene.h"
-#include "garage/CarMenuCameraController.h"
 #include "match/UIManager.h"
 #include "profile/DataManager.h"
 
@@ -156,13 +155,7 @@ void AdsManager::PayReward() {
     if (dm == nullptr) return;
     AddSaturating(dm->myData.playerCoins, kRewardCoins);
     AddSaturating(dm->myStats.totalAdsWatched, 1);
-    const std::string coins = std::to_string(dm->myData.playerCoins);
-    if (CarMenuCameraController* garage = CarMenuCameraController::Instance) {
-        if (Text* t = garage->txt_CoinAmount.Get()) t->text = coins;
-    }
-    if (UIManager* ui = UIManager::Instance) {
-        if (Text* t = ui->txt_CoinAmount.Get()) t->text = coins;
-    }
+    if (UIManager* ui = UIManager::Instance) ui->UpdateCoinTexts();
     if (dm->myStats.totalAdsWatched >= kVideosForSpecial)
         dm->myAchievements.specialAchievements[kVideosSpecial] = true;
     // The coins, the count and the special achievement in one save: a game that stops on the

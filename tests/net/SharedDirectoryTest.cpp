@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "ClusterHarness.h"
+#include "HostileClient.h"
 #include "support/ChildProcess.h"
 
 namespace korvex {
@@ -32,11 +33,6 @@ protected:
     }
     std::unique_ptr<test::RedisProcess> redis;
 };
-
-void Send(RawClient& c, const net::ClientMessage& m) {
-    c.connection.Send(m);
-    c.connection.Flush();
-}
 
 bool Answered(const RawClient* c) {
     return c->InRoom() || c->log.Count<net::JoinFailed>() > 0 || !c->log.errors.empty();
@@ -62,8 +58,7 @@ std::vector<RawClient*> Greeted(Cluster& cluster, int count, int firstServer = 0
     EXPECT_TRUE(cluster.PumpUntil(
         [&] {
             return std::all_of(out.begin(), out.end(), [](RawClient* c) { return c->Greeted(); });
-        },
-        20));
+        }));
     return out;
 }
 
@@ -77,8 +72,7 @@ TEST_F(SharedDirectory, FourHundredPlayersAskingAtOnceFillTenRoomsOfFortyOnThree
         [&] {
             return std::all_of(hosts.begin(), hosts.end(),
                                [](RawClient* c) { return c->InRoom(); });
-        },
-        10));
+        }));
     // Each room went to the server with the fewest: 4, 3 and 3, whichever the hosts asked.
     std::vector<std::size_t> rooms;
     for (int i = 0; i < 3; ++i)
@@ -93,7 +87,7 @@ TEST_F(SharedDirectory, FourHundredPlayersAskingAtOnceFillTenRoomsOfFortyOnThree
     for (RawClient* c : crowd)
         c->connection.Flush();
     ASSERT_TRUE(
-        cluster.PumpUntil([&] { return std::all_of(crowd.begin(), crowd.end(), Answered); }, 60));
+        cluster.PumpUntil([&] { return std::all_of(crowd.begin(), crowd.end(), Answered); }));
     std::map<std::string, int> members;
     int failed = 0;
     for (RawClient* c : hosts)
@@ -307,6 +301,39 @@ TEST_F(SharedDirectory, TicketsAreRedeemedOnceOnTheirServerAndLapseIntoFreePlace
     EXPECT_EQ(redis->Call({"SISMEMBER", "korvex:open:1.0", room}).integer, 0);
 }
 
+TEST_F(SharedDirectory, APlayerHoldsOnePromiseAtATimeAndItGoesBackAsThePlayerGoes) {
+    Cluster cluster(*redis, 2);
+    ASSERT_TRUE(cluster.Registered());
+    Game& a = cluster.AddGame(0);
+    ASSERT_TRUE(Connect(cluster, a, "Ann"));
+    ASSERT_TRUE(a.Room().CreateRoom(RoomOptions{3}));
+    ASSERT_TRUE(cluster.PumpUntil([&] { return a.Room().InRoom(); }));
+    const std::string promised = "korvex:room:" + a.Room().RoomName() + ":pending";
+    // A connection on the other server keeps joins waiting and redeems none of its tickets.
+    test::HostileClient hoarder("127.0.0.2", cluster.Server(1).Port(), 1);
+    auto pump = [&](const std::function<bool()>& done) {
+        return cluster.PumpUntil([&] {
+            hoarder.Service();
+            return done();
+        });
+    };
+    ASSERT_TRUE(pump([&] { return hoarder.Links()[0].greeted; }));
+    for (int i = 0; i < 8; ++i)
+        hoarder.Send(0, net::JoinRandom{});
+    const test::HostileClient::Link& link = hoarder.Links()[0];
+    ASSERT_TRUE(pump([&] { return link.redirects.size() + link.joinFailed == 8; }));
+    EXPECT_EQ(link.redirects.size(), 8u) << "each request takes the place of the last";
+    EXPECT_EQ(redis->Call({"ZCARD", promised}).integer, 1);
+    // The room's third place is still there for a player.
+    Game& b = cluster.AddGame(1);
+    ASSERT_TRUE(Enter(cluster, b, "Bob", false));
+    EXPECT_EQ(a.Room().Players().size(), 2u);
+    // Gone from the server that asked, the promise counts no more, long before it lapses.
+    hoarder.Leave();
+    ASSERT_TRUE(pump([&] { return redis->Call({"ZCARD", promised}).integer == 0; }));
+    EXPECT_EQ(redis->Call({"SISMEMBER", "korvex:open:1.0", a.Room().RoomName()}).integer, 1);
+}
+
 TEST_F(SharedDirectory, AKilledServerLeavesTheDirectoryWithinItsExpiryAndIsNeverJoinedAgain) {
     Cluster cluster(*redis, 1);
     ASSERT_TRUE(cluster.Registered());
@@ -314,7 +341,7 @@ TEST_F(SharedDirectory, AKilledServerLeavesTheDirectoryWithinItsExpiryAndIsNever
                                "--log-level", "warn", "--redis",
                                "redis://127.0.0.1:" + std::to_string(redis->Port()), "--heartbeat",
                                "100", "--heartbeat-expiry", "1000"});
-    const std::string line = killed.ReadLine(10);
+    const std::string line = killed.ReadLine();
     const std::string prefix = "korvex-server: listening on 127.0.0.1:";
     ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
     net::RoomClientSettings there = cluster.ClientSettings(0);
@@ -336,18 +363,17 @@ TEST_F(SharedDirectory, AKilledServerLeavesTheDirectoryWithinItsExpiryAndIsNever
     EXPECT_EQ(cluster.Server(0).Stats().redirects, 1u);
 
     killed.Kill();
-    const auto killedAt = std::chrono::steady_clock::now();
+    // Its entry lives on at most for the expiry from its last heartbeat: Redis's own clock says.
+    const long long left = redis->Call({"PTTL", "korvex:server:" + killedId}).integer;
+    EXPECT_NE(left, -1) << "an entry that never expires";
+    EXPECT_LE(left, 1000);
     ASSERT_TRUE(cluster.PumpUntil(
         [&] {
             return redis->Call({"EXISTS", "korvex:server:" + killedId}).integer == 0;
-        },
-        5));
-    const double gone =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - killedAt).count();
-    EXPECT_LT(gone, 1.0 + 0.5);  // the expiry, and a heartbeat's worth of slack
+        }));
     // Its players are told, as when any server goes.
     ASSERT_TRUE(cluster.PumpUntil(
-        [&] { return g.notices.Has("disconnected: lost the connection to the server"); }, 5));
+        [&] { return g.notices.Has("disconnected: lost the connection to the server"); }));
 
     // Its room, with 38 free places, is never offered again.
     std::vector<RawClient*> late = Greeted(cluster, 5);
@@ -461,9 +487,9 @@ TEST(SharedDirectoryPassword, ThePasswordReachesRedisButNeitherTheLogNorTheProce
     })) << log("wrong");
 
     // Stopped, the two leave the directory.
-    EXPECT_EQ(inUrl->Stop(5), 0);
-    EXPECT_EQ(inEnvironment->Stop(5), 0);
-    EXPECT_EQ(wrong->Stop(5), 0);
+    EXPECT_EQ(inUrl->Stop(), 0);
+    EXPECT_EQ(inEnvironment->Stop(), 0);
+    EXPECT_EQ(wrong->Stop(), 0);
     EXPECT_EQ(redis.Call({"SCARD", "korvex:servers"}).integer, 0);
     EXPECT_NE(log("url").find("KORVEX_REDIS_PASSWORD keeps it out of sight"), std::string::npos);
     EXPECT_NE(log("url").find("room directory at redis://:***@" + where), std::string::npos)
