@@ -21,6 +21,7 @@
 #include "platform/posix/PosixFileStore.h"
 #include "profile/ProfileFiles.h"
 #include "support/ChildProcess.h"
+#include "support/HangGuard.h"
 
 namespace korvex::test {
 
@@ -100,7 +101,7 @@ public:
         const auto started = Clock::now();
         ChildProcess game = Start();
         Writes writes;
-        const auto guard = Clock::now() + kHangGuard;
+        const auto guard = HangGuardDeadline();
         int code = -1;
         while (Clock::now() < guard) {
             writes.Take(watch.Events(20));
@@ -139,7 +140,7 @@ public:
         Watch watch(dir_);
         ChildProcess game = Start();
         Writes writes;
-        const auto guard = Clock::now() + kHangGuard;
+        const auto guard = HangGuardDeadline();
         while (Clock::now() < guard) {
             writes.Take(watch.Events(5));
             if (writes.started >= target) {
@@ -163,7 +164,6 @@ public:
     }
 
 private:
-    static constexpr auto kHangGuard = std::chrono::minutes(3);
 
     // A file a save writes before it puts it in place.
     static bool IsSaveFile(const std::string& name) {
