@@ -361,7 +361,8 @@ void DataManager::Saved(std::string_view name) {
     const auto it = std::find(unsaved_.begin(), unsaved_.end(), name);
     if (it == unsaved_.end()) return;
     unsaved_.erase(it);
-    if (unsaved_.empty()) ShowNotices();
+    // The line goes; a notice the player has closed stays closed.
+    if (unsaved_.empty()) ShowNotices(false);
 }
 
 void DataManager::SetIntData(const std::string& key, int value) {
@@ -401,7 +402,7 @@ bool DataManager::HasDataDirectory() const {
     return GetScene().Files().HasDirectory();
 }
 
-void DataManager::ShowNotices() {
+void DataManager::ShowNotices(bool raise) {
     shown_ = notices_;
     if (!unsaved_.empty()) {
         shown_.push_back("Your progress could not be saved (" + saveProblem_ +
@@ -411,7 +412,8 @@ void DataManager::ShowNotices() {
     for (const std::string& line : shown_)
         text += (text.empty() ? "" : "\n") + line;
     if (Text* t = txt_ProfileNotice.Get()) t->text = text;
-    if (SceneObject* o = profileNotice.Get()) o->SetActive(!text.empty());
+    if (SceneObject* o = profileNotice.Get(); o != nullptr && (raise || text.empty()))
+        o->SetActive(!text.empty());
 }
 
 }  // namespace korvex

@@ -116,7 +116,8 @@ private:
     // A file whose save failed, until one succeeds (Saved).
     void Unsaved(std::string_view name);
     void Saved(std::string_view name);
-    void ShowNotices();
+    // Writes the notice's text; shows it when `raise`, hides it when nothing is left to say.
+    void ShowNotices(bool raise = true);
 
     RecordFile dataFile_{ProfileFiles::kDataFile, std::string(kKorvexLibraryName)};
     RecordFile statsFile_{ProfileFiles::kStatsFile, std::string(kKorvexLibraryName)};
