@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <numeric>
 #include <random>
 
@@ -18,13 +17,6 @@ using test::GarageProfile;
 using test::KillFigures;
 using test::KillLoop;
 using test::ProfileOnDisk;
-
-// Starts every run from the same profile, in a directory emptied of what the last kill left.
-void Reset(const std::string& dir, const GarageProfile& start) {
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    start.WriteTo(dir);
-}
 
 long Waiting(const AchievementsData& progress) {
     return std::accumulate(progress.collectRewardCoins.begin(), progress.collectRewardCoins.end(),
@@ -45,41 +37,29 @@ TEST(CollectionCrash, AKillDuringACollectionsSavesNeverLosesItsCoins) {
     for (int row : rows)
         script += "click collectButtons_" + std::to_string(row) + "\nseconds 1.7\n";
 
-    const std::string dir = test::FreshDataDir();
-    KillLoop loop(dir, script);
-    Reset(dir, start);
+    KillLoop loop(test::FreshDataDir(), script);
+    start.WriteTo(loop.Dir());
     ASSERT_TRUE(loop.Calibrate());
-    const ProfileOnDisk collected = test::ReadProfile(dir);
+    const ProfileOnDisk collected = test::ReadProfile(loop.Dir());
     ASSERT_TRUE(collected.Readable()) << collected.problem;
     ASSERT_EQ(collected.data.playerCoins, total);
     ASSERT_EQ(Waiting(collected.progress), 0);
 
     std::mt19937 rng(20240622);
-    KillFigures figures;
-    const int kills = test::KillCount(40);
-    while (figures.kills < kills) {
-        Reset(dir, start);
-        if (!loop.RunAndKill(rng)) continue;
-        ++figures.kills;
-        const bool traces = loop.LeftSaveTraces();
-        const ProfileOnDisk after = test::ReadProfile(dir);
-        if (!after.Readable()) {
-            ++figures.corrupt;
-            ADD_FAILURE() << after.problem;
-            continue;
-        }
-        for (std::size_t r = 0; r < after.progress.collectRewardCoins.size(); ++r) {
-            const int now = after.progress.collectRewardCoins[r];
-            EXPECT_TRUE(now == 0 || now == start.progress.collectRewardCoins[r]) << "row " << r;
-        }
-        const long now = after.data.playerCoins + Waiting(after.progress);
-        figures.midSave += traces || now != total;
-        figures.coinsLost += now < total;
-        figures.paidTwice += now > total;
-        EXPECT_GE(now, total) << "coins lost at kill " << figures.kills << ": "
-                              << after.data.playerCoins << " owned, " << Waiting(after.progress)
-                              << " waiting";
-    }
+    const KillFigures figures = loop.KillRuns(
+        test::KillCount(40), rng, [&](const std::string& dir) { start.WriteTo(dir); },
+        [&](const ProfileOnDisk& after, bool traces, KillFigures& f) {
+            for (std::size_t r = 0; r < after.progress.collectRewardCoins.size(); ++r) {
+                const int now = after.progress.collectRewardCoins[r];
+                EXPECT_TRUE(now == 0 || now == start.progress.collectRewardCoins[r]) << "row " << r;
+            }
+            const long now = after.data.playerCoins + Waiting(after.progress);
+            f.midSave += traces || now != total;
+            f.coinsLost += now < total;
+            f.paidTwice += now > total;
+            EXPECT_EQ(now, total) << after.data.playerCoins << " owned, " << Waiting(after.progress)
+                                  << " waiting";
+        });
     figures.Record("collections");
 }
 
@@ -88,42 +68,31 @@ TEST(CollectionCrash, AKillWhileASpecialCarIsTakenNeverCountsACarNotOwned) {
     start.data.playerCoins = 700;
     start.progress.specialAchievements = {true, true, true, true, true};
     start.stats.carsUnlocked = 3;
-    const std::string dir = test::FreshDataDir();
-    KillLoop loop(dir,
+    KillLoop loop(test::FreshDataDir(),
                   "click btn_Achievements\nscroll achievementsList 30\nclick collectButtons_16\n"
                   "seconds 1\n");
-    Reset(dir, start);
+    start.WriteTo(loop.Dir());
     ASSERT_TRUE(loop.Calibrate());
-    const ProfileOnDisk taken = test::ReadProfile(dir);
+    const ProfileOnDisk taken = test::ReadProfile(loop.Dir());
     ASSERT_TRUE(taken.Readable()) << taken.problem;
     ASSERT_TRUE(taken.data.playerCars[41]);
     ASSERT_EQ(taken.stats.carsUnlocked, 4);
 
     std::mt19937 rng(20240623);
-    KillFigures figures;
-    const int kills = test::KillCount(20);
-    while (figures.kills < kills) {
-        Reset(dir, start);
-        if (!loop.RunAndKill(rng)) continue;
-        ++figures.kills;
-        const bool traces = loop.LeftSaveTraces();
-        const ProfileOnDisk after = test::ReadProfile(dir);
-        if (!after.Readable()) {
-            ++figures.corrupt;
-            ADD_FAILURE() << after.problem;
-            continue;
-        }
-        const bool car = after.data.playerCars[41];
-        const int counted = after.stats.carsUnlocked - start.stats.carsUnlocked;
-        EXPECT_EQ(after.data.playerCoins, start.data.playerCoins);
-        EXPECT_LE(counted, car ? 1 : 0) << "a car counted that was not taken";
-        if (car) {
-            EXPECT_EQ(after.data.defaultCar, 41);
-            EXPECT_EQ(after.data.carCategoryNumber, 3);
-            EXPECT_EQ(after.data.carSelectNumber, 0);
-        }
-        figures.midSave += traces || counted != (car ? 1 : 0);
-    }
+    const KillFigures figures = loop.KillRuns(
+        test::KillCount(20), rng, [&](const std::string& dir) { start.WriteTo(dir); },
+        [&](const ProfileOnDisk& after, bool traces, KillFigures& f) {
+            const bool car = after.data.playerCars[41];
+            const int counted = after.stats.carsUnlocked - start.stats.carsUnlocked;
+            EXPECT_EQ(after.data.playerCoins, start.data.playerCoins);
+            EXPECT_EQ(counted, car ? 1 : 0) << "the car and its count go together";
+            if (car) {
+                EXPECT_EQ(after.data.defaultCar, 41);
+                EXPECT_EQ(after.data.carCategoryNumber, 3);
+                EXPECT_EQ(after.data.carSelectNumber, 0);
+            }
+            f.midSave += traces || counted != (car ? 1 : 0);
+        });
     figures.Record("specialCars");
 }
 

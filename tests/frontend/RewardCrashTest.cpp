@@ -69,46 +69,29 @@ TEST(RewardCrash, AKillDuringAVideosSavesNeverLosesItsCoins) {
     std::string script = "click btn_Garage\nseconds 0.6\nclick btn_UnlockCar\nseconds 0.3\n";
     for (int i = 0; i < kVideos; ++i)
         script += "click btn_WatchVideo\nseconds 0.6\nclose-ad\nseconds 0.3\n";
-    const std::string dir = test::FreshDataDir();
-    test::KillLoop loop(dir, script,
+    test::KillLoop loop(test::FreshDataDir(), script,
                         "[ads]\nfill_rate = 1.0\nfailure_rate = 0.0\nload_delay = 0.2\n"
                         "video_length = 0.4\n");
-    auto reset = [&] {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        start.WriteTo(dir);
-    };
-    reset();
+    start.WriteTo(loop.Dir());
     ASSERT_TRUE(loop.Calibrate());
-    const test::ProfileOnDisk watched = test::ReadProfile(dir);
+    const test::ProfileOnDisk watched = test::ReadProfile(loop.Dir());
     ASSERT_EQ(watched.data.playerCoins, 200 * kVideos);
     ASSERT_EQ(watched.stats.totalAdsWatched, 28 + kVideos);
 
     std::mt19937 rng(20240624);
-    test::KillFigures figures;
-    const int kills = test::KillCount(30);
-    while (figures.kills < kills) {
-        reset();
-        if (!loop.RunAndKill(rng)) continue;
-        ++figures.kills;
-        const bool traces = loop.LeftSaveTraces();
-        const test::ProfileOnDisk after = test::ReadProfile(dir);
-        if (!after.Readable()) {
-            ++figures.corrupt;
-            ADD_FAILURE() << after.problem;
-            continue;
-        }
-        const int counted = after.stats.totalAdsWatched - 28;
-        const int coins = after.data.playerCoins;
-        EXPECT_EQ(coins % 200, 0);
-        EXPECT_GE(coins, 200 * counted) << "a video counted without its coins";
-        EXPECT_EQ(coins, 200 * counted) << "a paid video not counted";
-        EXPECT_TRUE(!after.progress.specialAchievements[2] || counted >= 2)
-            << "special achievement 2 before the 30th video";
-        figures.midSave += traces || coins != 200 * counted ||
-                           after.progress.specialAchievements[2] != (counted >= 2);
-        figures.coinsLost += coins < 200 * counted;
-    }
+    const test::KillFigures figures = loop.KillRuns(
+        test::KillCount(30), rng, [&](const std::string& dir) { start.WriteTo(dir); },
+        [&](const test::ProfileOnDisk& after, bool traces, test::KillFigures& f) {
+            const int counted = after.stats.totalAdsWatched - 28;
+            const int coins = after.data.playerCoins;
+            EXPECT_EQ(coins % 200, 0);
+            EXPECT_GE(coins, 200 * counted) << "a video counted without its coins";
+            EXPECT_EQ(coins, 200 * counted) << "a paid video not counted";
+            const bool special = after.progress.specialAchievements[2];
+            EXPECT_EQ(special, counted >= 2) << "special achievement 2 goes with the 30th video";
+            f.midSave += traces || coins != 200 * counted || special != (counted >= 2);
+            f.coinsLost += coins < 200 * counted;
+        });
     figures.Record("videos");
 }
 

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <random>
 #include <string>
 
@@ -41,15 +40,9 @@ int Owned(const PlayerData& data) {
     return static_cast<int>(std::count(data.playerCars.begin(), data.playerCars.end(), true));
 }
 
-// Checks one kill's files against the files before it; false when they cannot be read.
-bool CheckPurchases(const ProfileOnDisk& before, const ProfileOnDisk& after, bool traces,
+// Checks one kill's readable files against the files before it.
+void CheckPurchases(const ProfileOnDisk& before, const ProfileOnDisk& after, bool traces,
                     KillFigures& figures) {
-    ++figures.kills;
-    if (!after.Readable()) {
-        ++figures.corrupt;
-        ADD_FAILURE() << after.problem;
-        return false;
-    }
     int bought = 0;
     for (std::size_t i = 0; i < after.data.playerCars.size(); ++i) {
         EXPECT_FALSE(before.data.playerCars[i] && !after.data.playerCars[i])
@@ -70,7 +63,6 @@ bool CheckPurchases(const ProfileOnDisk& before, const ProfileOnDisk& after, boo
     const int counted = after.stats.carsUnlocked - before.stats.carsUnlocked;
     EXPECT_EQ(counted, bought);
     figures.midSave += traces || counted != bought || paid != price;
-    return true;
 }
 
 TEST(PurchaseCrash, AKillAtAnyMomentNeverLeavesAPaidCarLocked) {
@@ -92,8 +84,15 @@ TEST(PurchaseCrash, AKillAtAnyMomentNeverLeavesAPaidCarLocked) {
         if (!loop.RunAndKillAfter(std::chrono::duration_cast<KillLoop::Clock::duration>(
                 std::chrono::duration<double>(when(rng)))))
             continue;
+        ++figures.kills;
+        const bool traces = loop.LeftSaveTraces();
         const ProfileOnDisk after = test::ReadProfile(dir);
-        if (!CheckPurchases(before, after, loop.LeftSaveTraces(), figures)) break;
+        if (!after.Readable()) {
+            ++figures.corrupt;
+            ADD_FAILURE() << after.problem;
+            break;
+        }
+        CheckPurchases(before, after, traces, figures);
         before = after;
         if (Owned(before.data) > 40 - kPurchasesPerRun) {
             Rich().WriteTo(dir);  // nearly sold out: start the stock again
@@ -104,28 +103,18 @@ TEST(PurchaseCrash, AKillAtAnyMomentNeverLeavesAPaidCarLocked) {
 }
 
 TEST(PurchaseCrash, AKillDuringAPurchasesSavesNeverLeavesAPaidCarLocked) {
-    const std::string dir = test::FreshDataDir();
-    KillLoop loop(dir, PurchaseScript());
-    auto reset = [&] {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        Rich().WriteTo(dir);
-    };
-    reset();
+    KillLoop loop(test::FreshDataDir(), PurchaseScript());
+    Rich().WriteTo(loop.Dir());
+    const ProfileOnDisk before = test::ReadProfile(loop.Dir());
     ASSERT_TRUE(loop.Calibrate());
     ASSERT_GE(loop.SaveFiles(), kPurchasesPerRun);
-    reset();
-    const ProfileOnDisk before = test::ReadProfile(dir);
 
     std::mt19937 rng(20240612);
-    KillFigures figures;
-    const int kills = test::KillCount(30);
-    while (figures.kills < kills) {
-        reset();
-        if (!loop.RunAndKill(rng)) continue;
-        const bool traces = loop.LeftSaveTraces();
-        if (!CheckPurchases(before, test::ReadProfile(dir), traces, figures)) break;
-    }
+    const KillFigures figures = loop.KillRuns(
+        test::KillCount(30), rng, [](const std::string& dir) { Rich().WriteTo(dir); },
+        [&](const ProfileOnDisk& after, bool traces, KillFigures& f) {
+            CheckPurchases(before, after, traces, f);
+        });
     figures.Record("purchases");
 }
 

@@ -63,9 +63,9 @@ TEST(LargeFigures, ARunAddsToFiguresAtTheTopWithoutWrapping) {
     GarageLaunch game(profile);
     AchievementManager::Instance->CheckAchievements(5000, 30, 40, 600, 0, 20, 5, 5);
     const PlayerStats& after = game.Data().myStats;
-    for (std::int32_t figure : {after.games, after.kills, after.fuel, after.speedUp,
-                                after.speedDown, after.totalSurviveTime, after.total1st,
-                                after.totalChallengesCompleted})
+    for (std::int32_t figure :
+         {after.games, after.kills, after.fuel, after.speedUp, after.speedDown,
+          after.totalSurviveTime, after.total1st, after.totalChallengesCompleted})
         EXPECT_EQ(figure, kMost);
     EXPECT_EQ(game.Data().myData.playerCoins, kMost);
     EXPECT_EQ(game.Data().myAchievements.collectRewardCoins[2], kMost);

@@ -154,17 +154,41 @@ public:
         return false;
     }
 
-    // What a killed save leaves behind: temporary or staged files of the run.
+    // `kills` runs killed in their saves, each from the files `start` writes in the emptied
+    // directory; `check(after, traces, figures)` judges each outcome that can be read (and adds to
+    // the figures' midSave, coinsLost and paidTwice); one that cannot counts as corrupt.
+    template <class Start, class Check>
+    KillFigures KillRuns(int kills, std::mt19937& rng, Start start, Check check) {
+        KillFigures figures;
+        while (figures.kills < kills) {
+            std::filesystem::remove_all(dir_);
+            std::filesystem::create_directories(dir_);
+            start(dir_);
+            if (!RunAndKill(rng)) continue;
+            ++figures.kills;
+            const bool traces = LeftSaveTraces();
+            const ProfileOnDisk after = ReadProfile(dir_);
+            if (!after.Readable()) {
+                ++figures.corrupt;
+                ADD_FAILURE() << after.problem;
+                continue;
+            }
+            check(after, traces, figures);
+        }
+        return figures;
+    }
+
+    // What the last run's killed save left behind: temporary or staged files it wrote.
     bool LeftSaveTraces() const {
         for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
             const std::string name = entry.path().filename();
-            if (IsSaveFile(name)) return true;
+            std::error_code ec;
+            if (IsSaveFile(name) && entry.last_write_time(ec) >= started_) return true;
         }
         return false;
     }
 
 private:
-
     // A file a save writes before it puts it in place.
     static bool IsSaveFile(const std::string& name) {
         if (name.rfind(".write-check", 0) == 0) return false;
@@ -226,7 +250,8 @@ private:
         }
     };
 
-    ChildProcess Start() const {
+    ChildProcess Start() {
+        started_ = std::filesystem::file_time_type::clock::now();
         setenv("XDG_CONFIG_HOME", scratch_.c_str(), 1);
         return ChildProcess({KORVEX_BINARY, "--headless", "--data-dir", dir_, "--script", script_,
                              "--dt", "0.0333333"},
@@ -237,6 +262,7 @@ private:
     int saveFiles_ = 0;
     Clock::duration longest_{};
     Clock::duration runTime_{};
+    std::filesystem::file_time_type started_{};
 };
 
 }  // namespace korvex::test
