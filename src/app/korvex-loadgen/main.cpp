@@ -20,7 +20,7 @@
 #include "LoadClient.h"
 #include "ProcessStats.h"
 #include "core/services/ParseNumber.h"
-#include "net/transport/Enet.h"
+#include "net/transport/Clock.h"
 
 using namespace korvex;
 using namespace korvex::loadgen;
@@ -218,7 +218,6 @@ int main(int argc, char** argv) {
         flood.server = plan.servers.front();
         return RunFlood(flood);
     }
-    net::EnsureEnet();
     if (serverPids.empty()) {
         for (const ServerAddress& server : plan.servers) {
             if (server.host != "localhost" && server.host.rfind("127.", 0) != 0) continue;
