@@ -56,7 +56,8 @@ void HostileClient::Service() {
             case net::LinkEvent::Kind::Connected:
                 link->connected = true;
                 if (greet_)
-                    Send(static_cast<std::size_t>(link - links_.data()), net::Hello{"1.0", "flood"});
+                    Send(static_cast<std::size_t>(link - links_.data()),
+                         net::Hello{"1.0", "flood"});
                 break;
             case net::LinkEvent::Kind::Received:
                 Handle(*link, event.packet);

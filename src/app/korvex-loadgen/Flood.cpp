@@ -123,7 +123,8 @@ int RunFlood(const FloodPlan& plan) {
             return 2;
         }
         while (!player.joined && !player.closed &&
-               net::SteadyMicros() - asked < static_cast<std::int64_t>(plan.joinLimitSeconds * 1e6)) {
+               net::SteadyMicros() - asked <
+                   static_cast<std::int64_t>(plan.joinLimitSeconds * 1e6)) {
             flood.Service();
             player.connection.Service(player);
             net::SleepMicros(200);

@@ -173,16 +173,16 @@ void RoomConnection::HandleEvent(const LinkEvent& event, ConnectionHandler& hand
             Flush();
             return;
         case LinkEvent::Kind::Received:
-            if ((link == link_ && !closing_) || redirected) HandlePacket(event.packet, link, handler);
+            if ((link == link_ && !closing_) || redirected)
+                HandlePacket(event.packet, link, handler);
             return;
         case LinkEvent::Kind::Closed: {
             const char* coded = DescribeError(static_cast<ErrorCode>(event.data));
             if (redirected) {
                 redirect_.link = nullptr;  // the transport has let it go
-                FailRedirect(handler, coded != nullptr
-                                          ? std::string(coded)
-                                          : "could not reach the room's server at " +
-                                                redirect_.address.ToString());
+                FailRedirect(handler, coded != nullptr ? std::string(coded)
+                                                       : "could not reach the room's server at " +
+                                                             redirect_.address.ToString());
                 return;
             }
             if (link != link_) return;

@@ -9,17 +9,18 @@ Result<void> HostedRoomServer::Start(std::function<void(const std::string&)> not
 }
 
 LocalServerStarter HostRoomServer(ServerSettings settings) {
-    return [settings = std::move(settings)](std::uint16_t port,
-                                            std::function<void(const std::string&)> note)
-               -> Result<std::unique_ptr<LocalServer>> {
-        ServerSettings local = settings;
-        local.bindAddress = "127.0.0.1";
-        local.port = port;
-        auto server = std::make_unique<HostedRoomServer>(std::move(local));
-        if (Result<void> started = server->Start(std::move(note)); !started)
-            return started.failure();
-        return std::unique_ptr<LocalServer>(std::move(server));
-    };
+    return
+        [settings = std::move(settings)](
+            std::uint16_t port,
+            std::function<void(const std::string&)> note) -> Result<std::unique_ptr<LocalServer>> {
+            ServerSettings local = settings;
+            local.bindAddress = "127.0.0.1";
+            local.port = port;
+            auto server = std::make_unique<HostedRoomServer>(std::move(local));
+            if (Result<void> started = server->Start(std::move(note)); !started)
+                return started.failure();
+            return std::unique_ptr<LocalServer>(std::move(server));
+        };
 }
 
 }  // namespace korvex::net

@@ -230,8 +230,8 @@ void RoomServer::Housekeeping() {
         // Silence: nothing at all arrived (not even the transport's own keep-alives).
         const std::int64_t silentMs = s.link->SilentForMs();
         if (silentMs > settings_.timeoutMs) {
-            Log(LogLevel::Debug, Who(s) + " timed out after " + std::to_string(silentMs) +
-                                     " ms of silence");
+            Log(LogLevel::Debug,
+                Who(s) + " timed out after " + std::to_string(silentMs) + " ms of silence");
             if (s.phase == Session::Phase::InRoom) Leave(s);
             GiveBackPromise(s);
             s.link->Drop();
@@ -241,9 +241,9 @@ void RoomServer::Housekeeping() {
             Kick(s, ErrorCode::HelloTimeout, "no greeting in time");
         } else if (s.phase == Session::Phase::Lobby && !s.awaiting && s.waiting.empty() &&
                    now - s.askedUs > idleUs) {
-            Kick(s, ErrorCode::Idle,
-                 "idle for " + std::to_string(settings_.idleTimeoutMs / 1000) +
-                     " s outside a room");
+            Kick(
+                s, ErrorCode::Idle,
+                "idle for " + std::to_string(settings_.idleTimeoutMs / 1000) + " s outside a room");
         }
     }
     offences_.Flush(now);
@@ -252,8 +252,8 @@ void RoomServer::Housekeeping() {
 // --- connections ----------------------------------------------------------------------------
 
 void RoomServer::Refuse(Link& link, ErrorCode code, const std::string& why) {
-    offences_.Note(link.Peer().host, static_cast<int>(code), LogLevel::Info,
-                   link.Peer().ToString(), "refused: " + why, NowUs());
+    offences_.Note(link.Peer().host, static_cast<int>(code), LogLevel::Info, link.Peer().ToString(),
+                   "refused: " + why, NowUs());
     // Nothing is queued to such a link: it is told the code and its slot is free at once.
     link.CloseNow(static_cast<std::uint32_t>(code));
 }
@@ -348,8 +348,7 @@ void RoomServer::FreeSession(Session& s) {
     s.outQueued = queued;  // still listed; the flush skips it
 }
 
-void RoomServer::Kick(Session& s, ErrorCode code, const std::string& reason,
-                      std::uint32_t detail) {
+void RoomServer::Kick(Session& s, ErrorCode code, const std::string& reason, std::uint32_t detail) {
     if (s.phase == Session::Phase::Free || s.phase == Session::Phase::Closing) return;
     // Being idle breaks no rule; the rest do.
     const bool idle = code == ErrorCode::Idle;
@@ -710,8 +709,8 @@ void RoomServer::Handle(Session& s, const StateUpdate& m) {
     if (object->car) {
         const std::string impossible = object->car->Check(m.items, SecondsInRoom(s));
         if (!impossible.empty()) {
-            Kick(s, ErrorCode::ImpossibleState, "view " + std::to_string(m.viewId) + ": " + impossible,
-                 m.viewId);
+            Kick(s, ErrorCode::ImpossibleState,
+                 "view " + std::to_string(m.viewId) + ": " + impossible, m.viewId);
             return;
         }
     }
@@ -876,8 +875,7 @@ void RoomServer::SendBundle(Room& room) {
         for (Session* member : room.Members()) {
             if (&member->link->Owner() == listener.get()) members_.push_back(member->link);
         }
-        if (!members_.empty())
-            listener->SendToEach(members_, kStreamChannel, room.bundle, false);
+        if (!members_.empty()) listener->SendToEach(members_, kStreamChannel, room.bundle, false);
     }
     room.bundleEntries = 0;
     ++counters_.bundlesSent;

@@ -11,8 +11,8 @@
 #include "net/protocol/ClientMessages.h"
 #include "net/protocol/Protocol.h"
 #include "net/protocol/ServerMessages.h"
-#include "net/server/Room.h"
 #include "net/server/OffenceLog.h"
+#include "net/server/Room.h"
 #include "net/server/RoomDirectory.h"
 #include "net/server/ServerLog.h"
 #include "net/server/ServerSettings.h"
@@ -138,16 +138,16 @@ private:
     std::vector<std::unique_ptr<Listener>> listeners_;
     bool started_ = false;
     std::int64_t startUs_ = 0;
-    std::vector<Session> sessions_;         // as many as the listeners hold links
+    std::vector<Session> sessions_;          // as many as the listeners hold links
     std::vector<std::size_t> freeSessions_;  // their free slots
-    std::vector<std::size_t> queued_;  // sessions with reliable messages to flush
+    std::vector<std::size_t> queued_;        // sessions with reliable messages to flush
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
     std::vector<Room*> streaming_;  // rooms with a bundle open
     std::uint64_t nextSerial_ = 1;
     std::uint32_t nextViewBlock_ = 0;
     std::int64_t nextHousekeepingUs_ = 0;
-    std::size_t activeSessions_ = 0;  // every session not free, closing ones too
-    std::size_t openSessions_ = 0;    // greeting, in the lobby or in a room
+    std::size_t activeSessions_ = 0;                   // every session not free, closing ones too
+    std::size_t openSessions_ = 0;                     // greeting, in the lobby or in a room
     std::unordered_map<std::string, int> perAddress_;  // sessions by IP address
     OffenceLog offences_;
     LogSink log_;

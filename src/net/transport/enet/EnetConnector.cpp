@@ -13,9 +13,9 @@ Result<Link*> EnetConnector::Connect(const ServerAddress& address, std::uint32_t
         const bool bind = !settings_.localAddress.empty();
         if (bind && enet_address_set_host_ip(&local, settings_.localAddress.c_str()) != 0)
             return Fail("\"" + settings_.localAddress + "\" is not an IPv4 address");
-        ENetHost* host = enet_host_create(bind ? &local : nullptr,
-                                          static_cast<std::size_t>(settings_.maxLinks),
-                                          kChannelCount, 0, 0);
+        ENetHost* host =
+            enet_host_create(bind ? &local : nullptr, static_cast<std::size_t>(settings_.maxLinks),
+                             kChannelCount, 0, 0);
         if (host == nullptr) return Fail("cannot open a UDP socket");
         host->maximumPacketSize = settings_.maxPacketBytes;
         host_.Adopt(host, *this);

@@ -68,8 +68,8 @@ bool EnetEndpoint::Poll(LinkEvent& event) {
                     enet_peer_throttle_configure(e.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
                                                  ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
                 }
-                event = LinkEvent{LinkEvent::Kind::Connected, &link, e.data, {}, kControlChannel,
-                                  false};
+                event = LinkEvent{
+                    LinkEvent::Kind::Connected, &link, e.data, {}, kControlChannel, false};
                 return true;
             case ENET_EVENT_TYPE_RECEIVE:
                 received_ = e.packet;
@@ -81,8 +81,8 @@ bool EnetEndpoint::Poll(LinkEvent& event) {
                                   (e.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0};
                 return true;
             case ENET_EVENT_TYPE_DISCONNECT:
-                event = LinkEvent{LinkEvent::Kind::Closed, &link, e.data, {}, kControlChannel,
-                                  false};
+                event =
+                    LinkEvent{LinkEvent::Kind::Closed, &link, e.data, {}, kControlChannel, false};
                 return true;
             case ENET_EVENT_TYPE_NONE:
                 break;
