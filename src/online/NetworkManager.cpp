@@ -130,12 +130,7 @@ void NetworkManager::OnJoinedRoom() {
         SetActive(ui->connectingPanel, false);
     }
     if (gm != nullptr) gm->StartMultiplayerGame();
-    if (ui != nullptr) {
-        SetActive(ui->homeView, false);
-        SetActive(ui->mainBackground, false);
-        SetActive(ui->inGameCamera, true);
-        SetActive(ui->gameView, true);
-    }
+    if (ui != nullptr) ui->Show(UIManager::Screen::Match);
 
     RoomService* room = Room();
     const DataManager* dm = DataManager::Instance;

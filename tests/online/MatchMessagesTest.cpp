@@ -11,6 +11,7 @@
 #include "core/render/Material.h"
 #include "net/client/RoomConnection.h"
 #include "net/protocol/ItemCodec.h"
+#include "driving/PlayerCopy.h"
 #include "online/OnlineCars.h"
 #include "profile/CarPaint.h"
 #include "support/GameSceneFixture.h"
@@ -194,6 +195,21 @@ TEST(MatchMessages, TheFirstStateOfAMatchCarriesTheCarsViewNameAndPaintAsTheRest
     EXPECT_EQ(std::get<std::int32_t>(items[0]), static_cast<std::int32_t>(car));
     EXPECT_EQ(std::get<std::string>(items[6]), "Ann");
     EXPECT_EQ(std::get<std::int32_t>(items[7]), 17);
+}
+
+TEST(MatchMessages, OnlyACopyHasTheCopysDriverAndItsOwnCarComponentStaysOff) {
+    GameSceneFixture g;
+    PlayerController& owner = MakeOnlineCar(g.scene, 0, 1000, true, {400, 0.6f, 400});
+    PlayerController& copy = MakeOnlineCar(g.scene, 0, 1016, false, {500, 0.6f, 500});
+    EXPECT_EQ(owner.Object().GetComponent<PlayerCopy>(), nullptr);
+    EXPECT_TRUE(owner.IsEnabled());
+    const PlayerCopy* driver = copy.Object().GetComponent<PlayerCopy>();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(driver->car.Get(), &copy);
+    EXPECT_FALSE(copy.IsEnabled()) << "no first frame, tick or contact of the owner's car";
+    g.runner.Frames(3);
+    EXPECT_EQ(copy.surviveTime, 0.0f);
+    EXPECT_EQ(copy.totalFuel, CarRules::kOnlineCar.startingFuel) << "no fuel tick on a copy";
 }
 
 // Three players: two in the room, then a third who joins later.

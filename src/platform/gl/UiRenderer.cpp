@@ -1,4 +1,4 @@
-#include "platform/desktop/UiRenderer.h"
+#include "platform/gl/UiRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,52 +6,11 @@
 
 #include "core/scene/SceneObject.h"
 #include "core/ui/TextFit.h"
-#include "platform/desktop/FillGeometry.h"
+#include "platform/gl/FillGeometry.h"
 
 namespace korvex {
 
 namespace {
-
-const char* kVertex = R"(
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aLocal;
-layout(location = 4) in vec4 aShape;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-out vec2 vLocal;
-out vec4 vShape;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    vLocal = aLocal;
-    vShape = aShape;
-    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
-}
-)";
-
-const char* kFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
-in vec2 vLocal;
-in vec4 vShape;  // half width, half height, corner radius, edge softness
-uniform sampler2D uTex;
-layout(location = 0) out vec4 fragColor;
-float RoundedBox(vec2 p, vec2 halfSize, float r) {
-    vec2 q = abs(p) - halfSize + vec2(r);
-    return min(max(q.x, q.y), 0.0) + length(max(q, vec2(0.0))) - r;
-}
-void main() {
-    vec4 c = texture(uTex, vUv) * vColor;
-    if (vShape.x > 0.0) {
-        float d = RoundedBox(vLocal, vShape.xy, vShape.z);
-        c.a *= 1.0 - smoothstep(-vShape.w, vShape.w, d);
-    }
-    fragColor = c;
-}
-)";
 
 Color Multiply(const Color& a, const Color& b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
@@ -109,7 +68,7 @@ UiRenderer::~UiRenderer() {
 }
 
 Result<void> UiRenderer::Init() {
-    if (auto built = program_.Build("ui", kVertex, kFragment); !built) return built;
+    if (auto built = program_.Load("ui.vert", "ui.frag"); !built) return built;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &buffer_);
     glBindVertexArray(vao_);

@@ -1,4 +1,4 @@
-#include "platform/desktop/FillGeometry.h"
+#include "platform/gl/FillGeometry.h"
 
 #include <algorithm>
 #include <cmath>

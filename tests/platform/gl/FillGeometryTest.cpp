@@ -1,4 +1,4 @@
-#include "platform/desktop/FillGeometry.h"
+#include "platform/gl/FillGeometry.h"
 
 #include <gtest/gtest.h>
 

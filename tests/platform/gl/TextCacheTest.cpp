@@ -1,4 +1,4 @@
-#include "platform/desktop/TextCache.h"
+#include "platform/gl/TextCache.h"
 
 #include <gtest/gtest.h>
 

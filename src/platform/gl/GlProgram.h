@@ -1,6 +1,6 @@
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/gl/Gl.h"
 
 #include <string>
 #include <string_view>
@@ -10,7 +10,7 @@
 namespace korvex {
 
 // A linked vertex + fragment shader. Sources are written without a #version line: the common
-// subset of GLSL 3.30 core and GLSL ES 3.00, so a phone build only swaps the header.
+// subset of GLSL 3.30 core and GLSL ES 3.00 (WebGL 2), so each kind of GL only swaps the header.
 class GlProgram {
 public:
     GlProgram() = default;
@@ -20,6 +20,8 @@ public:
 
     // Fails with the compiler's or linker's log.
     Result<void> Build(std::string_view name, std::string_view vertex, std::string_view fragment);
+    // From the embedded shaders of shaders/ ("lit.vert", "lit.frag").
+    Result<void> Load(std::string_view vertexFile, std::string_view fragmentFile);
     void Use() const { glUseProgram(program_); }
     GLint Uniform(const char* name) const { return glGetUniformLocation(program_, name); }
     GLuint Id() const { return program_; }

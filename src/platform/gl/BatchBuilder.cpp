@@ -1,4 +1,4 @@
-#include "platform/desktop/BatchBuilder.h"
+#include "platform/gl/BatchBuilder.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/gl/Gl.h"
 
 #include <functional>
 #include <string>
@@ -9,9 +9,9 @@
 
 #include "core/input/Input.h"
 #include "core/ui/UiSystem.h"
-#include "platform/desktop/GlProgram.h"
-#include "platform/desktop/GpuResources.h"
-#include "platform/desktop/TextCache.h"
+#include "platform/gl/GlProgram.h"
+#include "platform/gl/GpuResources.h"
+#include "platform/gl/TextCache.h"
 
 namespace korvex {
 

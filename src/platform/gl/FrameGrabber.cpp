@@ -1,6 +1,6 @@
-#include "platform/desktop/FrameGrabber.h"
+#include "platform/gl/FrameGrabber.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl/Gl.h"
 
 #include <cstring>
 #include <vector>

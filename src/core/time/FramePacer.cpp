@@ -1,4 +1,4 @@
-#include "platform/headless/FramePacer.h"
+#include "core/time/FramePacer.h"
 
 #include <thread>
 

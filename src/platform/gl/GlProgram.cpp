@@ -1,6 +1,8 @@
-#include "platform/desktop/GlProgram.h"
+#include "platform/gl/GlProgram.h"
 
 #include <vector>
+
+#include "platform/gl/ShaderSources.h"
 
 namespace korvex {
 
@@ -31,8 +33,16 @@ GlProgram::~GlProgram() {
 
 std::string GlProgram::Header(bool fragment) {
     const char* precision = fragment ? "precision highp float;\n" : "";
-    return std::string(epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\n") +
+    return std::string(GlIsEs() ? "#version 300 es\n" : "#version 330 core\n") +
            precision;
+}
+
+Result<void> GlProgram::Load(std::string_view vertexFile, std::string_view fragmentFile) {
+    const auto vertex = ShaderSource(vertexFile);
+    const auto fragment = ShaderSource(fragmentFile);
+    if (!vertex || !fragment)
+        return Fail("no shader " + std::string(!vertex ? vertexFile : fragmentFile));
+    return Build(std::string(vertexFile) + " + " + std::string(fragmentFile), *vertex, *fragment);
 }
 
 Result<void> GlProgram::Build(std::string_view name, std::string_view vertex,

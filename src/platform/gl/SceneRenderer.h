@@ -1,15 +1,15 @@
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/gl/Gl.h"
 
 #include <string>
 #include <vector>
 
 #include "core/math/Mat4.h"
-#include "platform/desktop/BatchBuilder.h"
-#include "platform/desktop/GlProgram.h"
-#include "platform/desktop/GpuResources.h"
-#include "platform/desktop/TextCache.h"
+#include "platform/gl/BatchBuilder.h"
+#include "platform/gl/GlProgram.h"
+#include "platform/gl/GpuResources.h"
+#include "platform/gl/TextCache.h"
 
 namespace korvex {
 

@@ -1,4 +1,4 @@
-#include "content/EmbeddedAssets.h"
+#include "profile/EmbeddedAssets.h"
 
 namespace korvex {
 

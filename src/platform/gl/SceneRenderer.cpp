@@ -1,4 +1,4 @@
-#include "platform/desktop/SceneRenderer.h"
+#include "platform/gl/SceneRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,190 +19,6 @@ constexpr float kGroundHeight = 0.0f;
 constexpr float kShadowLift = 0.04f;
 // The tallest a name label is drawn, as a share of the window's height.
 constexpr float kLabelMaxScreenShare = 0.04f;
-
-const char* kLitVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 iRow0;
-layout(location = 4) in vec4 iRow1;
-layout(location = 5) in vec4 iRow2;
-layout(location = 6) in vec4 iColor;
-layout(location = 7) in vec4 iEmission;
-uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec3 vEmission;
-void main() {
-    vec4 p = vec4(aPosition, 1.0);
-    vWorld = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
-    // Normals of a rotated and scaled object: each axis divided by its squared length.
-    vec3 c0 = vec3(iRow0.x, iRow1.x, iRow2.x);
-    vec3 c1 = vec3(iRow0.y, iRow1.y, iRow2.y);
-    vec3 c2 = vec3(iRow0.z, iRow1.z, iRow2.z);
-    vNormal = c0 * (aNormal.x / max(dot(c0, c0), 1e-8)) + c1 * (aNormal.y / max(dot(c1, c1), 1e-8)) +
-              c2 * (aNormal.z / max(dot(c2, c2), 1e-8));
-    vUv = aUv;
-    vColor = iColor;
-    vEmission = iEmission.rgb;
-    gl_Position = uViewProj * vec4(vWorld, 1.0);
-}
-)";
-
-const char* kLitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vEmission;
-uniform sampler2D uMainTex;
-uniform sampler2D uDetailTex;
-uniform vec2 uDetailScale;
-uniform vec4 uGridColor;
-uniform float uUnlit;
-uniform float uGloss;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uCameraPos;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;
-layout(location = 0) out vec4 fragColor;
-
-// 1 on a line at the edges of each repeat of the unit square, about `width` pixels wide.
-float GridLine(vec2 uv, float width) {
-    vec2 d = abs(fract(uv - 0.5) - 0.5) / max(fwidth(uv), vec2(1e-5));
-    float line = 1.0 - clamp(min(d.x, d.y) - width * 0.5 + 0.5, 0.0, 1.0);
-    // Lines closer than a few pixels apart would only shimmer.
-    float density = max(fwidth(uv).x, fwidth(uv).y);
-    return line * (1.0 - smoothstep(0.08, 0.25, density));
-}
-
-void main() {
-    vec4 albedo = vColor * texture(uMainTex, vUv) * texture(uDetailTex, vUv * uDetailScale);
-    if (uGridColor.a > 0.0) {
-        // A faint checker of the detail squares lets the eye read speed on the open floor.
-        vec2 square = floor(vUv * uDetailScale);
-        albedo.rgb *= 1.0 - 0.035 * mod(square.x + square.y, 2.0);
-        float g = max(GridLine(vUv, 1.6), 0.4 * GridLine(vUv * uDetailScale, 1.0));
-        albedo.rgb = mix(albedo.rgb, uGridColor.rgb, g * uGridColor.a);
-    }
-    vec3 colour;
-    if (uUnlit > 0.5) {
-        colour = albedo.rgb;
-    } else {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float diffuse = max(dot(n, uToLight), 0.0);
-        // Sky light from above, a little bounce from the ground below.
-        vec3 ambient = uAmbient * mix(0.8, 1.1, n.y * 0.5 + 0.5);
-        vec3 v = normalize(uCameraPos - vWorld);
-        vec3 h = normalize(v + uToLight);
-        float shine = pow(max(dot(n, h), 0.0), mix(8.0, 90.0, uGloss)) * uGloss * 0.55 * step(0.0, diffuse);
-        colour = albedo.rgb * (ambient + uLightColor * diffuse) + uLightColor * shine;
-    }
-    colour += vEmission;
-    float fog = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
-    colour = mix(colour, uFogColor, fog * fog * (3.0 - 2.0 * fog));
-    fragColor = vec4(colour, albedo.a);
-}
-)";
-
-const char* kSkyVertex = R"(
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: only where nothing was drawn
-}
-)";
-
-const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform vec3 uForward;
-uniform vec3 uRight;
-uniform vec3 uUp;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uFogColor;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-layout(location = 0) out vec4 fragColor;
-// A hash without sin(): cheap on software renderers and the same on every GPU.
-float Hash(vec2 p) {
-    vec3 q = fract(vec3(p.xyx) * 0.1031);
-    q += dot(q, q.yzx + 33.33);
-    return fract((q.x + q.y) * q.z);
-}
-float Noise(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0)), u.x), u.y);
-}
-void main() {
-    vec3 dir = normalize(uForward + vNdc.x * uRight + vNdc.y * uUp);
-    float up = dir.y;
-    vec3 colour = up >= 0.0 ? mix(uHorizon, uTop, pow(clamp(up, 0.0, 1.0), 0.55))
-                            : mix(uHorizon, uFogColor * 0.82, clamp(-up * 3.0, 0.0, 1.0));
-    if (up > 0.01) {
-        // Soft clouds on a layer overhead, thinning out toward the horizon.
-        vec2 p = dir.xz / (up + 0.08) * 1.6;
-        float n = Noise(p) * 0.55 + Noise(p * 2.3 + 7.1) * 0.3 + Noise(p * 5.1 + 3.7) * 0.15;
-        float cloud = smoothstep(0.52, 0.85, n) * smoothstep(0.02, 0.3, up);
-        colour = mix(colour, mix(uHorizon, vec3(1.0), 0.8), cloud * 0.75);
-    }
-    float sun = max(dot(dir, uToLight), 0.0);
-    colour += uLightColor * (pow(sun, 900.0) * 0.9 + pow(sun, 24.0) * 0.12);
-    fragColor = vec4(colour, 1.0);
-}
-)";
-
-// World-space quads built on the CPU: blob shadows and label billboards share one layout.
-const char* kQuadVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
-uniform vec3 uCameraPos;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;
-out vec2 vUv;
-out vec4 vColor;
-out float vFog;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    vFog = clamp((distance(aPosition, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
-    gl_Position = uViewProj * vec4(aPosition, 1.0);
-}
-)";
-
-const char* kShadowFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
-in float vFog;
-layout(location = 0) out vec4 fragColor;
-void main() {
-    float r = length(vUv);
-    float a = vColor.a * (1.0 - smoothstep(0.4, 1.0, r)) * (1.0 - vFog);
-    fragColor = vec4(vColor.rgb, a);
-}
-)";
-
-const char* kLabelFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
-in float vFog;
-uniform sampler2D uTex;
-layout(location = 0) out vec4 fragColor;
-void main() {
-    vec4 t = texture(uTex, vUv);
-    fragColor = vec4(vColor.rgb * t.rgb, vColor.a * t.a * (1.0 - vFog * vFog));
-}
-)";
 
 void NormalisePlane(float* p) {
     float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
@@ -244,10 +60,10 @@ SceneRenderer::~SceneRenderer() {
 }
 
 Result<void> SceneRenderer::Init() {
-    if (auto built = lit_.Build("lit", kLitVertex, kLitFragment); !built) return built;
-    if (auto built = sky_.Build("sky", kSkyVertex, kSkyFragment); !built) return built;
-    if (auto built = shadow_.Build("shadow", kQuadVertex, kShadowFragment); !built) return built;
-    if (auto built = label_.Build("label", kQuadVertex, kLabelFragment); !built) return built;
+    if (auto built = lit_.Load("lit.vert", "lit.frag"); !built) return built;
+    if (auto built = sky_.Load("sky.vert", "sky.frag"); !built) return built;
+    if (auto built = shadow_.Load("quad.vert", "shadow.frag"); !built) return built;
+    if (auto built = label_.Load("quad.vert", "label.frag"); !built) return built;
     resources_.Init();
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &emptyVao_);

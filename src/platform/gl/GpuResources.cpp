@@ -1,4 +1,4 @@
-#include "platform/desktop/GpuResources.h"
+#include "platform/gl/GpuResources.h"
 
 #include <algorithm>
 #include <cstddef>
