@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/services/ParseNumber.h"
-#include "net/server/RedisRoomDirectory.h"
+#include "net/redis/RedisRoomDirectory.h"
 #include "net/server/RoomServer.h"
 
 using namespace korvex;

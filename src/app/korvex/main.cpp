@@ -18,6 +18,7 @@
 #include "core/scene/Scene.h"
 #include "core/services/Utf8.h"
 #include "net/client/RoomClient.h"
+#include "net/host/HostedRoomServer.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/headless/AutomationScript.h"
 #include "platform/headless/CommandLine.h"
@@ -74,9 +75,15 @@ SceneConfig MakeConfig(const std::string& dataDir, std::uint64_t seed) {
 net::RoomClientSettings RoomSettings(const CommandLine& cl, const Scene& scene) {
     Result<net::RoomClientSettings> settings =
         net::RoomClientSettings::FromConfig(scene.GetSettings(), cl.server);
-    if (settings) return *settings;
-    LogLine(settings.error() + "; using the server on this machine");
-    return {};
+    net::RoomClientSettings out;
+    if (settings) {
+        out = *settings;
+    } else {
+        LogLine(settings.error() + "; using the server on this machine");
+    }
+    // Without a server of its own to go to, the first game on the machine hosts one.
+    out.hostLocally = net::HostRoomServer();
+    return out;
 }
 
 // The simulated ad network's behaviour from the [ads] settings; values it cannot use are

@@ -20,9 +20,9 @@ void OffenceLog::Note(const std::string& address, int kind, LogLevel level, cons
         e.sinceUs = nowUs;
         e.level = level;
         e.what = what;
-        Emit(level, who + " " + what +
-                        (key.first == kOtherAddresses ? " (more addresses are counted together)"
-                                                      : ""));
+        Emit(level,
+             who + " " + what +
+                 (key.first == kOtherAddresses ? " (more addresses are counted together)" : ""));
         return;
     }
     ++e.more;

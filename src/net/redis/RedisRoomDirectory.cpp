@@ -1,6 +1,6 @@
-#include "net/server/RedisRoomDirectory.h"
+#include "net/redis/RedisRoomDirectory.h"
 
-#include "net/server/RandomHex.h"
+#include "net/redis/RandomHex.h"
 
 namespace korvex::net {
 

@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "net/server/RedisDirectorySettings.h"
-#include "net/server/RedisLink.h"
+#include "net/redis/RedisDirectorySettings.h"
+#include "net/redis/RedisLink.h"
 #include "net/server/RoomDirectory.h"
 #include "net/server/ServerLog.h"
 

@@ -1,4 +1,4 @@
-#include "net/server/RedisDirectoryWorker.h"
+#include "net/redis/RedisDirectoryWorker.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "net/server/RandomHex.h"
-#include "net/server/RedisDirectoryScript.h"
+#include "net/redis/RandomHex.h"
+#include "net/redis/RedisDirectoryScript.h"
 
 namespace korvex::net {
 
