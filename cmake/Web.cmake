@@ -24,6 +24,11 @@ macro(korvex_web_programs)
   target_link_libraries(korvex-headless PRIVATE ${APP_LIBS})
   target_compile_definitions(korvex-headless PRIVATE KORVEX_VERSION="${PROJECT_VERSION}"
                              KORVEX_HEADLESS_ONLY=1)
+  # On node's own file system (NODERAWFS), with node's environment; compiled at once, since
+  # node's fetch cannot load the wasm file by its path.
+  set(node_env ${CMAKE_SOURCE_DIR}/src/app/korvex/NodeEnvironment.js)
   target_link_options(korvex-headless PRIVATE -fexceptions -sENVIRONMENT=node -sNODERAWFS=1
-                      -sWASM_ASYNC_COMPILATION=0 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+                      -sWASM_ASYNC_COMPILATION=0 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+                      --pre-js ${node_env})
+  set_property(TARGET korvex-headless APPEND PROPERTY LINK_DEPENDS ${node_env})
 endmacro()

@@ -50,6 +50,11 @@ double CosSeries(double r) {
 
 // Sine and cosine of a finite x.
 void SinCosOf(double x, double& s, double& c) {
+    if (x == 0) {  // the reduction would lose the sign of -0
+        s = x;
+        c = 1;
+        return;
+    }
     if (std::fabs(x) >= kLargeAngle) x = std::fmod(x, 2 * kPi);
     const double k = std::nearbyint(x * kTwoOverPi);
     const double r = (x - k * kHalfPiHigh) - k * kHalfPiLow;
