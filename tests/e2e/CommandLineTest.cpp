@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/HangGuard.h"
+
 extern char** environ;
 
 namespace korvex {
@@ -202,9 +204,10 @@ TEST(CommandLineTest, AnInterruptedDemoRemovesItsScratchProfile) {
         SCOPED_TRACE(signal);
         const fs::path work = WorkDir();
         Korvex demo(work, {"--headless"});
-        // Wait, for ten seconds at most, until the demo has written its first-launch profile.
+        // Wait until the demo has written its first-launch profile.
         bool started = false;
-        for (int i = 0; i < 2000 && !started; ++i) {
+        const auto deadline = test::HangGuardDeadline();
+        while (!started && std::chrono::steady_clock::now() < deadline) {
             for (const fs::path& dir : DemoDirs(work))
                 started = started || fs::exists(dir / "myData.dat");
             if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(5));

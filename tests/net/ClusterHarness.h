@@ -29,10 +29,10 @@ struct Cluster {
                       const std::string& name = "raw");
 
     // Services every server, game and raw client until `done` holds; false after `seconds`.
-    bool PumpUntil(const std::function<bool()>& done, double seconds = 5);
+    bool PumpUntil(const std::function<bool()>& done, double seconds = HangGuardSeconds());
     void PumpFor(double seconds);
     // Until every server is in the directory.
-    bool Registered(double seconds = 5);
+    bool Registered(double seconds = HangGuardSeconds());
     // Players in the rooms of every server.
     std::size_t Players() const;
 

@@ -78,8 +78,7 @@ TEST(LossyLink, ReliableMessagesArriveAllInOrderAndTheStreamKeepsFlowing) {
             watch();
             return near.ProbeOf(farCar)->messages.size() == count &&
                    far.ProbeOf(farCar)->messages.size() == count && Now() - start > 2;
-        },
-        10));
+        }));
     for (Game* g : {&near, &far}) {
         const std::vector<RoomMessage>& got = g->ProbeOf(farCar)->messages;
         for (int i = 0; i < count; ++i)

@@ -13,6 +13,7 @@
 #include "net/client/RoomClient.h"
 #include "net/client/RoomConnection.h"
 #include "net/server/RoomServer.h"
+#include "support/HangGuard.h"
 
 namespace korvex::test {
 
@@ -79,9 +80,9 @@ struct Game {
 // A loopback port no socket of this type is bound to at the moment (SOCK_DGRAM, SOCK_STREAM).
 std::uint16_t FreeLoopbackPort(int socketType);
 
-// Runs a frame of each game until `done` holds; false after `seconds`.
+// Runs a frame of each game until `done` holds; false once `seconds` (the hang guard) passed.
 bool PumpGames(const std::vector<Game*>& games, const std::function<bool()>& done,
-               double seconds = 5);
+               double seconds = HangGuardSeconds());
 
 // Records what a raw connection receives.
 class MessageLog : public net::ConnectionHandler {
@@ -116,6 +117,12 @@ struct RawClient {
     bool InRoom() const { return !log.joined.empty(); }
 };
 
+// Sends one message from a bare client at once.
+inline void Send(RawClient& c, const net::ClientMessage& m) {
+    c.connection.Send(m);
+    c.connection.Flush();
+}
+
 // A server on a free loopback port and the loop that services it and the games.
 struct Network {
     explicit Network(net::ServerSettings settings = Defaults());
@@ -125,7 +132,7 @@ struct Network {
     Game& AddGame();
     RawClient& AddRaw(const std::string& version = "1.0", const std::string& name = "raw");
     // Services everything (one frame of each game) until `done` holds; false after `seconds`.
-    bool PumpUntil(const std::function<bool()>& done, double seconds = 5);
+    bool PumpUntil(const std::function<bool()>& done, double seconds = HangGuardSeconds());
     // Services everything for this long.
     void PumpFor(double seconds);
     // Connects and joins a room: the first game creates it, the others join it.

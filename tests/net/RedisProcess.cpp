@@ -52,7 +52,7 @@ bool RedisProcess::Start() {
     args.insert(args.end(), extra_.begin(), extra_.end());
     args.insert(args.begin(), Binary());
     process_ = std::make_unique<ChildProcess>(args);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = HangGuardDeadline();
     while (std::chrono::steady_clock::now() < deadline) {
         net::RedisLink probe;
         if (probe.Connect(Url(), 200)) {
@@ -67,7 +67,7 @@ bool RedisProcess::Start() {
 void RedisProcess::Stop() {
     link_.Close();
     if (!process_) return;
-    if (process_->Stop(5) != 0) process_->Kill();
+    if (process_->Stop() != 0) process_->Kill();
     process_.reset();
 }
 

@@ -87,11 +87,6 @@ RawClient& Greeted(Network& net, const std::string& version = "1.0",
     return c;
 }
 
-void Send(RawClient& c, const net::ClientMessage& m) {
-    c.connection.Send(m);
-    c.connection.Flush();
-}
-
 TEST(Rooms, TheFortyFirstPlayerCreatesANewRoom) {
     Network net;
     std::vector<RawClient*> clients;
@@ -133,8 +128,7 @@ TEST(Rooms, TwoHundredPlayersJoiningAtTheSameInstantNeverOverfillARoom) {
                 if (!c->Greeted()) return false;
             }
             return net.server.Stats().players == 5;
-        },
-        10));
+        }));
     for (RawClient* c : crowd)
         c->connection.Send(net::JoinRandom{});
     for (RawClient* c : crowd)
@@ -152,8 +146,7 @@ TEST(Rooms, TwoHundredPlayersJoiningAtTheSameInstantNeverOverfillARoom) {
                 }
             }
             return inRoom == 200;
-        },
-        10));
+        }));
     const net::ServerStats stats = net.server.Stats();
     EXPECT_EQ(stats.players, 205u);
     EXPECT_LE(stats.largestRoom, 40u);

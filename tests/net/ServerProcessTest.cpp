@@ -27,7 +27,7 @@ private:
 TEST(ServerProcess, TwoGamesPlayThroughAServerOfItsOwnUntilItStops) {
     ServerProcess server(
         {"--port", "0", "--bind", "127.0.0.1", "--max-rooms", "1", "--log-level", "warn"});
-    const std::string line = server.ReadLine(10);
+    const std::string line = server.ReadLine();
     const std::string prefix = "korvex-server: listening on 127.0.0.1:";
     ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
     net::RoomClientSettings settings;
@@ -64,7 +64,7 @@ TEST(ServerProcess, TwoGamesPlayThroughAServerOfItsOwnUntilItStops) {
     b.Room().LeaveRoom();
     ASSERT_TRUE(PumpGames(all, [&] { return a.notices.Has("left 2"); }));
 
-    EXPECT_EQ(server.Stop(5), 0);
+    EXPECT_EQ(server.Stop(), 0);
     ASSERT_TRUE(PumpGames(all, [&] { return a.Room().State() == RoomServiceState::Disconnected; }));
     EXPECT_EQ(a.notices.lines.back(), "disconnected: the server is shutting down");
     EXPECT_EQ(a.ProbeCount(), 0);
@@ -72,7 +72,7 @@ TEST(ServerProcess, TwoGamesPlayThroughAServerOfItsOwnUntilItStops) {
 
 TEST(ServerProcess, AnswersHelpAndRefusesBadOptions) {
     ServerProcess help({"--help"});
-    EXPECT_NE(help.ReadLine(5).find("korvex-server"), std::string::npos);
+    EXPECT_NE(help.ReadLine().find("korvex-server"), std::string::npos);
     EXPECT_EQ(help.Wait(), 0);
     const std::string redis = "redis://127.0.0.1:6379";
     for (const std::vector<std::string>& bad :

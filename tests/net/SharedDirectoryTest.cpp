@@ -33,11 +33,6 @@ protected:
     std::unique_ptr<test::RedisProcess> redis;
 };
 
-void Send(RawClient& c, const net::ClientMessage& m) {
-    c.connection.Send(m);
-    c.connection.Flush();
-}
-
 bool Answered(const RawClient* c) {
     return c->InRoom() || c->log.Count<net::JoinFailed>() > 0 || !c->log.errors.empty();
 }
@@ -62,8 +57,7 @@ std::vector<RawClient*> Greeted(Cluster& cluster, int count, int firstServer = 0
     EXPECT_TRUE(cluster.PumpUntil(
         [&] {
             return std::all_of(out.begin(), out.end(), [](RawClient* c) { return c->Greeted(); });
-        },
-        20));
+        }));
     return out;
 }
 
@@ -77,8 +71,7 @@ TEST_F(SharedDirectory, FourHundredPlayersAskingAtOnceFillTenRoomsOfFortyOnThree
         [&] {
             return std::all_of(hosts.begin(), hosts.end(),
                                [](RawClient* c) { return c->InRoom(); });
-        },
-        10));
+        }));
     // Each room went to the server with the fewest: 4, 3 and 3, whichever the hosts asked.
     std::vector<std::size_t> rooms;
     for (int i = 0; i < 3; ++i)
@@ -93,7 +86,7 @@ TEST_F(SharedDirectory, FourHundredPlayersAskingAtOnceFillTenRoomsOfFortyOnThree
     for (RawClient* c : crowd)
         c->connection.Flush();
     ASSERT_TRUE(
-        cluster.PumpUntil([&] { return std::all_of(crowd.begin(), crowd.end(), Answered); }, 60));
+        cluster.PumpUntil([&] { return std::all_of(crowd.begin(), crowd.end(), Answered); }));
     std::map<std::string, int> members;
     int failed = 0;
     for (RawClient* c : hosts)
@@ -314,7 +307,7 @@ TEST_F(SharedDirectory, AKilledServerLeavesTheDirectoryWithinItsExpiryAndIsNever
                                "--log-level", "warn", "--redis",
                                "redis://127.0.0.1:" + std::to_string(redis->Port()), "--heartbeat",
                                "100", "--heartbeat-expiry", "1000"});
-    const std::string line = killed.ReadLine(10);
+    const std::string line = killed.ReadLine();
     const std::string prefix = "korvex-server: listening on 127.0.0.1:";
     ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
     net::RoomClientSettings there = cluster.ClientSettings(0);
@@ -336,18 +329,17 @@ TEST_F(SharedDirectory, AKilledServerLeavesTheDirectoryWithinItsExpiryAndIsNever
     EXPECT_EQ(cluster.Server(0).Stats().redirects, 1u);
 
     killed.Kill();
-    const auto killedAt = std::chrono::steady_clock::now();
+    // Its entry lives on at most for the expiry from its last heartbeat: Redis's own clock says.
+    const long long left = redis->Call({"PTTL", "korvex:server:" + killedId}).integer;
+    EXPECT_NE(left, -1) << "an entry that never expires";
+    EXPECT_LE(left, 1000);
     ASSERT_TRUE(cluster.PumpUntil(
         [&] {
             return redis->Call({"EXISTS", "korvex:server:" + killedId}).integer == 0;
-        },
-        5));
-    const double gone =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - killedAt).count();
-    EXPECT_LT(gone, 1.0 + 0.5);  // the expiry, and a heartbeat's worth of slack
+        }));
     // Its players are told, as when any server goes.
     ASSERT_TRUE(cluster.PumpUntil(
-        [&] { return g.notices.Has("disconnected: lost the connection to the server"); }, 5));
+        [&] { return g.notices.Has("disconnected: lost the connection to the server"); }));
 
     // Its room, with 38 free places, is never offered again.
     std::vector<RawClient*> late = Greeted(cluster, 5);
@@ -461,9 +453,9 @@ TEST(SharedDirectoryPassword, ThePasswordReachesRedisButNeitherTheLogNorTheProce
     })) << log("wrong");
 
     // Stopped, the two leave the directory.
-    EXPECT_EQ(inUrl->Stop(5), 0);
-    EXPECT_EQ(inEnvironment->Stop(5), 0);
-    EXPECT_EQ(wrong->Stop(5), 0);
+    EXPECT_EQ(inUrl->Stop(), 0);
+    EXPECT_EQ(inEnvironment->Stop(), 0);
+    EXPECT_EQ(wrong->Stop(), 0);
     EXPECT_EQ(redis.Call({"SCARD", "korvex:servers"}).integer, 0);
     EXPECT_NE(log("url").find("KORVEX_REDIS_PASSWORD keeps it out of sight"), std::string::npos);
     EXPECT_NE(log("url").find("room directory at redis://:***@" + where), std::string::npos)

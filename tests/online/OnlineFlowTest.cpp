@@ -113,7 +113,7 @@ TEST(OnlineFlow, AFailedConnectionSaysSoAndItsButtonGoesBackHome) {
     nobody.connection.timeoutMs = 300;
     OnlineGame g(nobody, 32, dir);
     g.PressOnline("Bea");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = test::HangGuardDeadline();
     while (!g.Named("btn_ConnectionFail").ActiveSelf() &&
            std::chrono::steady_clock::now() < deadline)
         g.runner.Frames(1);
@@ -222,7 +222,7 @@ TEST(OnlineFlow, APlayerWhoseConnectionDropsLeavesTheOthersMatchWhichGoesOn) {
     // half-second ping), well within the default timeout of 4 s.
     world.paused.push_back(&b);
     const auto lost = std::chrono::steady_clock::now();
-    ASSERT_TRUE(world.StepUntil([&] { return a.Manager().list_playerControllers.size() == 1; }, 6));
+    ASSERT_TRUE(world.StepUntil([&] { return a.Manager().list_playerControllers.size() == 1; }));
     EXPECT_LT(std::chrono::steady_clock::now() - lost, std::chrono::seconds(4));
     EXPECT_EQ(a.CarOf(carB), nullptr);
     EXPECT_EQ(a.Manager().list_viewIds, std::vector<int>{a.LocalViewId()});
@@ -238,7 +238,7 @@ TEST(OnlineFlow, APlayerWhoseConnectionDropsLeavesTheOthersMatchWhichGoesOn) {
     // home instead of driving on in a room that is gone.
     world.paused.clear();
     world.paced = false;
-    ASSERT_TRUE(world.StepUntil([&] { return b.Manager().isGameOver; }, 10));
+    ASSERT_TRUE(world.StepUntil([&] { return b.Manager().isGameOver; }));
     ASSERT_TRUE(b.Manager().LastOnlineRun());
     world.StepFrames(3 * 60 + 30);
     EXPECT_TRUE(b.Active(b.Ui().homeView));

@@ -98,7 +98,7 @@ bool Moved(const std::vector<Place>& places) {
 TEST(TwoProcesses, TwoHeadlessGamesPlayOneMatchOnADedicatedServer) {
     ChildProcess server(
         {KORVEX_SERVER_BINARY, "--port", "0", "--bind", "127.0.0.1", "--log-level", "warn"});
-    const std::string listening = server.ReadLine(10);
+    const std::string listening = server.ReadLine();
     const std::string prefix = "korvex-server: listening on ";
     ASSERT_TRUE(StartsWith(listening, prefix)) << listening;
     const std::string address =
@@ -120,7 +120,7 @@ TEST(TwoProcesses, TwoHeadlessGamesPlayOneMatchOnADedicatedServer) {
     // Ann is in the room first; Bob comes a few seconds later, so that Ann's fuel runs out
     // while Bob still drives (about 15 s after each one's start).
     auto ann = game(dirA, "5", WriteScript(work, "ann", Script("Ann", kBobCar, 64)), outA);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = test::HangGuardDeadline();
     auto inRoom = [&](const std::string& path) {
         for (const std::string& line : LinesOf(path)) {
             if (Contains(line, "\"online\":{")) return true;
@@ -133,8 +133,8 @@ TEST(TwoProcesses, TwoHeadlessGamesPlayOneMatchOnADedicatedServer) {
     std::this_thread::sleep_for(std::chrono::seconds(3));
     auto bob = game(dirB, "9", WriteScript(work, "bob", Script("Bob", kAnnCar, 56)), outB);
 
-    EXPECT_EQ(ann->Wait(60), 0);
-    EXPECT_EQ(bob->Wait(60), 0);
+    EXPECT_EQ(ann->Wait(), 0);
+    EXPECT_EQ(bob->Wait(), 0);
     const std::vector<std::string> linesA = LinesOf(outA), linesB = LinesOf(outB);
 
     // Each sees the other's car drive, under the other's name.
@@ -175,7 +175,7 @@ TEST(TwoProcesses, TwoHeadlessGamesPlayOneMatchOnADedicatedServer) {
         bobStillIn = Contains(linesB[i], "\"online\":{");
     EXPECT_TRUE(bobStillIn) << "Bob was in the room, driving, when Ann's car exploded";
 
-    EXPECT_EQ(server.Stop(5), 0);
+    EXPECT_EQ(server.Stop(), 0);
 }
 
 }  // namespace

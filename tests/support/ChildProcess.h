@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/HangGuard.h"
+
 extern char** environ;
 
 namespace korvex::test {
@@ -72,7 +74,7 @@ public:
     }
 
     // Standard output (through the pipe) until it has a full line, or what came within the time.
-    std::string ReadLine(double seconds) {
+    std::string ReadLine(double seconds = HangGuardSeconds()) {
         std::string line;
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -88,12 +90,12 @@ public:
         return line;
     }
     // Exit code after SIGTERM, -1 if it does not end in time.
-    int Stop(double seconds) {
+    int Stop(double seconds = HangGuardSeconds()) {
         kill(pid_, SIGTERM);
         return Wait(seconds);
     }
     // Exit code once it ends by itself; -1 (and still running) when that takes longer.
-    int Wait(double seconds = 30) {
+    int Wait(double seconds = HangGuardSeconds()) {
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < deadline) {

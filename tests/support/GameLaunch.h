@@ -23,6 +23,7 @@
 #include "platform/posix/PosixFileStore.h"
 #include "profile/DataManager.h"
 #include "profile/StaticItems.h"
+#include "support/ScratchDir.h"
 
 namespace korvex::test {
 
@@ -33,10 +34,9 @@ struct TestDirCleanup {
     std::vector<std::filesystem::path> dirs;
     ~TestDirCleanup() {
         if (std::getenv("KORVEX_KEEP_TEST_DIRS") != nullptr) return;
-        std::error_code ec;
         for (const auto& d : dirs) {
-            std::filesystem::remove_all(d, ec);
-            std::filesystem::remove_all(d.string() + "-out", ec);
+            RemoveTree(d);
+            RemoveTree(d.string() + "-out");
         }
     }
 };

@@ -24,6 +24,7 @@
 #include "platform/posix/PosixFileStore.h"
 #include "profile/DataManager.h"
 #include "support/GameAccess.h"
+#include "support/HangGuard.h"
 
 namespace korvex::testing {
 
@@ -125,8 +126,8 @@ public:
         server.Service();
         if (paced) std::this_thread::sleep_until(next);
     }
-    // Steps until `done` holds; false after `seconds` of wall time.
-    bool StepUntil(const std::function<bool()>& done, double seconds = 10) {
+    // Steps until `done` holds; false once the hang guard's wall time has passed.
+    bool StepUntil(const std::function<bool()>& done, double seconds = test::HangGuardSeconds()) {
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {

@@ -12,22 +12,23 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/services/Preferences.h"
 #include "platform/posix/PosixFileStore.h"
+#include "support/ScratchDir.h"
 
 namespace korvex {
 namespace {
 
+// A new empty directory, removed when the test program ends.
 std::string TempDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("korvex-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
+    static std::vector<std::unique_ptr<test::ScratchDir>> dirs;
+    dirs.push_back(std::make_unique<test::ScratchDir>(name));
+    return dirs.back()->String();
 }
 
 std::vector<std::uint8_t> Bytes(const std::string& s) {
