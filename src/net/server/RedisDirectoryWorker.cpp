@@ -392,8 +392,8 @@ void RedisDirectoryWorker::Answer(std::uint64_t id,
     answersOut_.push_back(DirectoryAnswer{id, std::move(result)});
 }
 
-void RedisDirectoryWorker::Log(LogLevel level, std::string text) {
-    linesOut_.push_back(DirectoryLogLine{level, std::move(text)});
+void RedisDirectoryWorker::Log(LogLevel level, LogEvent event) {
+    linesOut_.push_back(DirectoryLogLine{level, std::move(event)});
 }
 
 }  // namespace korvex::net

@@ -78,8 +78,8 @@ void RoomServer::SetLogSink(LogSink sink, LogLevel level) {
     logLevel_ = level;
 }
 
-void RoomServer::Log(LogLevel level, const std::string& line) const {
-    if (log_ && level <= logLevel_) log_(level, line);
+void RoomServer::Log(LogLevel level, const LogEvent& event) const {
+    if (log_ && level <= logLevel_) log_(level, event);
 }
 
 std::string RoomServer::Who(const Session& s) const {

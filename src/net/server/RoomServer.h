@@ -117,7 +117,7 @@ private:
 
     std::uint32_t ClampSendTime(std::uint32_t claimed) const;
     std::uint32_t NextViewBlock();
-    void Log(LogLevel level, const std::string& line) const;
+    void Log(LogLevel level, const LogEvent& event) const;
     std::string Who(const Session& s) const;
 
     ServerSettings settings_;
