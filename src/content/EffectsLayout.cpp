@@ -7,10 +7,10 @@
 #include "content/ExplosionEffect.h"
 #include "content/MatchBuilders.h"
 #include "content/MeshParts.h"
-#include "content/SceneNames.h"
 #include "content/SoundBank.h"
 #include "core/render/Mesh.h"
 #include "core/services/Audio.h"
+#include "driving/SceneNames.h"
 
 namespace korvex::MatchBuilders {
 

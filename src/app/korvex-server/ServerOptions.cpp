@@ -60,6 +60,30 @@ const ServerOption kOptions[] = {
          c.server.streamDelayMs = static_cast<int>(n);
          return Ok();
      }},
+    {"max-connections", "N", OptionKind::Integer, 1, net::kMaxServerConnections,
+     "connections at once; when full, the one idle outside a\n"
+     "room the longest makes way for a new one\n",
+     false, "", [](const ServerConfig& c) { return std::to_string(c.server.maxConnections); },
+     [](ServerConfig& c, const std::string&, std::int64_t n, OptionSource) -> Result<void> {
+         c.server.maxConnections = static_cast<int>(n);
+         return Ok();
+     }},
+    {"max-per-address", "N", OptionKind::Integer, 1, net::kMaxServerConnections,
+     "connections at once from one IP address (loopback\n"
+     "counts like any other)\n",
+     false, "", [](const ServerConfig& c) { return std::to_string(c.server.maxPerAddress); },
+     [](ServerConfig& c, const std::string&, std::int64_t n, OptionSource) -> Result<void> {
+         c.server.maxPerAddress = static_cast<int>(n);
+         return Ok();
+     }},
+    {"idle-timeout", "MS", OptionKind::Integer, 1000, 3'600'000,
+     "a connection outside a room that asks for none this\n"
+     "long is closed\n",
+     false, "", [](const ServerConfig& c) { return std::to_string(c.server.idleTimeoutMs); },
+     [](ServerConfig& c, const std::string&, std::int64_t n, OptionSource) -> Result<void> {
+         c.server.idleTimeoutMs = static_cast<int>(n);
+         return Ok();
+     }},
     {"log-level", "L", OptionKind::Text, 0, 0,
      "error, warn, info or debug; rule breakers are logged\n"
      "at warn\n", false, "",
