@@ -22,6 +22,7 @@ TEST(LogWriter, JsonLinesHoldTheEventAndItsFieldsWhateverTheTexts) {
                                .With("session", 3)
                                .With("player", hostile)
                                .With("delta", -42)
+                               .With("new_room", true)
                                .With("", "empty name");
     const std::string line = FormatLogLine(LogFormat::Json, LogLevel::Warn, event, kWhen);
     ASSERT_EQ(line.back(), '\n');
@@ -30,7 +31,7 @@ TEST(LogWriter, JsonLinesHoldTheEventAndItsFieldsWhateverTheTexts) {
     ASSERT_TRUE(parsed) << parsed.error() << "\n" << line;
     ASSERT_TRUE(parsed->IsObject());
     const auto& m = parsed->Members();
-    ASSERT_EQ(m.size(), 8u);
+    ASSERT_EQ(m.size(), 9u);
     EXPECT_EQ(m[0].first, "time");
     EXPECT_EQ(m[0].second.AsString(), "2027-01-02T03:04:05.678Z");
     EXPECT_EQ(m[1].first, "level");
@@ -40,6 +41,7 @@ TEST(LogWriter, JsonLinesHoldTheEventAndItsFieldsWhateverTheTexts) {
     EXPECT_EQ(m[3].first, "message");
     EXPECT_EQ(parsed->Find("session")->AsInteger(), 3);
     EXPECT_EQ(parsed->Find("delta")->AsInteger(), -42);
+    EXPECT_TRUE(parsed->Find("new_room")->IsBool() && parsed->Find("new_room")->AsBool());
     // Every valid character comes back as it was; malformed bytes as U+FFFD.
     const std::string back = parsed->Find("player")->AsString();
     EXPECT_EQ(back.substr(0, 47), hostile.substr(0, 47));

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -111,8 +112,10 @@ TEST(ServerProgram, RunsFromItsConfigFileWithTheCommandLineOverItAndLogsJson) {
         for (const char* key : {"time", "level", "event", "message"})
             ASSERT_NE(parsed->Find(key), nullptr) << key << " in " << l;
         events.push_back(parsed->Find("event")->AsString());
-        if (events.back() == "listening")
-            EXPECT_EQ(parsed->Find("address")->AsString(), line.substr(std::strlen("korvex-server: listening on ")));
+        if (events.back() == "listening") {
+            EXPECT_EQ(parsed->Find("address")->AsString(),
+                      line.substr(std::strlen("korvex-server: listening on ")));
+        }
     }
     EXPECT_EQ(events, (std::vector<std::string>{"listening", "stopped"}));
 }

@@ -49,7 +49,7 @@ std::string FormatLogLine(LogFormat format, net::LogLevel level, const net::LogE
                       ",\"message\":" + Json::Quote(event.text);
     for (const net::LogField& field : event.fields) {
         out += "," + Json::Quote(field.name) + ":";
-        out += field.number ? field.value : Json::Quote(field.value);
+        out += field.literal ? field.value : Json::Quote(field.value);
     }
     out += "}\n";
     return out;

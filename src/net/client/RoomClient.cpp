@@ -60,7 +60,7 @@ Result<void> RoomClient::Connect(const std::string& gameVersion, const std::stri
         embedded.bindAddress = kLoopback;
         embedded.port = settings_.localPort;
         auto server = std::make_unique<RoomServer>(embedded);
-        server->SetLogSink([this](LogLevel, const LogEvent& e) { Note("server: " + e.text); },
+        server->SetLogSink([this](LogLevel, const std::string& line) { Note("server: " + line); },
                            LogLevel::Warn);
         if (server->Start()) {
             hosted_ = std::move(server);

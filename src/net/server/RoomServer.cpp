@@ -76,7 +76,8 @@ Result<void> RoomServer::Start() {
     enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
     enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
     sessions_.assign(host_->peerCount, Session{});
-    Log(LogLevel::Info, "listening on " + FormatAddress(BoundAddress(*host_)));
+    const std::string bound = FormatAddress(BoundAddress(*host_));
+    Log(LogLevel::Info, LogEvent("listening", "listening on " + bound).With("address", bound));
     directory_->Attach(DirectoryHost{Port(), settings_.maxRooms});
     return Ok();
 }
@@ -104,6 +105,14 @@ std::string RoomServer::Who(const Session& s) const {
     std::string who = "#" + std::to_string(s.serial) + " " + s.address;
     if (!s.name.empty()) who += " \"" + s.name + "\"";
     return who;
+}
+
+LogEvent RoomServer::SessionEvent(const Session& s, const char* event,
+                                  const std::string& rest) const {
+    return LogEvent(event, Who(s) + rest)
+        .With("session", s.serial)
+        .With("address", s.address)
+        .With("player", s.name);
 }
 
 // --- the loop -------------------------------------------------------------------------------
@@ -192,7 +201,7 @@ void RoomServer::Shutdown() {
     openSessions_ = 0;
     perAddress_.clear();
     offences_.Flush(INT64_MAX);
-    Log(LogLevel::Info, "stopped");
+    Log(LogLevel::Info, LogEvent("stopped", "stopped"));
 }
 
 void RoomServer::Housekeeping() {
@@ -211,8 +220,10 @@ void RoomServer::Housekeeping() {
         // Silence: nothing at all arrived (not even ENet's acknowledgements of its pings).
         const enet_uint32 silentMs = ENET_TIME_DIFFERENCE(host_->serviceTime, s.peer->lastReceiveTime);
         if (silentMs > static_cast<enet_uint32>(settings_.timeoutMs)) {
-            Log(LogLevel::Debug, Who(s) + " timed out after " + std::to_string(silentMs) +
-                                     " ms of silence");
+            Log(LogLevel::Debug, SessionEvent(s, "timed_out",
+                                              " timed out after " + std::to_string(silentMs) +
+                                                  " ms of silence")
+                                     .With("silent_ms", silentMs));
             if (s.phase == Session::Phase::InRoom) Leave(s);
             GiveBackPromise(s);
             enet_peer_reset(s.peer);
@@ -298,13 +309,14 @@ void RoomServer::OnConnect(_ENetPeer& peer, std::uint32_t data) {
     // No slowing of the stream when round trips vary: state is small and always wanted.
     enet_peer_throttle_configure(&peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
                                  ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
-    Log(LogLevel::Debug, Who(s) + " connected");
+    Log(LogLevel::Debug, SessionEvent(s, "connected", " connected"));
 }
 
 void RoomServer::OnDisconnect(_ENetPeer& peer) {
     auto* s = static_cast<Session*>(peer.data);
     if (s == nullptr) return;
-    if (s->phase != Session::Phase::Closing) Log(LogLevel::Debug, Who(*s) + " disconnected");
+    if (s->phase != Session::Phase::Closing)
+        Log(LogLevel::Debug, SessionEvent(*s, "disconnected", " disconnected"));
     if (s->phase == Session::Phase::InRoom) Leave(*s);
     GiveBackPromise(*s);
     FreeSession(*s);
@@ -413,7 +425,8 @@ void RoomServer::Handle(Session& s, const Hello& m) {
     Queue(s, Welcome{static_cast<std::uint64_t>(NowUs()),
                      static_cast<std::uint8_t>(settings_.sendRate), kObjectsPerPlayer,
                      kBufferedPerPlayer});
-    Log(LogLevel::Debug, Who(s) + " greeted, game version " + s.gameVersion);
+    Log(LogLevel::Debug, SessionEvent(s, "greeted", " greeted, game version " + s.gameVersion)
+                             .With("game_version", s.gameVersion));
 }
 
 void RoomServer::Handle(Session& s, const JoinRandom& m) {
@@ -599,7 +612,7 @@ void RoomServer::OpenRoom(Session& s, const std::string& name, const RoomSpec& s
     auto room = std::make_unique<Room>(name, spec.gameVersion, spec.maxPlayers);
     Room& ref = *room;
     rooms_[name] = std::move(room);
-    Log(LogLevel::Debug, Who(s) + " created " + name);
+    Log(LogLevel::Debug, SessionEvent(s, "room_created", " created " + name).With("room", name));
     Join(s, ref);
 }
 
@@ -608,8 +621,12 @@ void RoomServer::SendRedirect(Session& s, const Placement& placement, bool newRo
     GiveBackPromise(s);
     s.promise = placement.ticket;
     ++counters_.redirects;
-    Log(LogLevel::Debug, Who(s) + (newRoom ? " sent to make a room on " : " sent to a room on ") +
-                             placement.server.ToString());
+    Log(LogLevel::Debug,
+        SessionEvent(s, "redirected",
+                     (newRoom ? " sent to make a room on " : " sent to a room on ") +
+                         placement.server.ToString())
+            .With("server", placement.server.ToString())
+            .With("new_room", newRoom));
 }
 
 void RoomServer::Handle(Session& s, const InstantiateRequest& m) {
@@ -736,7 +753,9 @@ void RoomServer::Join(Session& s, Room& room) {
     AppendMessage(scratch_, PlayerJoined{PlayerInfo{s.number, s.name}});
     QueueToRoom(room, scratch_, &s);
     Log(LogLevel::Debug,
-        Who(s) + " joined " + room.Name() + " as player " + std::to_string(s.number));
+        SessionEvent(s, "joined", " joined " + room.Name() + " as player " + std::to_string(s.number))
+            .With("room", room.Name())
+            .With("number", s.number));
 }
 
 void RoomServer::Leave(Session& s) {
@@ -753,7 +772,7 @@ void RoomServer::Leave(Session& s) {
         if (room.streaming) std::erase(streaming_, &room);
         const std::string name = room.Name();
         directory_->RemoveRoom(name);
-        Log(LogLevel::Debug, name + " closed");
+        Log(LogLevel::Debug, LogEvent("room_closed", name + " closed").With("room", name));
         rooms_.erase(name);
         return;
     }

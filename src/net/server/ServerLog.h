@@ -12,11 +12,11 @@ namespace korvex::net {
 
 enum class LogLevel { Error = 0, Warn = 1, Info = 2, Debug = 3 };
 
-// A detail of a log event: a name and a text or a whole number.
+// A detail of a log event: a name and a text, or a JSON literal (a whole number, true or false).
 struct LogField {
     std::string name;
     std::string value;
-    bool number = false;
+    bool literal = false;
 };
 
 // What the server logs: the sentence of the text log, and for structured logs (JSON lines) a
@@ -35,7 +35,11 @@ struct LogEvent {
     }
     template <std::integral T>
     LogEvent& With(std::string name, T value) & {
-        fields.push_back({std::move(name), std::to_string(value), true});
+        if constexpr (std::same_as<T, bool>) {
+            fields.push_back({std::move(name), value ? "true" : "false", true});
+        } else {
+            fields.push_back({std::move(name), std::to_string(value), true});
+        }
         return *this;
     }
     LogEvent&& With(std::string name, std::string value) && {
@@ -45,6 +49,9 @@ struct LogEvent {
     LogEvent&& With(std::string name, T value) && {
         return std::move(With(std::move(name), value));
     }
+
+    // A sink that takes the sentence alone (`const std::string&`) gets the text log's line.
+    operator const std::string&() const { return text; }  // NOLINT
 
     std::string event = "message";
     std::string text;
