@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "app/korvex-server/ServerCommandLine.h"
@@ -230,6 +231,26 @@ TEST(ServerConfig, TheCommentedConfigNamesEveryOptionAtItsDefault) {
     const ServerConfigLoader back = FromText(printed);
     EXPECT_EQ(back.Config().server.port, 5);
     EXPECT_EQ(back.Config().logFormat, LogFormat::Json);
+}
+
+// The manual page and README are written by hand: each names every option of the table.
+TEST(ServerConfig, TheManualAndTheReadmeNameEveryOption) {
+    auto read = [](const char* relative) {
+        std::ifstream in(std::string(KORVEX_SOURCE_DIR) + "/" + relative, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string manual = read("packaging/man/korvex-server.1.in");
+    const std::string readme = read("README.md");
+    ASSERT_FALSE(manual.empty());
+    ASSERT_FALSE(readme.empty());
+    for (const ServerOption& option : ServerOptions()) {
+        std::string troff = "\\-\\-";
+        for (const char c : option.name)
+            troff += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(manual.find(".BI " + troff + " "), std::string::npos) << option.name;
+        EXPECT_NE(readme.find("[--" + std::string(option.name) + " "), std::string::npos)
+            << option.name;
+    }
 }
 
 TEST(ServerConfig, TheRedisPasswordComesFromAFileNeverFromTheConfig) {
