@@ -107,6 +107,8 @@ TEST(ServerConfig, RefusesWhatIsWrongWithTheLineAndTheReason) {
         {"send-rate = 2.5\n",
          "server.toml:1: send-rate: needs a whole number from 1 to 60, not a number with a fraction"},
         {"bind = 127\n", "server.toml:1: bind: needs a string in double quotes, not an integer"},
+        {"bind = \"localhost\"\n",
+         "server.toml:1: bind: needs an IPv4 address such as 127.0.0.1, not \"localhost\""},
         {"log-level = \"loud\"\n", "server.toml:1: log-level: needs error, warn, info or debug"},
         {"log-format = \"xml\"\n", "server.toml:1: log-format: needs text or json"},
         {"[redis]\nurl = \"redis://h\"\n", "server.toml:1: redis: needs a string in double quotes, not a table"},

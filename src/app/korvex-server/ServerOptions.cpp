@@ -1,5 +1,7 @@
 #include "app/korvex-server/ServerOptions.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 
 #include "core/services/Json.h"
@@ -33,7 +35,9 @@ const ServerOption kOptions[] = {
      "IPv4 address to listen on; 0.0.0.0 is every interface\n", false, "",
      [](const ServerConfig& c) { return Quoted(c.server.bindAddress); },
      [](ServerConfig& c, const std::string& text, std::int64_t, OptionSource) -> Result<void> {
-         if (text.empty()) return Fail("needs an IPv4 address");
+         in_addr parsed{};
+         if (inet_pton(AF_INET, text.c_str(), &parsed) != 1)
+             return Fail("needs an IPv4 address such as 127.0.0.1, not \"" + text + "\"");
          c.server.bindAddress = text;
          return Ok();
      }},
