@@ -74,8 +74,6 @@ int main(int argc, char** argv) {
     }
 
     const ServerConfigLoader loaded = LoadServerConfig(line);
-    for (const std::string& warning : loaded.Warnings())
-        std::cerr << "korvex-server: " << warning << "\n";
     if (!loaded.Ok()) {
         std::string reasons;
         for (const std::string& problem : loaded.Problems())
@@ -87,11 +85,20 @@ int main(int argc, char** argv) {
         }
         return 2;
     }
+    const ServerConfig& config = loaded.Config();
+    // From here on everything goes through the log, in its format.
+    const LogFormat format = config.logFormat;
+    const LogSink log = [format](LogLevel level, const LogEvent& event) {
+        const std::string text =
+            FormatLogLine(format, level, event, std::chrono::system_clock::now());
+        std::fwrite(text.data(), 1, text.size(), stderr);
+    };
+    for (const std::string& warning : loaded.Warnings())
+        log(LogLevel::Warn, LogEvent("config_warning", warning));
     if (line.action == ServerAction::CheckConfig) {
         std::cout << "korvex-server: " << line.configFile << ": good\n";
         return 0;
     }
-    const ServerConfig& config = loaded.Config();
     if (line.action == ServerAction::PrintConfig) {
         const std::vector<std::string> given = loaded.Given();
         std::cout << CommentedConfig(config, given);
@@ -111,16 +118,10 @@ int main(int argc, char** argv) {
     }
 
     RoomServer server(config.server, std::move(shared));
-    const LogFormat format = config.logFormat;
-    server.SetLogSink(
-        [format](LogLevel level, const LogEvent& event) {
-            const std::string text =
-                FormatLogLine(format, level, event, std::chrono::system_clock::now());
-            std::fwrite(text.data(), 1, text.size(), stderr);
-        },
-        config.logLevel);
+    server.SetLogSink(log, config.logLevel);
     if (Result<void> started = server.Start(); !started) {
-        std::cerr << "korvex-server: " << started.error() << "\n";
+        log(LogLevel::Error, LogEvent("start_failed", "cannot start: " + started.error())
+                                 .With("reason", started.error()));
         return 1;
     }
     const std::string listening =
