@@ -220,10 +220,10 @@ void RoomServer::Housekeeping() {
         // Silence: nothing at all arrived (not even ENet's acknowledgements of its pings).
         const enet_uint32 silentMs = ENET_TIME_DIFFERENCE(host_->serviceTime, s.peer->lastReceiveTime);
         if (silentMs > static_cast<enet_uint32>(settings_.timeoutMs)) {
-            Log(LogLevel::Debug, SessionEvent(s, "timed_out",
-                                              " timed out after " + std::to_string(silentMs) +
-                                                  " ms of silence")
-                                     .With("silent_ms", silentMs));
+            Log(LogLevel::Debug,
+                SessionEvent(s, "timed_out",
+                             " timed out after " + std::to_string(silentMs) + " ms of silence")
+                    .With("silent_ms", silentMs));
             if (s.phase == Session::Phase::InRoom) Leave(s);
             GiveBackPromise(s);
             enet_peer_reset(s.peer);
@@ -753,7 +753,8 @@ void RoomServer::Join(Session& s, Room& room) {
     AppendMessage(scratch_, PlayerJoined{PlayerInfo{s.number, s.name}});
     QueueToRoom(room, scratch_, &s);
     Log(LogLevel::Debug,
-        SessionEvent(s, "joined", " joined " + room.Name() + " as player " + std::to_string(s.number))
+        SessionEvent(s, "joined",
+                     " joined " + room.Name() + " as player " + std::to_string(s.number))
             .With("room", room.Name())
             .With("number", s.number));
 }
