@@ -135,7 +135,7 @@ const ServerOption kOptions[] = {
      "line; without it the password comes from the file\n"
      "redis-password in $CREDENTIALS_DIRECTORY (systemd's\n"
      "LoadCredential=), else from KORVEX_REDIS_PASSWORD\n",
-     true, "\"/etc/korvex/redis-password\"",
+     true, "\"/run/secrets/redis-password\"",
      [](const ServerConfig& c) {
          return c.redisPasswordFile.empty() ? std::string() : Quoted(c.redisPasswordFile);
      },
