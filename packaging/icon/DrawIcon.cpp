@@ -46,9 +46,8 @@ float TrailDistance(Point p) {
         const Point next{0.24f + 0.24f * t - 0.10f * std::sin(t * 3.1416f), 1.05f - 0.40f * t};
         const float vx = next.x - last.x;
         const float vy = next.y - last.y;
-        const float along = std::clamp(((p.x - last.x) * vx + (p.y - last.y) * vy) /
-                                           (vx * vx + vy * vy),
-                                       0.0f, 1.0f);
+        const float along = std::clamp(
+            ((p.x - last.x) * vx + (p.y - last.y) * vy) / (vx * vx + vy * vy), 0.0f, 1.0f);
         best = std::min(best, std::hypot(p.x - last.x - along * vx, p.y - last.y - along * vy));
         last = next;
     }
@@ -77,8 +76,8 @@ Color Shade(Point p, float pixel) {
     const Point canister{0.80f, 0.17f};
     c = Over(c, palette::kGold, Cover(RoundedBox(p, canister, 0.06f, 0.08f, 0.022f, 0.3f), pixel));
     c = Over(c, palette::kNight,
-             Cover(RoundedBox(p, {canister.x + 0.022f, canister.y - 0.072f}, 0.026f, 0.016f,
-                              0.008f, 0.3f),
+             Cover(RoundedBox(p, {canister.x + 0.022f, canister.y - 0.072f}, 0.026f, 0.016f, 0.008f,
+                              0.3f),
                    pixel));
     // The trail, and the car at its end, turned the way it steers.
     c = Over(c, palette::kBlue.WithAlpha(0.85f), Cover(TrailDistance(p) - 0.045f, pixel));
@@ -93,16 +92,15 @@ Color Shade(Point p, float pixel) {
     for (const float side : {-1.0f, 1.0f}) {
         for (const float axle : {-0.13f, 0.12f}) {
             c = Over(c, Color{0.04f, 0.04f, 0.05f},
-                     Cover(RoundedBox(p, onCar(axle, side * 0.125f), 0.032f, 0.055f, 0.015f,
-                                      turn),
+                     Cover(RoundedBox(p, onCar(axle, side * 0.125f), 0.032f, 0.055f, 0.015f, turn),
                            pixel));
         }
     }
     c = Over(c, palette::kOrange, Cover(RoundedBox(p, car, 0.12f, 0.22f, 0.055f, turn), pixel));
     c = Over(c, palette::kNight.WithAlpha(0.9f),
              Cover(RoundedBox(p, onCar(0.06f, 0), 0.085f, 0.05f, 0.028f, turn), pixel));
-    c = Over(c, palette::kGold, Cover(RoundedBox(p, onCar(-0.11f, 0), 0.022f, 0.075f, 0.018f, turn),
-                                      pixel));
+    c = Over(c, palette::kGold,
+             Cover(RoundedBox(p, onCar(-0.11f, 0), 0.022f, 0.075f, 0.018f, turn), pixel));
     return c;
 }
 
@@ -151,7 +149,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+    file.write(reinterpret_cast<const char*>(png->data()),
+               static_cast<std::streamsize>(png->size()));
     if (!file.flush()) {
         std::cerr << "korvex-icon: cannot write " << argv[2] << "\n";
         return 1;

@@ -16,8 +16,9 @@ using net::LogLevel;
 const auto kWhen = std::chrono::system_clock::time_point(std::chrono::milliseconds(1798859045678));
 
 TEST(LogWriter, JsonLinesHoldTheEventAndItsFieldsWhateverTheTexts) {
-    const std::string hostile = std::string("a \"quote\", a \\ back\\slash,\n a newline, \t\r\b\f") +
-                                '\x01' + '\x1f' + "\x7f, bad UTF-8 \xc3\x28 \xff, and \xe2\x82\xac";
+    const std::string hostile =
+        std::string("a \"quote\", a \\ back\\slash,\n a newline, \t\r\b\f") + '\x01' + '\x1f' +
+        "\x7f, bad UTF-8 \xc3\x28 \xff, and \xe2\x82\xac";
     const LogEvent event = LogEvent("kicked", "#3 " + hostile + " disconnected")
                                .With("session", 3)
                                .With("player", hostile)
@@ -45,7 +46,8 @@ TEST(LogWriter, JsonLinesHoldTheEventAndItsFieldsWhateverTheTexts) {
     // Every valid character comes back as it was; malformed bytes as U+FFFD.
     const std::string back = parsed->Find("player")->AsString();
     EXPECT_EQ(back.substr(0, 47), hostile.substr(0, 47));
-    EXPECT_NE(back.find("bad UTF-8 \xef\xbf\xbd( \xef\xbf\xbd, and \xe2\x82\xac"), std::string::npos)
+    EXPECT_NE(back.find("bad UTF-8 \xef\xbf\xbd( \xef\xbf\xbd, and \xe2\x82\xac"),
+              std::string::npos)
         << back;
     EXPECT_EQ(parsed->Find("")->AsString(), "empty name");
 

@@ -101,23 +101,28 @@ TEST(ServerConfig, RefusesWhatIsWrongWithTheLineAndTheReason) {
     const Case cases[] = {
         {"\n\nprot = 47800\n", "server.toml:3: prot: no such option (did you mean port?)"},
         {"frobnicate = 1\n", "server.toml:1: frobnicate: no such option"},
-        {"port = \"47800\"\n", "server.toml:1: port: needs a whole number from 0 to 65535, not a string"},
+        {"port = \"47800\"\n",
+         "server.toml:1: port: needs a whole number from 0 to 65535, not a string"},
         {"port = 70000\n", "server.toml:1: port: needs a whole number from 0 to 65535, not 70000"},
-        {"max-rooms = 0\n", "server.toml:1: max-rooms: needs a whole number from 1 to 100000, not 0"},
+        {"max-rooms = 0\n",
+         "server.toml:1: max-rooms: needs a whole number from 1 to 100000, not 0"},
         {"send-rate = 2.5\n",
-         "server.toml:1: send-rate: needs a whole number from 1 to 60, not a number with a fraction"},
+         "server.toml:1: send-rate: needs a whole number from 1 to 60, not a number with a "
+         "fraction"},
         {"bind = 127\n", "server.toml:1: bind: needs a string in double quotes, not an integer"},
         {"bind = \"localhost\"\n",
          "server.toml:1: bind: needs an IPv4 address such as 127.0.0.1, not \"localhost\""},
         {"log-level = \"loud\"\n", "server.toml:1: log-level: needs error, warn, info or debug"},
         {"log-format = \"xml\"\n", "server.toml:1: log-format: needs text or json"},
-        {"[redis]\nurl = \"redis://h\"\n", "server.toml:1: redis: needs a string in double quotes, not a table"},
+        {"[redis]\nurl = \"redis://h\"\n",
+         "server.toml:1: redis: needs a string in double quotes, not a table"},
         {"redis = \"http://h:6379\"\n",
          "server.toml:1: redis: a Redis address is redis://[:PASSWORD@]HOST[:PORT][/DB]"},
         {"redis = \"redis://:secret@10.0.0.2\"\npublic-address = \"192.0.2.1:47800\"\n",
          "server.toml:1: redis: a password has no place in the config file: put it in a file of "
          "its own, named by redis-password-file"},
-        {"\nheartbeat = 500\n", "server.toml:2: heartbeat: goes with redis, a room directory shared in Redis"},
+        {"\nheartbeat = 500\n",
+         "server.toml:2: heartbeat: goes with redis, a room directory shared in Redis"},
         {"redis = \"redis://10.0.0.2\"\n",
          "server.toml:1: redis: needs public-address HOST:PORT, where players reach this server "
          "(or bind naming one address)"},
@@ -127,14 +132,15 @@ TEST(ServerConfig, RefusesWhatIsWrongWithTheLineAndTheReason) {
          "server.toml:3: heartbeat-expiry: heartbeat-expiry (1500) must be at least twice "
          "heartbeat (1000)"},
         {"port = 1\nport = 2\n",
-         "server.toml:2: Error while parsing key-value pair: cannot redefine existing integer 'port'"},
+         "server.toml:2: Error while parsing key-value pair: cannot redefine existing integer "
+         "'port'"},
         {"port = \n", "server.toml:1:"},
     };
     for (const Case& c : cases) {
         const ServerConfigLoader loaded = FromText(c.text);
         ASSERT_FALSE(loaded.Ok()) << c.text;
-        EXPECT_EQ(Joined(loaded.Problems()).rfind(c.problem, 0), 0u)
-            << c.text << "gave\n" << Joined(loaded.Problems());
+        EXPECT_EQ(Joined(loaded.Problems()).rfind(c.problem, 0), 0u) << c.text << "gave\n"
+                                                                     << Joined(loaded.Problems());
     }
 }
 
@@ -204,8 +210,7 @@ TEST(ServerConfig, TheCommentedConfigNamesEveryOptionAtItsDefault) {
         std::size_t end = commented.find('\n', start);
         std::string line = commented.substr(start, end - start);
         start = end + 1;
-        if (line.size() > 1 && line[0] == '#' && line[1] >= 'a' && line[1] <= 'z')
-            line.erase(0, 1);
+        if (line.size() > 1 && line[0] == '#' && line[1] >= 'a' && line[1] <= 'z') line.erase(0, 1);
         if (line.rfind("redis-password-file", 0) != 0) uncommented += line + "\n";
     }
     for (const ServerOption& option : ServerOptions()) {
@@ -263,11 +268,11 @@ TEST(ServerConfig, TheRedisPasswordComesFromAFileNeverFromTheConfig) {
     };
     const std::string own = write("own", "s3cret\r\nsecond line\n");
     const std::string empty = write("empty", "\nsecret\n");
-    std::filesystem::permissions(own, std::filesystem::perms::owner_read |
-                                          std::filesystem::perms::owner_write);
+    std::filesystem::permissions(
+        own, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     const std::string shared = write("shared", "shared-pass");
-    std::filesystem::permissions(shared, std::filesystem::perms::owner_read |
-                                             std::filesystem::perms::others_read);
+    std::filesystem::permissions(
+        shared, std::filesystem::perms::owner_read | std::filesystem::perms::others_read);
     std::filesystem::create_directory(dir / "credentials");
     write("credentials/redis-password", "from-systemd\n");
     const std::string base = "redis = \"redis://10.0.0.2\"\nbind = \"127.0.0.1\"\n";
@@ -288,8 +293,8 @@ TEST(ServerConfig, TheRedisPasswordComesFromAFileNeverFromTheConfig) {
         EXPECT_EQ(Joined(l.Problems()), "server.toml:3: redis-password-file: " + empty +
                                             " holds no password on its first line\n");
         l = FromText(base, {"--redis-password-file", (dir / "missing").string()});
-        EXPECT_EQ(Joined(l.Problems()), "--redis-password-file: " + (dir / "missing").string() +
-                                            ": no such file\n");
+        EXPECT_EQ(Joined(l.Problems()),
+                  "--redis-password-file: " + (dir / "missing").string() + ": no such file\n");
         l = FromText(base);
         EXPECT_EQ(l.Config().redis->password, "from-env");
         // A password in the URL of the command line wins (with a warning of the program).

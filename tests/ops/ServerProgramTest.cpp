@@ -78,9 +78,12 @@ TEST(ServerProgram, CheckConfigSaysGoodOrEveryReasonWithoutStarting) {
     EXPECT_EQ(refused.Wait(), 2);
     EXPECT_EQ(refused.Out(), "");
     EXPECT_EQ(refused.Err(),
-              "korvex-server: " + bad + ":1: port: needs a whole number from 0 to 65535, not 99999\n"
-              "korvex-server: " + bad + ":2: max-room: no such option (did you mean max-rooms?)\n"
-              "korvex-server: --send-rate: needs a whole number from 1 to 60, not \"0\"\n");
+              "korvex-server: " + bad +
+                  ":1: port: needs a whole number from 0 to 65535, not 99999\n"
+                  "korvex-server: " +
+                  bad +
+                  ":2: max-room: no such option (did you mean max-rooms?)\n"
+                  "korvex-server: --send-rate: needs a whole number from 1 to 60, not \"0\"\n");
 
     ServerRun missing(dir, {"--check-config", (dir / "none.toml").string()});
     EXPECT_EQ(missing.Wait(), 2);
@@ -95,8 +98,8 @@ TEST(ServerProgram, CheckConfigSaysGoodOrEveryReasonWithoutStarting) {
 TEST(ServerProgram, RunsFromItsConfigFileWithTheCommandLineOverItAndLogsJson) {
     test::ScratchDir dir("server-config");
     // Port 1 would need privileges; the command line's free port wins.
-    const std::string config = WriteFile(
-        dir, "server.toml", "port = 1\nbind = \"127.0.0.1\"\nlog-format = \"json\"\n");
+    const std::string config =
+        WriteFile(dir, "server.toml", "port = 1\nbind = \"127.0.0.1\"\nlog-format = \"json\"\n");
     ServerRun server(dir, {"--config", config, "--port", "0"});
     const std::string line = server.FirstLine();
     const std::string prefix = "korvex-server: listening on 127.0.0.1:";
@@ -128,8 +131,8 @@ public:
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-        bound_ = fd_ >= 0 &&
-                 bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        bound_ =
+            fd_ >= 0 && bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     }
     ~NotifySocket() {
         if (fd_ >= 0) close(fd_);

@@ -40,8 +40,9 @@ std::string FormatLogLine(LogFormat format, net::LogLevel level, const net::LogE
     }
     gmtime_r(&seconds, &parts);
     std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &parts);
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            when.time_since_epoch()).count() % 1000;
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() %
+        1000;
     char fraction[8];
     std::snprintf(fraction, sizeof fraction, ".%03dZ", static_cast<int>((millis + 1000) % 1000));
     std::string out = "{\"time\":\"" + std::string(stamp) + fraction + "\",\"level\":\"" +

@@ -50,8 +50,8 @@ Result<ServerCommandLine> ParseServerCommandLine(std::span<const std::string> ar
         }
         const ServerOption* option = FindServerOption(name);
         if (option == nullptr) return Fail("unknown option \"" + a + "\"");
-        if (!hasValue) return Fail("--" + name + " needs a value (" +
-                                   std::string(option->argument) + ")");
+        if (!hasValue)
+            return Fail("--" + name + " needs a value (" + std::string(option->argument) + ")");
         line.options.push_back({option, std::move(value), valueIndex});
     }
     return line;

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <type_traits>
 
 #include "core/services/Json.h"
 
@@ -20,17 +21,33 @@ const char* LogFormatName(LogFormat format) {
     return format == LogFormat::Json ? "json" : "text";
 }
 
+// A whole-number option held in a field of the server's settings (`Settings::*`) or of the
+// config itself.
+template <auto Field>
+std::string ShowServer(const ServerConfig& c) {
+    return std::to_string(c.server.*Field);
+}
+template <auto Field>
+Result<void> SetServer(ServerConfig& c, const std::string&, std::int64_t n, OptionSource) {
+    c.server.*Field = static_cast<std::remove_reference_t<decltype(c.server.*Field)>>(n);
+    return Ok();
+}
+template <auto Field>
+std::string ShowConfig(const ServerConfig& c) {
+    return std::to_string(c.*Field);
+}
+template <auto Field>
+Result<void> SetConfig(ServerConfig& c, const std::string&, std::int64_t n, OptionSource) {
+    c.*Field = static_cast<int>(n);
+    return Ok();
+}
+
 // Help texts are lines of at most this many characters, at this column of --help.
 constexpr std::size_t kHelpWidth = 54;
 
 const ServerOption kOptions[] = {
     {"port", "P", OptionKind::Integer, 0, 65535, "UDP port to listen on; 0 picks a free one\n",
-     false, "",
-     [](const ServerConfig& c) { return std::to_string(c.server.port); },
-     [](ServerConfig& c, const std::string&, std::int64_t n, OptionSource) -> Result<void> {
-         c.server.port = static_cast<std::uint16_t>(n);
-         return Ok();
-     }},
+     false, "", ShowServer<&net::ServerSettings::port>, SetServer<&net::ServerSettings::port>},
     {"bind", "ADDR", OptionKind::Text, 0, 0,
      "IPv4 address to listen on; 0.0.0.0 is every interface\n", false, "",
      [](const ServerConfig& c) { return Quoted(c.server.bindAddress); },
@@ -43,64 +60,44 @@ const ServerOption kOptions[] = {
      }},
     {"max-rooms", "N", OptionKind::Integer, 1, 100000,
      "rooms held at once; a player who would need another\n"
-     "is told the server is full\n", false,
-     "", [](const ServerConfig& c) { return std::to_string(c.server.maxRooms); },
-     [](ServerConfig& c, const std::string&, std::int64_t n, OptionSource) -> Result<void> {
-         c.server.maxRooms = static_cast<int>(n);
-         return Ok();
-     }},
+     "is told the server is full\n",
+     false, "", ShowServer<&net::ServerSettings::maxRooms>,
+     SetServer<&net::ServerSettings::maxRooms>},
     {"send-rate", "HZ", OptionKind::Integer, 1, 60,
      "state messages a second of each car, told to the games\n", false, "",
-     [](const ServerConfig& c) { return std::to_string(c.server.sendRate); },
-     [](ServerConfig& c, const std::string&, std::int64_t n, OptionSource) -> Result<void> {
-         c.server.sendRate = static_cast<int>(n);
-         return Ok();
-     }},
+     ShowServer<&net::ServerSettings::sendRate>, SetServer<&net::ServerSettings::sendRate>},
     {"stream-delay", "MS", OptionKind::Integer, 0, 1000,
      "longest wait of a state message for others to share\n"
-     "its datagram\n", false, "",
-     [](const ServerConfig& c) { return std::to_string(c.server.streamDelayMs); },
-     [](ServerConfig& c, const std::string&, std::int64_t n, OptionSource) -> Result<void> {
-         c.server.streamDelayMs = static_cast<int>(n);
-         return Ok();
-     }},
+     "its datagram\n",
+     false, "", ShowServer<&net::ServerSettings::streamDelayMs>,
+     SetServer<&net::ServerSettings::streamDelayMs>},
     {"max-connections", "N", OptionKind::Integer, 1, net::kMaxServerConnections,
      "connections at once; when full, the one idle outside a\n"
      "room the longest makes way for a new one\n",
-     false, "", [](const ServerConfig& c) { return std::to_string(c.server.maxConnections); },
-     [](ServerConfig& c, const std::string&, std::int64_t n, OptionSource) -> Result<void> {
-         c.server.maxConnections = static_cast<int>(n);
-         return Ok();
-     }},
+     false, "", ShowServer<&net::ServerSettings::maxConnections>,
+     SetServer<&net::ServerSettings::maxConnections>},
     {"max-per-address", "N", OptionKind::Integer, 1, net::kMaxServerConnections,
      "connections at once from one IP address (loopback\n"
      "counts like any other)\n",
-     false, "", [](const ServerConfig& c) { return std::to_string(c.server.maxPerAddress); },
-     [](ServerConfig& c, const std::string&, std::int64_t n, OptionSource) -> Result<void> {
-         c.server.maxPerAddress = static_cast<int>(n);
-         return Ok();
-     }},
+     false, "", ShowServer<&net::ServerSettings::maxPerAddress>,
+     SetServer<&net::ServerSettings::maxPerAddress>},
     {"idle-timeout", "MS", OptionKind::Integer, 1000, 3'600'000,
      "a connection outside a room that asks for none this\n"
      "long is closed\n",
-     false, "", [](const ServerConfig& c) { return std::to_string(c.server.idleTimeoutMs); },
-     [](ServerConfig& c, const std::string&, std::int64_t n, OptionSource) -> Result<void> {
-         c.server.idleTimeoutMs = static_cast<int>(n);
-         return Ok();
-     }},
+     false, "", ShowServer<&net::ServerSettings::idleTimeoutMs>,
+     SetServer<&net::ServerSettings::idleTimeoutMs>},
     {"log-level", "L", OptionKind::Text, 0, 0,
      "error, warn, info or debug; rule breakers are logged\n"
-     "at warn\n", false, "",
-     [](const ServerConfig& c) { return Quoted(net::LogLevelName(c.logLevel)); },
+     "at warn\n",
+     false, "", [](const ServerConfig& c) { return Quoted(net::LogLevelName(c.logLevel)); },
      [](ServerConfig& c, const std::string& text, std::int64_t, OptionSource) -> Result<void> {
-         if (!net::ParseLogLevel(text, c.logLevel))
-             return Fail("needs error, warn, info or debug");
+         if (!net::ParseLogLevel(text, c.logLevel)) return Fail("needs error, warn, info or debug");
          return Ok();
      }},
     {"log-format", "F", OptionKind::Text, 0, 0,
      "text (a line a message) or json (an object a line,\n"
-     "for log shippers)\n", false, "",
-     [](const ServerConfig& c) { return Quoted(LogFormatName(c.logFormat)); },
+     "for log shippers)\n",
+     false, "", [](const ServerConfig& c) { return Quoted(LogFormatName(c.logFormat)); },
      [](ServerConfig& c, const std::string& text, std::int64_t, OptionSource) -> Result<void> {
          if (text == "text") {
              c.logFormat = LogFormat::Text;
@@ -127,8 +124,9 @@ const ServerOption kOptions[] = {
          Result<net::RedisUrl> url = net::RedisUrl::Parse(text);
          if (!url) return url.failure();
          if (source == OptionSource::ConfigFile && !url->password.empty())
-             return Fail("a password has no place in the config file: put it in a file of its "
-                         "own, named by redis-password-file");
+             return Fail(
+                 "a password has no place in the config file: put it in a file of its "
+                 "own, named by redis-password-file");
          c.redis = std::move(*url);
          return Ok();
      }},
@@ -137,7 +135,7 @@ const ServerOption kOptions[] = {
      "line; without it the password comes from the file\n"
      "redis-password in $CREDENTIALS_DIRECTORY (systemd's\n"
      "LoadCredential=), else from KORVEX_REDIS_PASSWORD\n",
-     true, "\"/etc/korvex/redis-password\"",
+     true, "\"/run/secrets/redis-password\"",
      [](const ServerConfig& c) {
          return c.redisPasswordFile.empty() ? std::string() : Quoted(c.redisPasswordFile);
      },
@@ -163,19 +161,12 @@ const ServerOption kOptions[] = {
      }},
     {"heartbeat", "MS", OptionKind::Integer, 50, 60000,
      "how often the server renews its entry in the directory\n", true, "",
-     [](const ServerConfig& c) { return std::to_string(c.heartbeatMs); },
-     [](ServerConfig& c, const std::string&, std::int64_t n, OptionSource) -> Result<void> {
-         c.heartbeatMs = static_cast<int>(n);
-         return Ok();
-     }},
+     ShowConfig<&ServerConfig::heartbeatMs>, SetConfig<&ServerConfig::heartbeatMs>},
     {"heartbeat-expiry", "MS", OptionKind::Integer, 100, 600000,
      "an entry not renewed for this long is gone, with the\n"
      "server's rooms; at least twice the heartbeat\n",
-     true, "", [](const ServerConfig& c) { return std::to_string(c.heartbeatExpiryMs); },
-     [](ServerConfig& c, const std::string&, std::int64_t n, OptionSource) -> Result<void> {
-         c.heartbeatExpiryMs = static_cast<int>(n);
-         return Ok();
-     }},
+     true, "", ShowConfig<&ServerConfig::heartbeatExpiryMs>,
+     SetConfig<&ServerConfig::heartbeatExpiryMs>},
 };
 
 // Lines of `text`, each without its '\n'.
@@ -270,13 +261,12 @@ std::string CommentedConfig(const ServerConfig& config, std::span<const std::str
             redisHeading = true;
         }
         out += "\n";
-        const std::string range = option.kind == OptionKind::Integer
-                                      ? "(" + std::to_string(option.low) + " to " +
-                                            std::to_string(option.high) + ")"
-                                      : std::string();
-        ForEachLine(WithNote(option.help, range, kHelpWidth), [&](std::string_view line) {
-            out += "# " + std::string(line) + "\n";
-        });
+        const std::string range =
+            option.kind == OptionKind::Integer
+                ? "(" + std::to_string(option.low) + " to " + std::to_string(option.high) + ")"
+                : std::string();
+        ForEachLine(WithNote(option.help, range, kHelpWidth),
+                    [&](std::string_view line) { out += "# " + std::string(line) + "\n"; });
         const bool given = std::find(set.begin(), set.end(), option.name) != set.end();
         std::string value = option.show(given ? config : ServerConfig{});
         if (value.empty()) value = std::string(option.example);

@@ -19,8 +19,7 @@ void Notify([[maybe_unused]] const std::string& state) {
 SystemdNotifier::SystemdNotifier() {
 #ifdef KORVEX_HAS_SYSTEMD
     std::uint64_t usec = 0;
-    if (sd_watchdog_enabled(0, &usec) > 0 && usec > 0)
-        watchdog_ = std::chrono::microseconds(usec);
+    if (sd_watchdog_enabled(0, &usec) > 0 && usec > 0) watchdog_ = std::chrono::microseconds(usec);
 #endif
     nextPing_ = std::chrono::steady_clock::now();
 }

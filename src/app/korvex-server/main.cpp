@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (line.action == ServerAction::Version) {
-        std::cout << "korvex-server " << KORVEX_VERSION << " (protocol "
-                  << int{kProtocolVersion} << ")\n";
+        std::cout << "korvex-server " << KORVEX_VERSION << " (protocol " << int{kProtocolVersion}
+                  << ")\n";
         return 0;
     }
     for (const ServerCommandLine::Given& given : line.options) {
@@ -111,9 +111,9 @@ int main(int argc, char** argv) {
         directory.url = *config.redis;
         directory.heartbeatMs = config.heartbeatMs;
         directory.expiryMs = config.heartbeatExpiryMs;
-        directory.publicAddress = config.publicAddress
-                                      ? *config.publicAddress
-                                      : ServerAddress{config.server.bindAddress, config.server.port};
+        directory.publicAddress =
+            config.publicAddress ? *config.publicAddress
+                                 : ServerAddress{config.server.bindAddress, config.server.port};
         shared = std::make_unique<RedisRoomDirectory>(directory);
     }
 

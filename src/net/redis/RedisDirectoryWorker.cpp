@@ -124,11 +124,10 @@ void RedisDirectoryWorker::Connect() {
     if (!connected) {
         link_.Close();
         if (!down_)
-            Log(LogLevel::Warn,
-                LogEvent("directory_unavailable",
-                         "room directory unavailable (" + connected.error() +
-                             "); new joins are refused until it is back")
-                    .With("reason", connected.error()));
+            Log(LogLevel::Warn, LogEvent("directory_unavailable",
+                                         "room directory unavailable (" + connected.error() +
+                                             "); new joins are refused until it is back")
+                                    .With("reason", connected.error()));
         down_ = true;
         return;
     }
@@ -136,8 +135,8 @@ void RedisDirectoryWorker::Connect() {
         LogEvent(everConnected_ ? "directory_back" : "directory_connected",
                  std::string(everConnected_ ? "room directory back at " : "room directory at ") +
                      settings_.url.Redacted() + ": server " + serverId_ + " at " +
-                     settings_.publicAddress.ToString() + " with " +
-                     std::to_string(rooms_.size()) + " rooms")
+                     settings_.publicAddress.ToString() + " with " + std::to_string(rooms_.size()) +
+                     " rooms")
             .With("directory", settings_.url.Redacted())
             .With("server_id", serverId_)
             .With("public_address", settings_.publicAddress.ToString())
@@ -334,9 +333,9 @@ void RedisDirectoryWorker::Unreachable(const DirectoryRequest& request, const st
 void RedisDirectoryWorker::Conclude(const DirectoryRequest& q, const std::string& name,
                                     const std::string& ticket, const RedisReply& reply) {
     if (reply.kind == RedisReply::Kind::Error) {
-        Log(LogLevel::Warn, LogEvent("directory_refused",
-                                     "the room directory refused a call: " + reply.text)
-                                .With("reason", reply.text));
+        Log(LogLevel::Warn,
+            LogEvent("directory_refused", "the room directory refused a call: " + reply.text)
+                .With("reason", reply.text));
         registerAgain_ = true;
         Unreachable(q, "the room directory refused the request; try again later");
         return;

@@ -45,9 +45,8 @@ void OffenceLog::Flush(std::int64_t nowUs) {
             continue;
         }
         Emit(e.level, LogEvent("offences_counted",
-                               it->first.first + ": " + std::to_string(e.more) +
-                                   " more times in " + std::to_string(kIntervalUs / 1'000'000) +
-                                   " s: " + e.what)
+                               it->first.first + ": " + std::to_string(e.more) + " more times in " +
+                                   std::to_string(kIntervalUs / 1'000'000) + " s: " + e.what)
                           .With("address", it->first.first)
                           .With("code", it->first.second)
                           .With("count", e.more)

@@ -772,7 +772,8 @@ void RoomServer::Join(Session& s, Room& room) {
     AppendMessage(scratch_, PlayerJoined{PlayerInfo{s.number, s.name}});
     QueueToRoom(room, scratch_, &s);
     Log(LogLevel::Debug,
-        SessionEvent(s, "joined", " joined " + room.Name() + " as player " + std::to_string(s.number))
+        SessionEvent(s, "joined",
+                     " joined " + room.Name() + " as player " + std::to_string(s.number))
             .With("room", room.Name())
             .With("number", s.number));
 }
