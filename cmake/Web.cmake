@@ -12,6 +12,12 @@ find_path(KORVEX_TOMLPP_DIR toml++/toml.h PATHS /usr/include NO_CMAKE_FIND_ROOT_
 file(COPY ${KORVEX_TOMLPP_DIR}/toml++ DESTINATION ${CMAKE_BINARY_DIR}/host-headers)
 add_library(korvex_tomlpp INTERFACE)
 target_include_directories(korvex_tomlpp SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/host-headers)
+# stb_truetype likewise, for the text library.
+find_path(KORVEX_STB_DIR stb/stb_truetype.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH
+          NO_DEFAULT_PATH REQUIRED)
+file(COPY ${KORVEX_STB_DIR}/stb/stb_truetype.h DESTINATION ${CMAKE_BINARY_DIR}/host-headers/stb)
+add_library(korvex_stb INTERFACE)
+target_include_directories(korvex_stb SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/host-headers)
 # The library reports parse errors only by exception.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/posix/ConfigFile.cpp
                             PROPERTIES COMPILE_OPTIONS -fexceptions)
