@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/input/Input.h"
-#include "platform/desktop/PointerMapper.h"
+#include "platform/input/PointerMapper.h"
 
 namespace korvex {
 

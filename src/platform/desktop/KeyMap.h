@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "core/input/Input.h"
-#include "platform/desktop/PointerMapper.h"
+#include "platform/input/PointerMapper.h"
 
 namespace korvex {
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/PointerMapper.h"
+#include "platform/input/PointerMapper.h"
 
 namespace korvex {
 
