@@ -4,6 +4,9 @@
 
 # libc++ of this toolchain has coroutines only as the technical specification.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
+# The warning options of g++ that clang does not know; the trigger sweep's branch-free tests
+# combine booleans with & on purpose.
+add_compile_options(-Wno-unknown-warning-option -Wno-bitwise-instead-of-logical)
 
 # toml++ is header-only here: its headers alone, copied out of the host's include directory so
 # that no other host header can leak into the build.
@@ -22,8 +25,15 @@ target_include_directories(korvex_stb SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/host-
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/posix/ConfigFile.cpp
                             PROPERTIES COMPILE_OPTIONS -fexceptions)
 
-# The programs of the web build.
+# The programs of the web build, and the browser's backend.
 macro(korvex_web_programs)
+  # The page's backend (docs/web.md): html5 input, OpenAL sound, the data directory in
+  # IndexedDB, the frame loop. A program linking it adds -lopenal -lidbfs.js and
+  # --pre-js src/platform/web/WebStorage.js.
+  korvex_sources(WEB_SOURCES platform/web)
+  add_library(korvex_web STATIC ${WEB_SOURCES})
+  target_link_libraries(korvex_web PUBLIC korvex_core korvex_input korvex_audio korvex_posix)
+
   # The headless game under node: automation scripts and the demo on the real file system.
   file(GLOB WEB_HEADLESS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/korvex/*.cpp)
   add_executable(korvex-headless ${WEB_HEADLESS_SOURCES})
