@@ -45,9 +45,9 @@ void BM_OnlineMatchFrame(benchmark::State& state) {
     for (double s : p.seconds)
         total += s;
     // The trigger pass (step 3) and the ticks (step 4, the bots' driving) as shares of the frame.
-    state.counters["triggerShare"] = total > 0 ? p.seconds[3] / total : 0;
-    state.counters["tickShare"] = total > 0 ? p.seconds[4] / total : 0;
-    state.counters["triggerUs"] = p.frames > 0 ? p.seconds[3] / p.frames * 1e6 : 0;
+    state.counters["triggerShare"] = total > 0 ? p[FrameStep::Triggers] / total : 0;
+    state.counters["tickShare"] = total > 0 ? p[FrameStep::Ticks] / total : 0;
+    state.counters["triggerUs"] = p.frames > 0 ? p[FrameStep::Triggers] / p.frames * 1e6 : 0;
     state.counters["colliders"] = static_cast<double>(scene.Triggers().ColliderCount());
     state.counters["contacts"] = static_cast<double>(scene.Triggers().ContactCount());
 }
@@ -203,9 +203,9 @@ void BM_OnlineRoomFrame(benchmark::State& state) {
         total += s;
     state.counters["medianUs"] = frameUs[frameUs.size() / 2];
     state.counters["p90Us"] = frameUs[frameUs.size() * 9 / 10];
-    state.counters["netShare"] = total > 0 ? p.seconds[0] / total : 0;
-    state.counters["netUs"] = p.frames > 0 ? p.seconds[0] / p.frames * 1e6 : 0;
-    state.counters["triggerUs"] = p.frames > 0 ? p.seconds[3] / p.frames * 1e6 : 0;
+    state.counters["netShare"] = total > 0 ? p[FrameStep::Between] / total : 0;
+    state.counters["netUs"] = p.frames > 0 ? p[FrameStep::Between] / p.frames * 1e6 : 0;
+    state.counters["triggerUs"] = p.frames > 0 ? p[FrameStep::Triggers] / p.frames * 1e6 : 0;
     state.counters["sentBps"] = (connection.BytesSent() - sent0) / seconds;
     state.counters["receivedBps"] = (connection.BytesReceived() - received0) / seconds;
     state.counters["cars"] = static_cast<double>(gm.list_playerControllers.size());

@@ -3,8 +3,8 @@
 #include <limits>
 #include <string>
 
-#include "content/EmbeddedAssets.h"
 #include "core/services/JsonValue.h"
+#include "profile/EmbeddedAssets.h"
 
 namespace korvex::AchievementCatalog {
 

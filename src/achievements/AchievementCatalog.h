@@ -3,8 +3,8 @@
 #include <string_view>
 #include <vector>
 
-#include "achievements/Achievements.h"
 #include "core/Result.h"
+#include "profile/Achievements.h"
 
 namespace korvex::AchievementCatalog {
 

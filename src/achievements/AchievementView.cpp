@@ -407,7 +407,7 @@ void AchievementView::OnClickCollectButton(int index) {
 
 // The garage takes the car: it checks that the special achievement is earned and the car not yet
 // taken, unlocks and counts it once, makes it the car in use, saves, and opens on it with the
-// unlock effect. This screen only gives way to it.
+// unlock effect; the screens manager hides this screen as the garage shows.
 void AchievementView::OnClickCollectSpecialCarButton(int index) {
     CarMenuCameraController* garage = CarMenuCameraController::Instance;
     if (garage == nullptr) {
@@ -418,9 +418,7 @@ void AchievementView::OnClickCollectSpecialCarButton(int index) {
     if (const Result<void> taken = garage->TakeSpecialCar(index); !taken) {
         GetScene().GetLog().Info("special car " + std::to_string(index) +
                                  " not taken: " + taken.error());
-        return;
     }
-    Object().SetActive(false);
 }
 
 void AchievementView::OnClickBackButton() {

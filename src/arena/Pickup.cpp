@@ -1,10 +1,10 @@
 #include "arena/Pickup.h"
 
 #include "arena/ArenaGeometry.h"
+#include "arena/CarLayers.h"
+#include "arena/GridManager.h"
 #include "core/physics/BoxCollider.h"
 #include "core/scene/Scene.h"
-#include "driving/CarLayers.h"
-#include "match/GameManager.h"
 
 namespace korvex {
 
@@ -43,9 +43,9 @@ void Pickup::Relocate() {
     Xform().SetPosition({x, kHeight, z});
     // Fixed at 15 cells a row, not read from the grid.
     const int index = ArenaGeometry::CellIndex(x, z);
-    const GameManager* gm = GameManager::Instance;
-    if (gm == nullptr || index < 0 || index >= static_cast<int>(gm->cells.size())) return;
-    if (SceneObject* cell = gm->cells[static_cast<std::size_t>(index)].Get()) {
+    const GridManager* grid = GridManager::Instance;
+    if (grid == nullptr || index < 0 || index >= static_cast<int>(grid->cells.size())) return;
+    if (SceneObject* cell = grid->cells[static_cast<std::size_t>(index)].Get()) {
         Xform().SetParent(&cell->Xform(), true);
     }
 }

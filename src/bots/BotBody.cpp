@@ -1,9 +1,9 @@
 #include "bots/BotBody.h"
 
+#include "arena/CarLayers.h"
 #include "bots/BotController.h"
-#include "bots/PlayerFigures.h"
 #include "core/scene/SceneObject.h"
-#include "driving/CarLayers.h"
+#include "driving/PlayerFigures.h"
 
 namespace korvex {
 

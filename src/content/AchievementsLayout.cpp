@@ -6,7 +6,6 @@
 #include "achievements/AchievementManager.h"
 #include "achievements/AchievementView.h"
 #include "content/GameScene.h"
-#include "content/SceneNames.h"
 #include "content/SoundBank.h"
 #include "content/UiBuilder.h"
 #include "content/UiPalette.h"
@@ -14,6 +13,7 @@
 #include "core/services/Audio.h"
 #include "core/ui/RectMask.h"
 #include "core/ui/ScrollRect.h"
+#include "driving/SceneNames.h"
 #include "match/UIManager.h"
 #include "profile/DataManager.h"
 
@@ -184,20 +184,17 @@ void BuildRow(Scene& scene, SceneObject& content, AchievementView& view, UIManag
 }
 
 void BuildHeader(Scene& scene, SceneObject& screen, AchievementView& view, UIManager& ui,
-                 const ScreenRefs& refs, const TexturePtr& coinSprite) {
+                 const TexturePtr& coinSprite) {
     MakeImage(scene, screen, "achievementsHeader", Band(0, 96), kPanel, false);
 
     Button& back = MakeButton(scene, screen, "btn_Back", "BACK",
                               At({0, 0}, {24, 18}, {150, 60}, {0, 0}), kBack, 26);
     back.Object().GetComponent<Image>()->cornerRadius = 30;
     Handle<AchievementView> handle(view);
-    Handle<SceneObject> home = refs.homeView;
-    Handle<SceneObject> self(screen);
-    back.AddListener([handle, home, self, &ui] {
+    back.AddListener([handle, &ui] {
             ui.PlaySound();
             if (AchievementView* v = handle.Get()) v->OnClickBackButton();
-            if (SceneObject* s = self.Get()) s->SetActive(false);
-            if (SceneObject* h = home.Get()) h->SetActive(true);
+            ui.Show(UIManager::Screen::Home);
         })
         .Detach();
     view.btn_Back = Handle<Button>(back);
@@ -276,7 +273,7 @@ void BuildAchievements(Scene& scene, const ScreenRefs& screens) {
     }
 
     // Drawn over everything: the header, then the flying coins, then the touch blocker.
-    BuildHeader(scene, screen, view, *ui, screens, sprites.coin);
+    BuildHeader(scene, screen, view, *ui, sprites.coin);
     SceneObject& coinParent = Panel(scene, screen, "coinParent", At({0, 0}, {0, 0}, {0, 0}));
     view.coinParent = Handle<SceneObject>(coinParent);
     for (int i = 0; i < 15; ++i) {
@@ -300,16 +297,11 @@ void BuildAchievements(Scene& scene, const ScreenRefs& screens) {
     manager.achievementView = Handle<AchievementView>(view);
     manager.homeView = screens.homeView;
 
+    ui->achievementView = Handle<SceneObject>(screen);
     if (SceneObject* home = screens.homeView.Get()) {
         if (Transform* open = home->Xform().Find("btn_Achievements")) {
             if (auto* button = open->Object().GetComponent<Button>()) {
-                Handle<SceneObject> homeHandle(*home), screenHandle(screen);
-                button
-                    ->AddListener([homeHandle, screenHandle] {
-                        if (SceneObject* h = homeHandle.Get()) h->SetActive(false);
-                        if (SceneObject* s = screenHandle.Get()) s->SetActive(true);
-                    })
-                    .Detach();
+                button->AddListener([ui] { ui->Show(UIManager::Screen::Achievements); }).Detach();
             }
         }
     }

@@ -5,12 +5,12 @@
 #include "arena/Pickup.h"
 #include "content/MatchBuilders.h"
 #include "content/MeshParts.h"
-#include "content/SceneNames.h"
 #include "core/physics/BoxCollider.h"
 #include "core/render/Mesh.h"
 #include "core/render/Renderer.h"
 #include "core/services/Random.h"
 #include "driving/CarRules.h"
+#include "driving/SceneNames.h"
 
 namespace korvex::MatchBuilders {
 

@@ -1,16 +1,16 @@
 #include <memory>
 #include <string>
 
+#include "arena/CarLayers.h"
 #include "bots/BotBody.h"
 #include "bots/BotController.h"
 #include "content/CarLooks.h"
 #include "content/MatchBuilders.h"
-#include "content/SceneNames.h"
 #include "core/physics/BoxCollider.h"
 #include "core/render/Camera.h"
 #include "core/ui/Widgets.h"
-#include "driving/CarLayers.h"
 #include "driving/CarRules.h"
+#include "driving/SceneNames.h"
 #include "profile/CarIndex.h"
 
 namespace korvex::MatchBuilders {

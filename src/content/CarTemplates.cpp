@@ -3,19 +3,19 @@
 #include <cstdio>
 #include <string>
 
+#include "arena/CarLayers.h"
 #include "content/CarLooks.h"
 #include "content/MatchBuilders.h"
 #include "content/MeshParts.h"
-#include "content/SceneNames.h"
 #include "core/network/NetworkView.h"
 #include "core/physics/BoxCollider.h"
 #include "core/render/Camera.h"
 #include "core/render/Mesh.h"
 #include "core/render/Renderer.h"
 #include "core/ui/Widgets.h"
-#include "driving/CarLayers.h"
 #include "driving/CarRules.h"
 #include "driving/PlayerController.h"
+#include "driving/SceneNames.h"
 #include "driving/SinglePlayerController.h"
 #include "profile/CarIndex.h"
 

@@ -7,11 +7,11 @@
 #include "content/ExplosionEffect.h"
 #include "content/MatchBuilders.h"
 #include "content/MeshParts.h"
-#include "content/SceneNames.h"
 #include "content/SoundBank.h"
 #include "core/math/Mathf.h"
 #include "core/render/Mesh.h"
 #include "core/services/Audio.h"
+#include "driving/SceneNames.h"
 
 namespace korvex::MatchBuilders {
 

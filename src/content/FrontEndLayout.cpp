@@ -32,7 +32,7 @@ constexpr Color kRound = UiPalette::kSlate;
 // A full screen of its own in the home screen's place: backdrop, header with its title and
 // the BACK button (pressed by Escape too), which brings the home screen back.
 SceneObject& Page(Scene& scene, SceneObject& canvas, const std::string& name,
-                  const std::string& title, UIManager& ui, const Handle<SceneObject>& home) {
+                  const std::string& title, UIManager& ui) {
     SceneObject& page = Panel(scene, canvas, name, Fill());
     MakeImage(scene, page, name + "_backdrop", Fill(), kBackdrop);
     MakeImage(scene, page, name + "_header", Band(0, 96), kHeader, false);
@@ -43,11 +43,9 @@ SceneObject& Page(Scene& scene, SceneObject& canvas, const std::string& name,
     Button& back = MakeButton(scene, page, "btn_Back", "BACK",
                               At({0, 0}, {24, 18}, {150, 60}, {0, 0}), kBack, 26);
     back.Object().GetComponent<Image>()->cornerRadius = 30;
-    Handle<SceneObject> self(page);
-    back.AddListener([self, home, &ui] {
+    back.AddListener([&ui] {
             ui.PlaySound();
-            if (SceneObject* p = self.Get()) p->SetActive(false);
-            if (SceneObject* h = home.Get()) h->SetActive(true);
+            ui.Show(UIManager::Screen::Home);
         })
         .Detach();
     page.AddComponent<BackKeyButton>().button = Handle<Button>(back);
@@ -56,15 +54,11 @@ SceneObject& Page(Scene& scene, SceneObject& canvas, const std::string& name,
 }
 
 // A home button that shows `page` in the home screen's place.
-void Opens(SceneObject& home, const char* button, SceneObject& page) {
+void Opens(SceneObject& home, const char* button, UIManager& ui, UIManager::Screen page) {
     Transform* t = home.Xform().Find(button);
     auto* b = t != nullptr ? t->Object().GetComponent<Button>() : nullptr;
     if (b == nullptr) return;
-    Handle<SceneObject> homeHandle(home), pageHandle(page);
-    b->AddListener([homeHandle, pageHandle] {
-         if (SceneObject* h = homeHandle.Get()) h->SetActive(false);
-         if (SceneObject* p = pageHandle.Get()) p->SetActive(true);
-     }).Detach();
+    b->AddListener([&ui, page] { ui.Show(page); }).Detach();
 }
 
 // A paragraph of a page and the lines it takes in its column.
@@ -87,7 +81,8 @@ void Paragraphs(Scene& scene, SceneObject& parent, const std::string& stem,
 }
 
 void BuildAbout(Scene& scene, SceneObject& canvas, UIManager& ui, SceneObject& home) {
-    SceneObject& page = Page(scene, canvas, "aboutUsView", "ABOUT", ui, Handle<SceneObject>(home));
+    SceneObject& page = Page(scene, canvas, "aboutUsView", "ABOUT", ui);
+    ui.aboutUsView = Handle<SceneObject>(page);
     auto& about = page.AddComponent<AboutUsView>();
     Image& card = MakeImage(scene, page, "aboutUsView_card",
                             At({0.5f, 0}, {0, 140}, {900, 460}, {0.5f, 0}), kCard, false);
@@ -125,12 +120,12 @@ void BuildAbout(Scene& scene, SceneObject& canvas, UIManager& ui, SceneObject& h
              if (AboutUsView* v = view.Get()) (v->*open)();
          }).Detach();
     }
-    Opens(home, "btn_About", page);
+    Opens(home, "btn_About", ui, UIManager::Screen::About);
 }
 
 void BuildHelp(Scene& scene, SceneObject& canvas, UIManager& ui, SceneObject& home) {
-    SceneObject& page =
-        Page(scene, canvas, "helpPanel", "HOW TO PLAY", ui, Handle<SceneObject>(home));
+    SceneObject& page = Page(scene, canvas, "helpPanel", "HOW TO PLAY", ui);
+    ui.helpPanel = Handle<SceneObject>(page);
     struct Column {
         const char* name;
         const char* heading;
@@ -171,7 +166,7 @@ void BuildHelp(Scene& scene, SceneObject& canvas, UIManager& ui, SceneObject& ho
         heading.bold = true;
         Paragraphs(scene, card.Object(), std::string(c.name) + "_line", c.paragraphs, 86);
     }
-    Opens(home, "btn_Help", page);
+    Opens(home, "btn_Help", ui, UIManager::Screen::Help);
 }
 
 // The notice of the share sheet under the share panel's card: what became of a share.

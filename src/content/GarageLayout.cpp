@@ -92,6 +92,11 @@ void BuildGarage(Scene& scene, const ScreenRefs& screens) {
 
     menu.carsCamera = room.carsCamera;
     menu.mainCustomizePanel = s.mainCustomizePanel;
+    if (ui != nullptr) {
+        ui->allCarPanel = s.allCarPanel;
+        ui->customizePanel = Handle<SceneObject>(garage);
+        ui->coinTexts.push_back(s.txt_CoinAmount);
+    }
     menu.colorPanel = s.colorPanel;
     menu.txt_carCategory = s.txt_carCategory;
     menu.txt_CoinAmount = s.txt_CoinAmount;

@@ -1,9 +1,9 @@
 #include <string>
 
 #include "content/GarageBuilders.h"
-#include "content/SceneNames.h"
 #include "content/UiBuilder.h"
 #include "content/UiPalette.h"
+#include "driving/SceneNames.h"
 #include "profile/CarPaint.h"
 
 namespace korvex::GarageBuilders {

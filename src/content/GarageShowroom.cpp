@@ -2,13 +2,13 @@
 
 #include "content/GarageBuilders.h"
 #include "content/MeshParts.h"
-#include "content/SceneNames.h"
 #include "content/SoundBank.h"
 #include "core/render/Camera.h"
 #include "core/render/Mesh.h"
 #include "core/render/ParticleBurst.h"
 #include "core/render/Renderer.h"
 #include "core/services/Audio.h"
+#include "driving/SceneNames.h"
 #include "garage/CarMenuCameraController.h"
 #include "profile/CarIndex.h"
 

@@ -1,9 +1,9 @@
 #include <string>
 
 #include "content/MatchBuilders.h"
-#include "content/SceneNames.h"
 #include "content/UiBuilder.h"
 #include "core/render/Camera.h"
+#include "driving/SceneNames.h"
 
 namespace korvex::MatchBuilders {
 

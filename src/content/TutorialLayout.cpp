@@ -3,12 +3,12 @@
 
 #include "content/GameScene.h"
 #include "content/MatchBuilders.h"
-#include "content/SceneNames.h"
 #include "content/TutorialPictures.h"
 #include "content/UiBuilder.h"
 #include "content/UiPalette.h"
 #include "core/scene/Scene.h"
 #include "driving/CarRules.h"
+#include "driving/SceneNames.h"
 #include "match/GameManager.h"
 #include "match/UIManager.h"
 #include "profile/StaticItems.h"

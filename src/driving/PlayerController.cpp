@@ -4,12 +4,13 @@
 #include <cmath>
 
 #include "arena/ArenaGeometry.h"
+#include "arena/CarLayers.h"
 #include "bots/BotController.h"
-#include "content/SceneNames.h"
 #include "core/network/RoomService.h"
 #include "core/scene/Scene.h"
 #include "core/services/Utf8.h"
-#include "driving/CarLayers.h"
+#include "driving/PlayerCopy.h"
+#include "driving/SceneNames.h"
 #include "match/GameManager.h"
 #include "profile/DataManager.h"
 
@@ -70,40 +71,31 @@ void PlayerController::NameAfterView() {
 
 void PlayerController::OnCreate() {
     NameAfterView();
-    if (IsOwnersCar()) return;
-    // A copy: the cars of this game meet it from the start (its owner's game protects it).
+    if (IsOwnersCar()) {
+        // The room service may send the first state before the car's first frame: it carries
+        // the car's view, its owner's name and paint already.
+        TakeOwnersIdentity();
+        return;
+    }
+    // A copy: its owner's stream drives it, and each game judges its own car's side of a contact
+    // only. The cars of this game meet it from the start (its owner's game protects it).
+    Object().AddComponent<PlayerCopy>().car = Handle<PlayerController>(*this);
+    SetEnabled(false);
     if (BoxCollider* c = playerCollider.Get()) c->SetEnabled(true);
     networkPosition = Xform().Position();
     networkRotation = Xform().Rotation();
     ShowPlayerName();
 }
 
-void PlayerController::OnFirstFrame() {
-    if (IsOwnersCar()) MatchCar::OnFirstFrame();
-}
-
-void PlayerController::Tick() {
-    if (IsOwnersCar()) {
-        MatchCar::Tick();
-    } else {
-        FollowNetwork(GetTime().deltaTime);
-    }
-}
-
-void PlayerController::LateTick() {
-    if (IsOwnersCar()) MatchCar::LateTick();
-}
-
-void PlayerController::OnTriggerContact(BoxCollider& other) {
-    // Each game judges its own car's side of a contact only.
-    if (IsOwnersCar()) MatchCar::OnTriggerContact(other);
-}
-
 void PlayerController::SetPlayerData() {
     MatchCar::SetPlayerData();
+    TakeOwnersIdentity();
+    speed = 15;
+}
+
+void PlayerController::TakeOwnersIdentity() {
     if (const NetworkView* v = view.Get()) myViewID = v->ViewId();
     ShowPlayerName();
-    speed = 15;
     if (const DataManager* dm = DataManager::Instance) {
         const auto car = static_cast<std::size_t>(dm->myData.defaultCar);
         if (car < dm->myData.defaultColors.size()) colorIndex = dm->myData.defaultColors[car];
@@ -244,18 +236,13 @@ void PlayerController::RPC_PlayerDeath(float xPos, float zPos) {
         GetScene().Instantiate(carExplode, {xPos, kExplosionHeight, zPos}, Quat::Identity());
 }
 
-void PlayerController::FollowNetwork(float dt) {
-    Transform& t = Xform();
-    t.SetPosition(Vec3::MoveTowards(t.Position(), networkPosition, std::max(0.0f, speed * dt)));
-    t.SetRotation(Quat::RotateTowards(t.Rotation(), networkRotation, kCopyTurnRate * dt));
-}
-
 void PlayerController::OnStreamState(StateStream& stream, const MessageInfo& info) {
+    // The room service asks the owner's game to write and hands the states to the copies only.
     if (stream.IsWriting()) {
-        if (IsOwnersCar()) WriteState(stream);
-        return;
+        WriteState(stream);
+    } else {
+        ReadState(stream, info);
     }
-    if (!IsOwnersCar()) ReadState(stream, info);
 }
 
 void PlayerController::WriteState(StateStream& stream) const {

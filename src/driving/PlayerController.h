@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "bots/PlayerFigures.h"
 #include "core/math/Quat.h"
 #include "core/math/Vec3.h"
 #include "core/network/NetworkView.h"
@@ -11,6 +10,7 @@
 #include "core/scene/Handle.h"
 #include "core/ui/Widgets.h"
 #include "driving/MatchCar.h"
+#include "driving/PlayerFigures.h"
 
 namespace korvex {
 
@@ -18,8 +18,9 @@ namespace korvex {
 // room; the owner's game drives it like the solo car with the online rules (3 fuel a canister,
 // dead below one unit, kills and their score, the rank in the heads-up display, contacts with
 // other players' cars and with bots) and tells the room and the match manager of its death.
-// On every other game it is a copy: it follows the state its owner's game streams and judges
-// no contact of its own, but its trigger box is on, so that the cars of that game meet it.
+// On every other game it is a copy: this component is switched off (it neither drives nor judges
+// a contact) and a PlayerCopy moves the car after the state its owner's game streams; its trigger
+// box is on, so that the cars of that game meet it.
 class PlayerController : public MatchCar,
                          public PlayerFigures,
                          public StreamObserver,
@@ -59,11 +60,8 @@ public:
     // The owner's car or a copy; a copy is named after its view and its trigger box goes on.
     bool IsOwnersCar() const;
 
+    // Every car is named after its view; a copy gets its PlayerCopy and this component goes off.
     void OnCreate() override;
-    void OnFirstFrame() override;
-    void Tick() override;
-    void LateTick() override;
-    void OnTriggerContact(BoxCollider& other) override;
 
     void SetPlayerData() override;
     void UpdatePlayerUI() override;
@@ -89,9 +87,6 @@ protected:
     void OnOtherContact(BoxCollider& other) override;
 
 private:
-    // The copy's following rule: along the straight line toward the streamed position at the
-    // streamed speed, and turning toward the streamed rotation.
-    void FollowNetwork(float dt);
     void WriteState(StateStream& stream) const;
     void ReadState(StateStream& stream, const MessageInfo& info);
     // The name a copy shows: its owner's, as the room knows it; else the streamed one, cleaned.
@@ -100,6 +95,8 @@ private:
     void MeetBot(SceneObject& botBody);
     void ShowPlayerName();
     void NameAfterView();
+    // The owner's car's view ID, name label and paint, which its stream carries.
+    void TakeOwnersIdentity();
 
     bool exploded_ = false;
     bool connectionLost_ = false;

@@ -1,7 +1,6 @@
 #include "frontend/AdsManager.h"
 
 #include "core/scene/Scene.h"
-#include "garage/CarMenuCameraController.h"
 #include "match/UIManager.h"
 #include "profile/DataManager.h"
 
@@ -155,13 +154,7 @@ void AdsManager::PayReward() {
     if (dm == nullptr) return;
     dm->myData.playerCoins += kRewardCoins;
     dm->myStats.totalAdsWatched += 1;
-    const std::string coins = std::to_string(dm->myData.playerCoins);
-    if (CarMenuCameraController* garage = CarMenuCameraController::Instance) {
-        if (Text* t = garage->txt_CoinAmount.Get()) t->text = coins;
-    }
-    if (UIManager* ui = UIManager::Instance) {
-        if (Text* t = ui->txt_CoinAmount.Get()) t->text = coins;
-    }
+    if (UIManager* ui = UIManager::Instance) ui->UpdateCoinTexts();
     if (dm->myStats.totalAdsWatched >= kVideosForSpecial)
         dm->myAchievements.specialAchievements[kVideosSpecial] = true;
     // The coins first: a game that stops between the saves has kept them, at worst with the

@@ -240,20 +240,12 @@ void CarMenuCameraController::OnClickBackToHome() {
 }
 
 void CarMenuCameraController::OpenGarage() {
-    if (UIManager* ui = UIManager::Instance) {
-        SetActive(ui->homeView, false);
-        SetActive(ui->mainBackground, false);
-    }
-    SetActive(allCarPanel, true);
-    Object().SetActive(true);
+    if (UIManager* ui = UIManager::Instance) ui->Show(UIManager::Screen::Garage);
 }
 
 void CarMenuCameraController::CloseGarage() {
-    Object().SetActive(false);
-    SetActive(allCarPanel, false);
     if (UIManager* ui = UIManager::Instance) {
-        SetActive(ui->mainBackground, true);
-        SetActive(ui->homeView, true);
+        ui->Show(UIManager::Screen::Home);
         ui->UpdateScoresText();
     }
 }

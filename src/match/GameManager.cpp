@@ -125,12 +125,7 @@ void GameManager::ResetItemPos() {
 
 void GameManager::StartSinglePlayerGame() {
     numOfBotsInGame = 0;
-    if (UIManager* ui = UIManager::Instance) {
-        SetActive(ui->homeView, false);
-        SetActive(ui->mainBackground, false);
-        SetActive(ui->inGameCamera, true);
-        SetActive(ui->gameView, true);
-    }
+    if (UIManager* ui = UIManager::Instance) ui->Show(UIManager::Screen::Match);
     SetActive(panel_LeaderBoard, false);
 
     DataManager* dm = DataManager::Instance;
@@ -382,10 +377,7 @@ Routine GameManager::GameOverFadeIn() {
 
 void GameManager::AfterGameOver() {
     if (UIManager* ui = UIManager::Instance) {
-        SetActive(ui->gameView, false);
-        SetActive(ui->inGameCamera, false);
-        SetActive(ui->homeView, true);
-        SetActive(ui->mainBackground, true);
+        ui->Show(UIManager::Screen::Home);
         ui->UpdateScoresText();
     }
     isMultiplayerGame = false;

@@ -5,6 +5,20 @@
 
 namespace korvex {
 
+namespace {
+
+struct Step {
+    const Handle<SceneObject>& object;
+    bool active;
+};
+
+void Switch(std::initializer_list<Step> steps) {
+    for (const Step& s : steps) {
+        if (SceneObject* o = s.object.Get()) o->SetActive(s.active);
+    }
+}
+
+}  // namespace
 
 void UIManager::OnCreate() {
     PublishInstance(this);
@@ -28,6 +42,85 @@ void UIManager::UpdateScoresText() {
     if (Text* t = bestScore.Get()) t->text = bs + std::to_string(dm->myStats.bestScore);
     if (Text* t = lastScore.Get()) t->text = ls + std::to_string(dm->myStats.lastScore);
     if (Text* t = txt_CoinAmount.Get()) t->text = std::to_string(dm->myData.playerCoins);
+}
+
+void UIManager::UpdateCoinTexts() {
+    const DataManager* dm = DataManager::Instance;
+    if (dm == nullptr) return;
+    const std::string coins = std::to_string(dm->myData.playerCoins);
+    if (Text* t = txt_CoinAmount.Get()) t->text = coins;
+    for (const Handle<Text>& h : coinTexts) {
+        if (Text* t = h.Get()) t->text = coins;
+    }
+}
+
+const Handle<SceneObject>* UIManager::PageOf(Screen screen) const {
+    switch (screen) {
+        case Screen::Achievements:
+            return &achievementView;
+        case Screen::About:
+            return &aboutUsView;
+        case Screen::Help:
+            return &helpPanel;
+        default:
+            return nullptr;
+    }
+}
+
+void UIManager::Show(Screen to) {
+    const Screen from = showing_;
+    showing_ = to;
+    switch (to) {
+        case Screen::Match:
+            Switch({{homeView, false},
+                    {mainBackground, false},
+                    {inGameCamera, true},
+                    {gameView, true}});
+            break;
+        case Screen::Tutorial:
+            Switch({{mainBackground, false},
+                    {homeView, false},
+                    {inGameCamera, true},
+                    {tutorialScreen, true}});
+            break;
+        case Screen::Garage:
+            Switch({{homeView, false},
+                    {mainBackground, false},
+                    {allCarPanel, true},
+                    {customizePanel, true}});
+            // A special car taken on the achievements screen opens the garage over it.
+            if (const Handle<SceneObject>* page = PageOf(from)) Switch({{*page, false}});
+            break;
+        case Screen::Achievements:
+        case Screen::About:
+        case Screen::Help:
+            Switch({{homeView, false}, {*PageOf(to), true}});
+            break;
+        case Screen::Home:
+            if (const Handle<SceneObject>* page = PageOf(from)) {
+                Switch({{*page, false}, {homeView, true}});
+            } else if (from == Screen::Tutorial) {
+                Switch({{mainBackground, true},
+                        {gameView, false},
+                        {homeView, true},
+                        {inGameCamera, false}});
+            } else if (from == Screen::Garage) {
+                Switch({{customizePanel, false},
+                        {allCarPanel, false},
+                        {mainBackground, true},
+                        {homeView, true}});
+            } else {
+                Switch({{gameView, false},
+                        {inGameCamera, false},
+                        {homeView, true},
+                        {mainBackground, true}});
+            }
+            break;
+    }
+}
+
+void UIManager::ShowTutorialHud() {
+    Switch({{gameView, true}});
 }
 
 void UIManager::UpdateMusicValue() {

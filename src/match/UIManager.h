@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/scene/Behaviour.h"
 #include "core/scene/Handle.h"
@@ -10,11 +11,16 @@
 
 namespace korvex {
 
-// The screens manager: top-level screens, home texts, the music setting, the connection
-// indicator and the button click sound.
+// The screens manager: the one owner of the top-level screens (every other part asks it to show
+// one, and can ask which one shows), home texts, the music setting, the connection indicator and
+// the button click sound.
 class UIManager : public Behaviour {
 public:
     static constexpr InstanceSlot<UIManager> Instance{};
+
+    // The screens the player moves between; one shows at a time. The about page, the help panel
+    // and the achievements screen take the home screen's place over its background.
+    enum class Screen { Home, Match, Tutorial, Garage, Achievements, About, Help };
 
     Handle<SceneObject> mainBackground;
     Handle<SceneObject> homeView;
@@ -35,6 +41,14 @@ public:
     const std::string ls = "Last Score : ";
     Handle<AudioSource> buttonSound;
     bool isConnecting = false;
+    // The other screens' objects.
+    Handle<SceneObject> achievementView;
+    Handle<SceneObject> aboutUsView;
+    Handle<SceneObject> helpPanel;
+    Handle<SceneObject> allCarPanel;
+    Handle<SceneObject> customizePanel;  // the garage's showroom, with its manager
+    // Every coin count the screens keep besides txt_CoinAmount (the garage's).
+    std::vector<Handle<Text>> coinTexts;
 
     void OnCreate() override;
     void OnDestroy() override;
@@ -42,11 +56,23 @@ public:
     void Tick() override;
 
     void UpdateScoresText();
+    // Writes the profile's coins into the home screen's count and every one of coinTexts.
+    void UpdateCoinTexts();
     void OnClickMusicButton();
     void PlaySound();
 
+    // Switches from the screen that shows to `to`, in the order the game gives for that way.
+    void Show(Screen to);
+    Screen Showing() const { return showing_; }
+    // The tutorial's fuel and speed practices put the game view's heads-up display over it.
+    void ShowTutorialHud();
+
 private:
     void UpdateMusicValue();
+    // The page shown in the home screen's place, if `screen` is one.
+    const Handle<SceneObject>* PageOf(Screen screen) const;
+
+    Screen showing_ = Screen::Home;
 };
 
 }  // namespace korvex

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "content/EmbeddedAssets.h"
+#include "profile/EmbeddedAssets.h"
 
 namespace korvex::Catalogs {
 

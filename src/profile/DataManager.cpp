@@ -287,23 +287,13 @@ int DataManager::GetIntData(const std::string& key) const {
 }
 
 void DataManager::StartTutorial() {
-    if (UIManager* ui = UIManager::Instance) {
-        if (SceneObject* o = ui->mainBackground.Get()) o->SetActive(false);
-        if (SceneObject* o = ui->homeView.Get()) o->SetActive(false);
-        if (SceneObject* o = ui->inGameCamera.Get()) o->SetActive(true);
-        if (SceneObject* o = ui->tutorialScreen.Get()) o->SetActive(true);
-    }
+    if (UIManager* ui = UIManager::Instance) ui->Show(UIManager::Screen::Tutorial);
     // No match logic runs during the tutorial.
     if (SceneObject* o = gameManager.Get()) o->SetActive(false);
 }
 
 void DataManager::EndTutorial() {
-    if (UIManager* ui = UIManager::Instance) {
-        if (SceneObject* o = ui->mainBackground.Get()) o->SetActive(true);
-        if (SceneObject* o = ui->gameView.Get()) o->SetActive(false);
-        if (SceneObject* o = ui->homeView.Get()) o->SetActive(true);
-        if (SceneObject* o = ui->inGameCamera.Get()) o->SetActive(false);
-    }
+    if (UIManager* ui = UIManager::Instance) ui->Show(UIManager::Screen::Home);
     if (SceneObject* o = gameManager.Get()) o->SetActive(true);
     GetScene().Destroy(tutorialScreen.Get());
 }

@@ -4,12 +4,12 @@
 #include <string_view>
 #include <vector>
 
-#include "achievements/Achievements.h"
 #include "core/math/Color.h"
 #include "core/scene/Behaviour.h"
 #include "core/scene/Handle.h"
 #include "core/scene/SceneObject.h"
 #include "core/ui/Widgets.h"
+#include "profile/Achievements.h"
 #include "profile/AchievementsData.h"
 #include "profile/PlayerData.h"
 #include "profile/PlayerStats.h"

@@ -1,9 +1,9 @@
 #include "tutorial/TutorialObjects.h"
 
+#include "arena/CarLayers.h"
 #include "arena/Pickup.h"
 #include "core/physics/BoxCollider.h"
 #include "core/scene/Scene.h"
-#include "driving/CarLayers.h"
 
 namespace korvex {
 

@@ -148,7 +148,7 @@ void TutorialView::OnControlsButtonClicked() {
 void TutorialView::OnFuelButtonClicked() {
     if (!TakeTap(button_fuel)) return;
     SetActive(tutorialProps, true);
-    if (UIManager* ui = UIManager::Instance) SetActive(ui->gameView, true);
+    if (UIManager* ui = UIManager::Instance) ui->ShowTutorialHud();
     // Nobody to rank in the tutorial.
     if (GameManager* gm = gameManager.Get()) SetActive(gm->panel_LeaderBoard, false);
     StartRoutine(FuelSequence());

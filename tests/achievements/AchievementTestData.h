@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "achievements/Achievements.h"
+#include "profile/Achievements.h"
 #include "profile/AchievementsData.h"
 #include "profile/PlayerData.h"
 #include "profile/PlayerStats.h"

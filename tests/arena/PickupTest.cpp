@@ -3,31 +3,31 @@
 #include <cmath>
 
 #include "arena/FuelExplode.h"
+#include "arena/GridManager.h"
 #include "arena/Pickup.h"
 #include "core/math/Mathf.h"
 #include "core/physics/BoxCollider.h"
 #include "core/scene/Scene.h"
-#include "match/GameManager.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "support/SoloScene.h"
 
 namespace korvex {
 namespace {
 
-// The arena's 15 x 15 cells (switched on) in the match manager's list, and one pickup of each
+// The arena's 15 x 15 cells (switched on) in the grid manager's list, and one pickup of each
 // kind in the middle of cell 112.
 class PickupScene {
 public:
     Scene scene{SceneConfig{nullptr, 11}};
     RunningSceneScope running{scene};
     HeadlessRunner runner{scene};
-    GameManager* manager = nullptr;
+    GridManager* manager = nullptr;
     FuelController* fuel = nullptr;
     SpeedControllers* speed = nullptr;
 
     PickupScene() {
         scene.BeginBuild();
-        manager = &scene.CreateObject("GameManager").AddComponent<GameManager>();
+        manager = &scene.CreateObject("GridManager").AddComponent<GridManager>();
         SceneObject& arena = scene.CreateObject("Arena");
         for (int i = 0; i < 225; ++i) {
             SceneObject& cell = scene.CreateObject("Cell" + std::to_string(i), &arena);

@@ -4,10 +4,10 @@
 #include <set>
 #include <string>
 
+#include "arena/CarLayers.h"
 #include "bots/BotBody.h"
 #include "content/ExplosionEffect.h"
 #include "core/render/Renderer.h"
-#include "driving/CarLayers.h"
 #include "support/BotMatch.h"
 #include "support/SceneNameChecks.h"
 

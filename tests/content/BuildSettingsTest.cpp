@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "content/EmbeddedAssets.h"
 #include "platform/posix/ConfigFile.h"
+#include "profile/EmbeddedAssets.h"
 
 namespace korvex {
 namespace {

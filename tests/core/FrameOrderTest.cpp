@@ -289,10 +289,10 @@ TEST(FrameOrder, TheProfileChargesEachStepWithItsOwnTime) {
         scene.RunFrame(1.0 / 60);
     const FrameProfile& p = scene.Profile();
     EXPECT_EQ(p.frames, 3);
-    EXPECT_GE(p.seconds[4], 0.015);
-    for (std::size_t step = 0; step < p.seconds.size(); ++step) {
-        if (step == 4) continue;
-        EXPECT_LT(p.seconds[step], p.seconds[4]) << step;
+    EXPECT_GE(p[FrameStep::Ticks], 0.015);
+    for (std::size_t step = 0; step < kFrameSteps; ++step) {
+        if (static_cast<FrameStep>(step) == FrameStep::Ticks) continue;
+        EXPECT_LT(p.seconds[step], p[FrameStep::Ticks]) << step;
     }
 }
 

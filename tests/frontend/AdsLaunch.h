@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "content/EmbeddedAssets.h"
 #include "frontend/AdsManager.h"
 #include "garage/GarageFixture.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/posix/ConfigFile.h"
+#include "profile/EmbeddedAssets.h"
 
 namespace korvex::test {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "content/EmbeddedAssets.h"
 #include "frontend/AboutUsView.h"
 #include "frontend/FrontEndGame.h"
 #include "platform/posix/ConfigFile.h"
+#include "profile/EmbeddedAssets.h"
 
 namespace korvex {
 namespace {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "support/GameLaunch.h"
+#include "support/GameSceneFixture.h"
 
 namespace korvex {
 namespace {
@@ -170,6 +171,57 @@ TEST(UIManagerTest, EveryButtonPlaysTheClickSound) {
     game.Runner().Seconds(1);
     game.Click("btn_PlaySolo");
     EXPECT_EQ(clicks(), before + 1);
+}
+
+// Every way between the screens goes through the screens manager, which knows where it is.
+TEST(UIManagerTest, TheScreenThatShowsIsKnownOnEveryWayBetweenScreens) {
+    GameLaunch first(FreshDataDir());
+    EXPECT_EQ(first.Ui().Showing(), UIManager::Screen::Tutorial) << "a first launch";
+
+    testing::GameSceneFixture g;
+    UIManager& ui = g.Ui();
+    using S = UIManager::Screen;
+    ASSERT_EQ(ui.Showing(), S::Home) << "the tutorial's end";
+    struct Way {
+        const char* button;  // clicked, or the back key when empty
+        S to;
+        const char* shown;
+    };
+    const Way ways[] = {
+        {"btn_Achievements", S::Achievements, "achievementView"},
+        {"btn_Back", S::Home, "homeView"},
+        {"btn_About", S::About, "aboutUsView"},
+        {"", S::Home, "homeView"},
+        {"btn_Help", S::Help, "helpPanel"},
+        {"btn_Back", S::Home, "homeView"},
+        {"btn_Garage", S::Garage, "allCarPanel"},
+        {"", S::Home, "homeView"},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(std::string(*w.button != 0 ? w.button : "back key") + " to " + w.shown);
+        if (*w.button != 0) {
+            ASSERT_TRUE(g.runner.Click(g.Named(w.button)));
+        } else {
+            g.runner.PressKey(Key::Back);
+        }
+        g.runner.Frames(2);
+        EXPECT_EQ(ui.Showing(), w.to);
+        EXPECT_TRUE(g.Named(w.shown).ActiveInHierarchy());
+        EXPECT_EQ(g.Active(ui.homeView), w.to == S::Home);
+        EXPECT_EQ(g.Active(ui.mainBackground), w.to != S::Garage) << "the pages keep it";
+    }
+
+    SinglePlayerController* car = g.StartSolo();
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(ui.Showing(), S::Match);
+    EXPECT_TRUE(g.Active(ui.gameView));
+    EXPECT_FALSE(g.Active(ui.mainBackground));
+    g.RunOutOfFuel(*car);
+    for (int frame = 0; frame < 600 && ui.Showing() != S::Home; ++frame)
+        g.runner.Frames(1);
+    EXPECT_EQ(ui.Showing(), S::Home) << "the game-over sequence ends at home";
+    EXPECT_TRUE(g.Active(ui.homeView));
+    EXPECT_FALSE(g.Active(ui.gameView));
 }
 
 }  // namespace

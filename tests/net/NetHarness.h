@@ -104,6 +104,7 @@ public:
     std::vector<net::RoomMessageRelay> relays;  // item blocks cleared
     std::vector<net::ServerError> errors;
     int statesReceived = 0;
+    std::vector<std::uint32_t> stateSendTimes;  // of every bundle entry, in arrival order
     bool closed = false;
     std::string closeReason;
 };

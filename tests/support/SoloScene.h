@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "arena/CarLayers.h"
 #include "arena/FuelExplode.h"
 #include "core/physics/BoxCollider.h"
 #include "core/render/Mesh.h"
 #include "core/render/Renderer.h"
 #include "core/scene/Scene.h"
 #include "core/ui/Widgets.h"
-#include "driving/CarLayers.h"
 #include "driving/SinglePlayerController.h"
 #include "match/GameManager.h"
 #include "platform/headless/HeadlessRunner.h"

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/korvex/Demo.h"
-#include "content/EmbeddedAssets.h"
 #include "content/GameProbe.h"
 #include "content/GameScene.h"
 #include "core/Result.h"
@@ -21,11 +20,12 @@
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/headless/AutomationScript.h"
 #include "platform/headless/CommandLine.h"
-#include "platform/headless/FramePacer.h"
+#include "core/time/FramePacer.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/posix/ConfigFile.h"
 #include "platform/posix/PosixFileStore.h"
 #include "profile/DataManager.h"
+#include "profile/EmbeddedAssets.h"
 #ifdef KORVEX_HAS_NET
 #include "net/client/RoomClient.h"
 #endif
@@ -169,6 +169,10 @@ int RunHeadlessDemoInScratch(const CommandLine& cl) {
 
 int RunWindow(const CommandLine& cl, const std::string& dataDir) {
 #ifdef KORVEX_HAS_DESKTOP
+    if (auto display = FindDesktopDisplay(); !display) {
+        std::cerr << "korvex: " << Utf8::EscapeForMessage(display.error()) << "\n";
+        return 1;
+    }
     const std::uint64_t seed = cl.seed ? *cl.seed : std::random_device{}();
     Scene scene(MakeConfig(dataDir, seed));
     scene.GetLog().SetSink(LogLine);

@@ -22,14 +22,13 @@ public:
     }
     ~StepClock() {
         if (profile_ == nullptr) return;
-        Enter(0);
+        Enter(FrameStep::Between);
         ++profile_->frames;
     }
-    void Enter(int step) {
+    void Enter(FrameStep step) {
         if (profile_ == nullptr) return;
         const auto now = std::chrono::steady_clock::now();
-        profile_->seconds[static_cast<std::size_t>(step_)] +=
-            std::chrono::duration<double>(now - last_).count();
+        (*profile_)[step_] += std::chrono::duration<double>(now - last_).count();
         last_ = now;
         step_ = step;
     }
@@ -37,7 +36,7 @@ public:
 private:
     FrameProfile* profile_;
     std::chrono::steady_clock::time_point last_;
-    int step_ = 0;
+    FrameStep step_ = FrameStep::Between;
 };
 
 // The root and the descendants whose own flags let them follow the root's activity.
@@ -387,32 +386,33 @@ void Scene::RunFrame(double realDeltaTime, const FrameHooks* hooks) {
     DeliverPosted();
     app_.DeliverPauseNotices();
     ServiceFrameServices();
-    clock.Enter(phase_ = 1);
+    auto enter = [&](FrameStep step) { clock.Enter(step_ = step); };
+    enter(FrameStep::InputAndTime);
     time_.Advance(realDeltaTime);
     audio_.SetClock(time_.unscaledTime);
     routines_.SetClock(time_.frameCount, time_.time, time_.unscaledTime);
     ui_.ProcessPointer(input_, screen_);
-    clock.Enter(phase_ = 2);
+    enter(FrameStep::FirstFrames);
     RunFirstFrames();
-    clock.Enter(phase_ = 3);
+    enter(FrameStep::Triggers);
     triggers_.Pass();
     // What a contact switched on ticks in this frame, whether it is its first time on or not.
-    clock.Enter(2);
+    enter(FrameStep::FirstFrames);
     RunFirstFrames();
-    clock.Enter(phase_ = 4);
+    enter(FrameStep::Ticks);
     RunTicks(false);
-    clock.Enter(phase_ = 5);
+    enter(FrameStep::Routines);
     routines_.ResumeTimed();
-    clock.Enter(phase_ = 6);
+    enter(FrameStep::LateTicks);
     RunTicks(true);
-    clock.Enter(phase_ = 7);
+    enter(FrameStep::Render);
     if (hooks != nullptr && hooks->render) hooks->render();
-    clock.Enter(phase_ = 8);
+    enter(FrameStep::EndOfFrame);
     routines_.ResumeEndOfFrame();
     capture_.WritePending(*files_);
-    clock.Enter(phase_ = 9);
+    enter(FrameStep::Destruction);
     ProcessDestroyQueue();
-    phase_ = 0;
+    step_ = FrameStep::Between;
 }
 
 }  // namespace korvex

@@ -37,13 +37,31 @@ namespace korvex {
 
 class Behaviour;
 
-// Time spent in each step of the frame (index 1..9 as FramePhase; 0 holds the posted events and
-// the frame services),
-// summed over the frames run while it was enabled. For benchmarks and tools.
+// The steps of a frame, in the order Scene::RunFrame takes them. `Between` is everything outside
+// the nine: the posted events, the pause notices and the frame services before step 1, and the
+// time between frames.
+enum class FrameStep {
+    Between = 0,
+    InputAndTime,
+    FirstFrames,
+    Triggers,
+    Ticks,
+    Routines,
+    LateTicks,
+    Render,
+    EndOfFrame,
+    Destruction,
+};
+inline constexpr std::size_t kFrameSteps = static_cast<std::size_t>(FrameStep::Destruction) + 1;
+
+// Time spent in each step of the frame, summed over the frames run while it was enabled. For
+// benchmarks and tools.
 struct FrameProfile {
     bool enabled = false;
     long frames = 0;
-    std::array<double, 10> seconds{};
+    std::array<double, kFrameSteps> seconds{};  // indexed by FrameStep
+    double& operator[](FrameStep step) { return seconds[static_cast<std::size_t>(step)]; }
+    double operator[](FrameStep step) const { return seconds[static_cast<std::size_t>(step)]; }
     void Reset() {
         frames = 0;
         seconds.fill(0);
@@ -56,10 +74,10 @@ struct SceneConfig {
     std::shared_ptr<const Settings> settings;  // null: every default
 };
 
-// Owns every scene object and the engine services, and runs frames in a fixed order:
-// 1 input and time, 2 first frames, 3 trigger pass, 4 ticks, 5 routines, 6 late ticks,
-// 7 render, 8 end-of-frame routines, 9 deferred destruction. Posted events, the application's
-// pause notices and then the frame services run before 1.
+// Owns every scene object and the engine services, and runs frames in the fixed order of
+// FrameStep: input and time, first frames, trigger pass, ticks, routines, late ticks, render,
+// end-of-frame routines, deferred destruction. Posted events, the application's pause notices
+// and then the frame services run before the first.
 class Scene {
 public:
     explicit Scene(const SceneConfig& config = {});
@@ -124,8 +142,8 @@ public:
         }
         return nullptr;
     }
-    // Which step of the frame is running (0 between frames).
-    int FramePhase() const { return phase_; }
+    // Which step of the frame is running.
+    FrameStep CurrentStep() const { return step_; }
     FrameProfile& Profile() { return profile_; }
 
     Time& GetTime() { return time_; }
@@ -203,7 +221,7 @@ private:
     std::uint64_t nextObjectId_ = 1;
     std::uint64_t nextComponentOrder_ = 1;
     int buildDepth_ = 0;
-    int phase_ = 0;
+    FrameStep step_ = FrameStep::Between;
     FrameProfile profile_;
     bool tearingDown_ = false;
 };

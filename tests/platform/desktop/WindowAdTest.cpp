@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "content/EmbeddedAssets.h"
 #include "content/GameScene.h"
 #include "core/scene/Scene.h"
 #include "core/ui/RectLayout.h"
@@ -27,6 +26,7 @@
 #include "platform/posix/ConfigFile.h"
 #include "platform/posix/PosixFileStore.h"
 #include "profile/DataManager.h"
+#include "profile/EmbeddedAssets.h"
 
 namespace korvex {
 namespace {
