@@ -2,7 +2,7 @@
 # driver compile as they are; what the toolchain lacks is bridged in the code itself
 # (core/time/Coroutine.h, core/services/FloatText.h). scripts/build-web.sh configures this.
 
-# libc++ of this toolchain has coroutines only as the technical specification.
+# libc++ of this toolchain has coroutines only in their experimental form.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 # The warning options of g++ that clang does not know; the trigger sweep's branch-free tests
 # combine booleans with & on purpose.
