@@ -28,6 +28,7 @@
 #include "profile/EmbeddedAssets.h"
 #ifdef KORVEX_HAS_NET
 #include "net/client/RoomClient.h"
+#include "net/host/HostedRoomServer.h"
 #endif
 #ifdef KORVEX_HAS_DESKTOP
 #include "platform/desktop/DesktopApp.h"
@@ -77,9 +78,15 @@ SceneConfig MakeConfig(const std::string& dataDir, std::uint64_t seed) {
 net::RoomClientSettings RoomSettings(const CommandLine& cl, const Scene& scene) {
     Result<net::RoomClientSettings> settings =
         net::RoomClientSettings::FromConfig(scene.GetSettings(), cl.server);
-    if (settings) return *settings;
-    LogLine(settings.error() + "; using the server on this machine");
-    return {};
+    net::RoomClientSettings out;
+    if (settings) {
+        out = *settings;
+    } else {
+        LogLine(settings.error() + "; using the server on this machine");
+    }
+    // Without a server of its own to go to, the first game on the machine hosts one.
+    out.hostLocally = net::HostRoomServer();
+    return out;
 }
 #endif
 

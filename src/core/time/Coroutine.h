@@ -1,8 +1,7 @@
 #pragma once
 
 // The coroutine types the routines use. A standard library that has them only in their
-// experimental form (libc++ 13 of the browser toolchain) gives them from
-// <experimental/coroutine>.
+// experimental form (libc++ 13 of the browser toolchain) gives them from <experimental/coroutine>.
 #if __has_include(<coroutine>)
 #include <coroutine>
 namespace korvex::co {
