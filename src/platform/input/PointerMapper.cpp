@@ -67,6 +67,18 @@ void PointerMapper::ReleaseAll() {
         Release(static_cast<Source>(s), position_[s]);
 }
 
+void PointerMapper::ReleaseAll(Input& input) {
+    ReleaseAll();
+    for (int k = 0; k < static_cast<int>(Key::Count); ++k)
+        input.SetKey(static_cast<Key>(k), false);
+    WriteTo(input);
+}
+
+void PointerMapper::WriteTo(Input& input) const {
+    const State s = Current();
+    input.SetPointer(s.held, s.position);
+}
+
 PointerMapper::State PointerMapper::Current() const {
     // The source pressed last wins while several are held (a key pressed during a drag).
     int best = -1;

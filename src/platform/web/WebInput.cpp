@@ -155,18 +155,6 @@ EM_BOOL WebInput::Callbacks::Visibility(int, const EmscriptenVisibilityChangeEve
     return 0;
 }
 
-void WebInput::UpdatePointer(Input& input) {
-    const PointerMapper::State s = pointer_.Current();
-    input.SetPointer(s.held, s.position);
-}
-
-void WebInput::ReleaseAll(Input& input) {
-    pointer_.ReleaseAll();
-    for (int k = 0; k < static_cast<int>(Key::Count); ++k)
-        input.SetKey(static_cast<Key>(k), false);
-    UpdatePointer(input);
-}
-
 WebInput::Result WebInput::Pump(Input& input, const Screen& screen, bool typing) {
     Result result;
     typing_ = typing;
@@ -179,21 +167,26 @@ WebInput::Result WebInput::Pump(Input& input, const Screen& screen, bool typing)
             case Event::MouseDown:
             case Event::MouseUp:
                 pointer_.MouseButton(e.kind == Event::MouseDown, e.at);
+                pointer_.WriteTo(input);  // a press and its release in one frame both count
                 break;
             case Event::MouseMove:
                 pointer_.MouseMove(e.at);
+                pointer_.WriteTo(input);
                 break;
             case Event::Wheel:
                 input.AddScrollWheel(e.wheel);
                 break;
             case Event::TouchDown:
                 pointer_.FingerDown(e.id, e.at);
+                pointer_.WriteTo(input);
                 break;
             case Event::TouchMove:
                 pointer_.FingerMove(e.id, e.at);
+                pointer_.WriteTo(input);
                 break;
             case Event::TouchUp:
                 pointer_.FingerUp(e.id, e.at);
+                pointer_.WriteTo(input);
                 break;
             case Event::KeyDown:
             case Event::KeyUp: {
@@ -208,14 +201,17 @@ WebInput::Result WebInput::Pump(Input& input, const Screen& screen, bool typing)
                         input.SetKey(Key::Backspace, false);
                     input.SetKey(*m.key, down);
                 }
-                if (m.steer && !e.repeat) pointer_.SteerKey(*m.steer, down);
+                if (m.steer && !e.repeat) {
+                    pointer_.SteerKey(*m.steer, down);
+                    pointer_.WriteTo(input);
+                }
                 break;
             }
             case Event::Blur:
                 result.focusLost = true;
                 result.focusGained = false;
                 // Releases that happen elsewhere never arrive.
-                ReleaseAll(input);
+                pointer_.ReleaseAll(input);
                 break;
             case Event::Focus:
                 result.focusGained = true;
@@ -223,7 +219,7 @@ WebInput::Result WebInput::Pump(Input& input, const Screen& screen, bool typing)
         }
     }
     // Keys hold the pointer at a fraction of the screen, which may just have been resized.
-    UpdatePointer(input);
+    pointer_.WriteTo(input);
     return result;
 }
 

@@ -47,8 +47,6 @@ private:
 
     // Canvas pixels per CSS pixel, and the canvas's CSS size.
     void Measure(float& scale, Vec2& cssSize) const;
-    void UpdatePointer(Input& input);
-    void ReleaseAll(Input& input);
 
     std::string canvas_;
     std::vector<Event> queue_;

@@ -80,6 +80,19 @@ TEST_F(PointerMapperTest, LosingFocusReleasesEverything) {
     mapper.FingerDown(1, {0.5f, 0.5f});
     mapper.ReleaseAll();
     EXPECT_FALSE(mapper.Current().held);
+
+    // Into the engine's input: the held keys go too, and the release is this frame's.
+    Input input;
+    input.NewFrame();
+    input.SetKey(Key::Left, true);
+    mapper.SteerKey(Side::Left, true);
+    mapper.WriteTo(input);
+    ASSERT_TRUE(input.PointerHeld());
+    input.NewFrame();
+    mapper.ReleaseAll(input);
+    EXPECT_FALSE(input.PointerHeld());
+    EXPECT_TRUE(input.PointerUp());
+    EXPECT_FALSE(input.KeyHeld(Key::Left));
 }
 
 }  // namespace
