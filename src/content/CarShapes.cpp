@@ -8,6 +8,7 @@
 
 #include "core/math/Vec2.h"
 #include "core/math/Vec3.h"
+#include "core/math/Mathf.h"
 
 namespace korvex::CarShapes {
 
@@ -349,9 +350,9 @@ Mesh Trim(const Design& d) {
             std::vector<Vec3> arch;
             for (int k = 0; k <= 4; ++k) {
                 const float a = kPi * static_cast<float>(k) / 4;
-                const float z = wz + rz * std::cos(a);
+                const float z = wz + rz * Mathf::Cos(a);
                 // Never above the bodywork: a low car's arch is cut off at its top.
-                const float y = std::min(d.wheelY + ry * std::sin(a), Deck(d, z) - 0.04f);
+                const float y = std::min(d.wheelY + ry * Mathf::Sin(a), Deck(d, z) - 0.04f);
                 arch.push_back({side * 0.49f, y, z});
                 arch.push_back({side * 0.514f, y, z});
             }
@@ -447,7 +448,7 @@ Mesh Drum(int sides, float chamfer) {
     std::vector<Vec3> points;
     for (int k = 0; k < sides; ++k) {
         const float a = 2 * kPi * (static_cast<float>(k) + 0.5f) / static_cast<float>(sides);
-        const float c = std::cos(a), sn = std::sin(a);
+        const float c = Mathf::Cos(a), sn = Mathf::Sin(a);
         for (float y : {-0.5f, 0.5f}) {
             points.push_back({0.5f * c, y * (1 - chamfer * 2.6f), 0.5f * sn});
             points.push_back({(0.5f - chamfer) * c, y, (0.5f - chamfer) * sn});
@@ -469,7 +470,7 @@ MeshPtr Rim() {
         for (float side : {-1.0f, 1.0f}) {
             for (int k = 0; k < kSpokes; ++k) {
                 const float a = 2 * kPi * static_cast<float>(k) / kSpokes;
-                const Vec3 dir{std::cos(a), 0, std::sin(a)}, across{-std::sin(a), 0, std::cos(a)};
+                const Vec3 dir{Mathf::Cos(a), 0, Mathf::Sin(a)}, across{-Mathf::Sin(a), 0, Mathf::Cos(a)};
                 std::vector<Vec3> spoke;
                 for (float r : {0.0f, 0.36f}) {
                     const float half = r < 0.1f ? 0.06f : 0.04f;

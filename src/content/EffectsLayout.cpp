@@ -9,6 +9,7 @@
 #include "content/MeshParts.h"
 #include "content/MotionEffects.h"
 #include "content/SoundBank.h"
+#include "core/math/Mathf.h"
 #include "core/render/Mesh.h"
 #include "core/render/Renderer.h"
 #include "core/services/Audio.h"
@@ -48,7 +49,7 @@ void AddSparkle(SceneObject& e, const MaterialPtr& ring, const MaterialPtr& spar
     for (int k = 0; k < 6; ++k) {
         float a = static_cast<float>(k) * 60.0f * 3.14159265f / 180.0f;
         Shape(e, SceneNames::Numbered(SceneNames::Part(e.name, "spark"), k), Mesh::Sphere(),
-              spark, {1.3f * std::cos(a), height + 0.8f, 1.3f * std::sin(a)},
+              spark, {1.3f * Mathf::Cos(a), height + 0.8f, 1.3f * Mathf::Sin(a)},
               {0.35f, 0.35f, 0.35f});
     }
     e.AddComponent<PickupSparkle>().sparks = 6;
@@ -156,7 +157,7 @@ void BuildExplosion(SceneObject& root, const std::function<std::string(const std
                                    k % 4 == 0 ? ember : debris, {0, 0.6f, 0}, {0.5f, 0.3f, 0.6f});
         fx.debris.push_back(
             {Handle<SceneObject>(piece),
-             {out * std::cos(a), up, out * std::sin(a)},
+             {out * Mathf::Cos(a), up, out * Mathf::Sin(a)},
              {360.0f + 40.0f * static_cast<float>(k), 200.0f, 90.0f * static_cast<float>(k % 5)}});
     }
     auto& sound = root.AddComponent<AudioSource>();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/scene/Scene.h"
+#include "core/math/Mathf.h"
 
 namespace korvex {
 
@@ -28,7 +29,7 @@ void FuelGaugePulse::Tick() {
         return;
     }
     clock_ += GetTime().unscaledDeltaTime;
-    const float pulse = 0.5f - 0.5f * std::cos(clock_ * kPulsesPerSecond * 6.2831853f);
+    const float pulse = 0.5f - 0.5f * Mathf::Cos(clock_ * kPulsesPerSecond * 6.2831853f);
     f->color = Color::Lerp(fillColor_, kAlarm, 0.35f + 0.65f * pulse);
     Color glow = Color::Lerp(backdropColor_, kAlarm, 0.55f * pulse);
     glow.a = std::max(backdropColor_.a, 0.55f + 0.3f * pulse);

@@ -8,6 +8,7 @@
 #include "core/render/Renderer.h"
 #include "core/scene/Scene.h"
 #include "driving/PlayerCar.h"
+#include "core/math/Mathf.h"
 
 namespace korvex {
 
@@ -41,7 +42,7 @@ void SetAlpha(const MaterialPtr& m, float alpha) {
 Vec3 LinePlace(std::size_t i, float round) {
     const float a = static_cast<float>(i) * 2.39996f + round * 1.7f;
     const float r = 4.2f + 2.6f * std::fmod(static_cast<float>(i) * 0.618f + round * 0.37f, 1.0f);
-    return {r * std::cos(a) * 1.5f, r * std::sin(a), 0};
+    return {r * Mathf::Cos(a) * 1.5f, r * Mathf::Sin(a), 0};
 }
 
 }  // namespace
@@ -186,8 +187,8 @@ void MotionEffects::FeelCameras(float speed, float dt) {
         shakeClock_ += dt;
         const float k = shake_ / kShakeLength;
         const float a = kShakeMetres * shakeStrength_ * k * k;
-        offset = {a * std::sin(shakeClock_ * 71.0f), a * std::sin(shakeClock_ * 53.0f + 1.3f),
-                  a * 0.5f * std::sin(shakeClock_ * 61.0f + 2.1f)};
+        offset = {a * Mathf::Sin(shakeClock_ * 71.0f), a * Mathf::Sin(shakeClock_ * 53.0f + 1.3f),
+                  a * 0.5f * Mathf::Sin(shakeClock_ * 61.0f + 2.1f)};
     }
     for (Camera* c : cameras_) {
         c->renderShake = offset;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/math/Vec3.h"
+#include "core/math/Mathf.h"
 
 namespace korvex::PickupShapes {
 
@@ -57,7 +58,7 @@ Mesh Prism(float radius, float y0, float y1, int sides) {
     for (int k = 0; k < sides; ++k) {
         const float a = 2 * kPi * static_cast<float>(k) / static_cast<float>(sides);
         for (float y : {y0, y1})
-            points.push_back({radius * std::cos(a), y, radius * std::sin(a)});
+            points.push_back({radius * Mathf::Cos(a), y, radius * Mathf::Sin(a)});
     }
     return Mesh::Hull(points);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/input/Input.h"
-#include "platform/desktop/PointerMapper.h"
+#include "platform/input/PointerMapper.h"
 
 namespace korvex {
 
@@ -24,11 +24,9 @@ public:
     // Starts or stops SDL's text input (and the on-screen keyboard where there is one).
     void SetTextInput(bool on);
     // Lets go of every button, finger and key, as far as `input` knows (they went elsewhere).
-    void ReleaseAll(Input& input);
+    void ReleaseAll(Input& input) { pointer_.ReleaseAll(input); }
 
 private:
-    void UpdatePointer(Input& input);
-
     PointerMapper pointer_;
     bool textInput_ = true;
 };

@@ -2,18 +2,9 @@
 
 #include <SDL_keycode.h>
 
-#include <optional>
-
-#include "core/input/Input.h"
-#include "platform/desktop/PointerMapper.h"
+#include "platform/input/KeyMeaning.h"
 
 namespace korvex {
-
-// What a keyboard key means to the game.
-struct KeyMeaning {
-    std::optional<Key> key;                    // the engine key it is
-    std::optional<PointerMapper::Side> steer;  // the screen half it holds
-};
 
 class KeyMap {
 public:

@@ -1,6 +1,5 @@
 #include "platform/headless/AutomationScript.h"
 
-#include <charconv>
 #include <fstream>
 #include <iostream>
 #include <istream>
@@ -9,6 +8,7 @@
 #include <sstream>
 
 #include "core/services/AdNetwork.h"
+#include "core/services/FloatText.h"
 #include "core/services/Json.h"
 #include "core/services/Utf8.h"
 #include "core/ui/Widgets.h"
@@ -31,10 +31,11 @@ std::pair<std::string, std::string> Split(const std::string& s) {
     return {s.substr(0, sp), Trim(s.substr(sp + 1))};
 }
 
+// A finite number: "nan" and "inf" are no amounts.
 bool ParseDouble(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    const std::optional<double> v = FloatText::Parse(s);
+    if (v) out = *v;
+    return v.has_value();
 }
 
 // A text argument: the rest of the line, or a JSON string literal when it starts with a quote.
@@ -159,7 +160,9 @@ int AutomationScript::RunFile(const std::string& path) {
 int AutomationScript::RunLine(const std::string& raw, int n) {
     std::string line = Trim(raw);
     if (line.empty() || line[0] == '#') return -1;
-    auto [cmd, rest] = Split(line);
+    const auto split = Split(line);
+    const std::string& cmd = split.first;
+    const std::string& rest = split.second;
     Scene& scene = runner_.GetScene();
 
     auto needNumber = [&](double& v, double lo, double hi) {
@@ -191,6 +194,8 @@ int AutomationScript::RunLine(const std::string& raw, int n) {
     } else if (cmd == "click") {
         SceneObject* o = FindObject(rest);
         if (o == nullptr) return Fail(2, n, "unknown object \"" + rest + "\"");
+        if (auto reachable = runner_.Reachable(*o); !reachable)
+            return Fail(1, n, "cannot click: " + reachable.error());
         if (auto clicked = runner_.Click(*o); !clicked)
             return Fail(1, n, "cannot click: " + clicked.error());
     } else if (cmd == "scroll") {
