@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the same moments of the game, for looking at the renderer's work side by side:
-# home, garage, tutorial, a solo match, a solo car's explosion, an online match with its bots.
+# home, garage, tutorial (its welcome and its speed practice among the pickups), a solo match, a
+# drifting solo car, a solo car's explosion, an online match with its bots.
 #   bench/desktop/screenshots.sh [BUILD_DIR [OUT_DIR]]     (default build, BUILD_DIR/screenshots)
 # Runs the window under a virtual X server with Mesa's software renderer, each moment from a
 # first launch of its own with a fixed frame time and seed, so two runs show the same frames.
@@ -32,6 +33,22 @@ shoot() {
 }
 
 shoot tutorial 2.5 <<< 'frames 1'
+# The tutorial's panels tapped through to its speed practice, the car among the tokens.
+shoot tutorial-pickups 37.5 <<'KVX'
+dt 0.015625
+seconds 2.5
+click button_intro
+seconds 0.75
+click button_intro
+seconds 2.75
+seconds 1
+click button_controls
+seconds 15.25
+click button_fuel
+seconds 12.25
+click button_speedModifier
+seconds 1
+KVX
 shoot home 3 <<'KVX'
 click button_endTutorial
 KVX
@@ -44,6 +61,14 @@ shoot solo 5 <<'KVX'
 click button_endTutorial
 click btn_PlaySolo
 hold 0.62
+KVX
+# Steering hard: the tail swings out, tyre marks and dust behind it.
+shoot drift 3.6 <<'KVX'
+click button_endTutorial
+click btn_PlaySolo
+seconds 2
+hold 0.1
+seconds 2
 KVX
 # The solo car runs dry at about 15 s and explodes.
 shoot explosion 16.3 <<'KVX'
