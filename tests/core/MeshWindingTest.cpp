@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "core/render/Mesh.h"
+#include "support/MeshChecks.h"
 
 namespace korvex {
 namespace {
@@ -18,19 +22,40 @@ TEST(MeshWinding, EveryPrimitiveFacesTheWayItsNormalsPoint) {
     for (const auto& [name, mesh] : meshes) {
         SCOPED_TRACE(name);
         ASSERT_EQ(mesh->indices.size() % 3, 0u);
-        int wrong = 0, faces = 0;
-        for (std::size_t i = 0; i < mesh->indices.size(); i += 3) {
-            const Vertex& a = mesh->vertices[mesh->indices[i]];
-            const Vertex& b = mesh->vertices[mesh->indices[i + 1]];
-            const Vertex& c = mesh->vertices[mesh->indices[i + 2]];
-            Vec3 face = Vec3::Cross(b.position - a.position, c.position - a.position);
-            if (face.SqrMagnitude() < 1e-12f) continue;  // sliver at a sphere's pole
-            ++faces;
-            if (Vec3::Dot(face, a.normal + b.normal + c.normal) <= 0) ++wrong;
-        }
-        EXPECT_GT(faces, 0);
-        EXPECT_EQ(wrong, 0) << wrong << " of " << faces << " triangles wound backwards";
+        const test::Winding w = test::WindingOf(*mesh);
+        EXPECT_GT(w.faces, 0);
+        EXPECT_EQ(w.backward, 0) << w.backward << " of " << w.faces << " triangles wound backwards";
     }
+}
+
+// A hull keeps the outer points alone, one flat face per plane, each wound outward with its
+// normal; points inside or on a face (here the centre and each face's middle) add nothing.
+TEST(MeshWinding, AHullIsTheFlatFacesAroundItsPoints) {
+    std::vector<Vec3> points;
+    for (float x : {-1.0f, 1.0f}) {
+        for (float y : {-0.5f, 0.5f}) {
+            for (float z : {-2.0f, 2.0f})
+                points.push_back({x, y, z});
+        }
+    }
+    points.push_back({0, 0, 0});
+    points.push_back({0, 0.5f, 0});
+    points.push_back({1, 0, 0});
+    points.push_back({1, -0.5f, -2});  // a corner twice
+    const Mesh hull = Mesh::Hull(points);
+    EXPECT_EQ(hull.indices.size(), 36u) << "six faces of two triangles";
+    const test::Winding w = test::WindingOf(hull);
+    EXPECT_EQ(w.faces, 12);
+    EXPECT_EQ(w.backward, 0);
+    for (const Vertex& v : hull.vertices) {
+        // Flat faces: every normal one of the six axis directions, pointing away from the middle.
+        EXPECT_NEAR(std::abs(v.normal.x) + std::abs(v.normal.y) + std::abs(v.normal.z), 1, 1e-5f);
+        EXPECT_GT(Vec3::Dot(v.normal, v.position), 0);
+    }
+    EXPECT_EQ(hull.BoundsMin(), (Vec3{-1, -0.5f, -2}));
+    EXPECT_EQ(hull.BoundsMax(), (Vec3{1, 0.5f, 2}));
+    // Fewer than four points that span no volume make no faces worth drawing.
+    EXPECT_TRUE(Mesh::Hull({{0, 0, 0}, {1, 0, 0}}).indices.empty());
 }
 
 }  // namespace

@@ -136,13 +136,35 @@ Mesh Mesh::Hull(const std::vector<Vec3>& input) {
         for (const Vec3& p : face)
             centre += p;
         centre = centre / static_cast<float>(face.size());
-        const Vec3 u = (face[0] - centre).Normalized();
-        const Vec3 v = Vec3::Cross(plane.n, u);
-        // Clockwise seen from outside in this left-handed frame: by decreasing angle.
-        std::sort(face.begin(), face.end(), [&](const Vec3& a, const Vec3& b) {
-            return Mathf::Atan2(Vec3::Dot(a - centre, v), Vec3::Dot(a - centre, u)) >
-                   Mathf::Atan2(Vec3::Dot(b - centre, v), Vec3::Dot(b - centre, u));
+        const Vec3 far = *std::max_element(face.begin(), face.end(), [&](const Vec3& a, const Vec3& b) {
+            return (a - centre).SqrMagnitude() < (b - centre).SqrMagnitude();
         });
+        const Vec3 u = (far - centre).Normalized();
+        const Vec3 v = Vec3::Cross(plane.n, u);
+        // The face's outline alone (a point inside the face or along an edge adds nothing):
+        // the monotone chain over the points laid out in the face's plane.
+        std::sort(face.begin(), face.end(), [&](const Vec3& a, const Vec3& b) {
+            const float au = Vec3::Dot(a - centre, u), bu = Vec3::Dot(b - centre, u);
+            if (std::abs(au - bu) > kEps) return au < bu;
+            return Vec3::Dot(a - centre, v) < Vec3::Dot(b - centre, v);
+        });
+        auto turn = [&](const Vec3& o, const Vec3& a, const Vec3& b) {
+            return Vec3::Dot(Vec3::Cross(a - o, b - o), plane.n);
+        };
+        std::vector<Vec3> outline;
+        for (int pass = 0; pass < 2; ++pass) {
+            const std::size_t start = outline.size();
+            for (std::size_t i = 0; i < face.size(); ++i) {
+                const Vec3& p = pass == 0 ? face[i] : face[face.size() - 1 - i];
+                while (outline.size() >= start + 2 &&
+                       turn(outline[outline.size() - 2], outline.back(), p) <= kEps * kEps)
+                    outline.pop_back();
+                outline.push_back(p);
+            }
+            outline.pop_back();  // the chain's last point starts the other chain
+        }
+        face.swap(outline);
+        if (face.size() < 3) continue;
         const float ax = std::abs(plane.n.x), ay = std::abs(plane.n.y), az = std::abs(plane.n.z);
         auto vertex = [&](const Vec3& p) {
             Vec2 uv = ax >= ay && ax >= az ? Vec2{p.z + 0.5f, p.y + 0.5f}
