@@ -96,6 +96,10 @@ private:
 // Listeners of every widget stay registered while their token lives (see ListenerToken).
 class Button : public Selectable {
 public:
+    // A BACK (or a dialog's way out): the back key (Escape, a gamepad's B) presses it while it
+    // can be pressed where it stands, the topmost one when several can.
+    bool pressedByBack = false;
+
     using Listener = ListenerList<>::Listener;
     ListenerToken AddListener(Listener l) { return listeners_.Add(std::move(l)); }
     void RemoveAllListeners() { listeners_.Clear(); }

@@ -9,7 +9,7 @@ namespace korvex {
 
 void EventPump::UpdatePointer(Input& input) {
     PointerMapper::State s = pointer_.Current();
-    input.SetPointer(s.held, s.position);
+    input.SetPointer(s.held, s.position, s.fromKeys);
 }
 
 void EventPump::ReleaseAll(Input& input) {

@@ -78,7 +78,8 @@ bool ParseKey(const std::string& name, Key& key) {
         {"back", Key::Back},   {"escape", Key::Back},   {"left", Key::Left},
         {"right", Key::Right}, {"up", Key::Up},         {"down", Key::Down},
         {"enter", Key::Enter}, {"space", Key::Space},   {"backspace", Key::Backspace},
-        {"tab", Key::Tab},     {"delete", Key::Delete}, {"f11", Key::F11}};
+        {"tab", Key::Tab},     {"delete", Key::Delete}, {"f11", Key::F11},
+        {"f3", Key::F3},       {"pause", Key::Pause}};
     for (const auto& [n, k] : kKeys) {
         if (name == n) {
             key = k;
