@@ -48,6 +48,7 @@ SceneObject& Page(Scene& scene, SceneObject& canvas, const std::string& name,
         })
         .Detach();
     back.pressedByBack = true;
+    back.focusFirst = true;
     page.SetActive(false);
     return page;
 }
@@ -226,6 +227,7 @@ void BuildSharePanel(Scene& scene, SceneObject& home, UIManager& ui) {
     // One size for the three labels: the longest fits without shrinking.
     Button& share = MakeButton(scene, buttons, "btn_ShareScreenshot", "SHARE",
                                At({0, 0.5f}, {110, 0}, {212, 76}), kShare, 24);
+    share.focusFirst = true;
     Button& picture = MakeButton(scene, buttons, "btn_SharePicture", "PICTURE ONLY",
                                  At({0.5f, 0.5f}, {0, 0}, {212, 76}), kRound, 24);
     Button& back = MakeButton(scene, buttons, "btn_Back", "BACK",

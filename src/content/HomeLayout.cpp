@@ -157,6 +157,7 @@ void BuildMiddle(Scene& scene, SceneObject& home, UIManager& ui, HomeView& view)
     Button& online = MakeButton(scene, home, "btn_PlayOnline", "PLAY ONLINE",
                                 At({0.5f, 0}, {0, 372}, {440, 96}), kOnline, 40);
     online.Object().GetComponent<Image>()->cornerRadius = 22;
+    online.focusFirst = true;
     WithClick(online, ui);
     FadeWithParent(online.Object());
     Button& solo = MakeButton(scene, home, "btn_PlaySolo", "PLAY SOLO",
@@ -251,6 +252,7 @@ void BuildQuitPanel(Scene& scene, SceneObject& home, UIManager& ui, HomeView& vi
              Color{0.78f, 0.82f, 0.9f, 1});
     Button& cancel = MakeButton(scene, card.Object(), "btn_QuitCancel", "CANCEL",
                                 At({0.5f, 1}, {-140, -70}, {240, 80}), kRound, 32);
+    cancel.focusFirst = true;
     Button& confirm = MakeButton(scene, card.Object(), "btn_QuitConfirm", "QUIT",
                                  At({0.5f, 1}, {140, -70}, {240, 80}), kQuit, 32);
     Handle<SceneObject> self(panel);

@@ -66,6 +66,7 @@ void BuildPause(Scene& scene, SceneObject& canvas, UIManager& ui, PauseView& vie
                                 if (PauseView* p = v.Get()) p->Resume();
                             });
     resume.pressedByBack = true;
+    resume.focusFirst = true;
     Button& settings = Action(scene, card.Object(), "btn_PauseSettings", "SETTINGS",
                               At({0.5f, 0}, {0, 242}, {360, 76}), kRound, 32, ui, [v] {
                                   if (PauseView* p = v.Get()) p->OnClickSettings();
@@ -100,7 +101,8 @@ Text& RowLabel(Scene& scene, SceneObject& card, const std::string& name, const s
 Text& Stepper(Scene& scene, SceneObject& card, const std::string& stem, float y, UIManager& ui,
               std::function<void(int)> step) {
     Action(scene, card, "btn_" + stem + "Down", "\u2212", At({0, 0}, {520, y}, {64, 52}), kRound,
-           32, ui, [step] { step(-SettingsView::kVolumeStep); });
+           32, ui, [step] { step(-SettingsView::kVolumeStep); })
+        .focusFirst = stem == "Music";
     Text& value = MakeText(scene, card, "txt_" + stem + "Volume", "",
                            At({0, 0}, {640, y}, {150, 52}), 30, Text::Align::Centre);
     value.bold = true;
@@ -240,6 +242,7 @@ void BuildResultCard(Scene& scene, SceneObject& home, UIManager& ui, ResultCard&
                             if (ResultCard* rc = r.Get()) rc->Dismiss();
                         });
     ok.pressedByBack = true;
+    ok.focusFirst = true;
     result.resultCard = Handle<SceneObject>(c);
     result.txt_ResultTitle = Handle<Text>(title);
     result.img_PersonalBest = Handle<SceneObject>(best.Object());

@@ -45,6 +45,16 @@ bool SettingsView::IsOpen() const {
     return Object().ActiveInHierarchy();
 }
 
+void SettingsView::OnCreate() {
+    settingsListener_ = GetScene().UserSettings().AddListener([this](const Settings&) {
+        if (IsOpen()) Refresh();
+    });
+}
+
+void SettingsView::OnDestroy() {
+    settingsListener_.Remove();
+}
+
 void SettingsView::OnEnable() {
     Say("");
     Refresh();

@@ -7,6 +7,7 @@
 #include "core/scene/Behaviour.h"
 #include "core/scene/Handle.h"
 #include "core/services/SettingKeys.h"
+#include "core/ui/ListenerToken.h"
 #include "core/ui/Widgets.h"
 
 namespace korvex {
@@ -34,6 +35,9 @@ public:
     void Close();
     bool IsOpen() const;
 
+    // Changes made elsewhere (F3, F11) show at once.
+    void OnCreate() override;
+    void OnDestroy() override;
     void OnEnable() override;
     void OnDisable() override;
     void Tick() override;
@@ -60,6 +64,7 @@ private:
     void StopListening();
     void Say(const std::string& message);
 
+    ListenerToken settingsListener_;
     std::size_t listening_ = kBindings;
     int listenFrame_ = 0;
 };

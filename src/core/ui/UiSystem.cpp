@@ -423,6 +423,14 @@ void UiSystem::ProcessKeys(Input& input, const Screen& screen) {
             input.ConsumeKey(k);
     }
     const Vec2 start = hasLastFocus_ ? lastFocus_ : Vec2{screen.width * 0.5f, screen.height * 0.5f};
+    // Where a move starts while no focus shows: the topmost first choice, else nearest to
+    // where the focus last was.
+    auto first = [&] {
+        for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+            if (it->widget->focusFirst) return it->widget;
+        }
+        return candidates[static_cast<std::size_t>(Navigation::Nearest(candidates, start))].widget;
+    };
     if (tab) {
         input.ConsumeKey(Key::Tab);
         const auto order = Navigation::ReadingOrder(candidates);
@@ -433,20 +441,17 @@ void UiSystem::ProcessKeys(Input& input, const Screen& screen) {
                                     candidates[static_cast<std::size_t>(current)].widget)
                 at = i;
         }
-        int next;
         if (at < 0) {
-            next = Navigation::Nearest(order, start);
-        } else {
-            next = input.KeyHeld(Key::Shift) ? (at + n - 1) % n : (at + 1) % n;
+            SetKeyFocus(first(), screen);
+            return;
         }
+        const int next = input.KeyHeld(Key::Shift) ? (at + n - 1) % n : (at + 1) % n;
         SetKeyFocus(order[static_cast<std::size_t>(next)].widget, screen);
         return;
     }
     if (direction) {
         if (current < 0) {
-            SetKeyFocus(
-                candidates[static_cast<std::size_t>(Navigation::Nearest(candidates, start))].widget,
-                screen);
+            SetKeyFocus(first(), screen);
             return;
         }
         const Navigation::Candidate& from = candidates[static_cast<std::size_t>(current)];

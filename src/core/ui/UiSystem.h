@@ -54,8 +54,9 @@ public:
     // the arrow keys move it among the widgets that can be pressed where they stand (a widget of
     // a scroll view also where the view has scrolled it out of sight, which then scrolls it into
     // view); Enter and Space press it, the back key presses the topmost BACK
-    // (Button::pressedByBack). A move with nothing focused starts nearest the last focus, or at
-    // the screen's centre. A pointer press hides it.
+    // (Button::pressedByBack). A move with nothing focused starts at the topmost widget marked
+    // Selectable::focusFirst, else nearest the last focus or the screen's centre. A pointer press
+    // hides it.
     std::vector<Navigation::Candidate> Focusable(const Screen& screen) const;
     // The widget with the keyboard focus while the focus shows, else nullptr.
     Selectable* KeyFocus() const;

@@ -82,6 +82,9 @@ public:
 class Selectable : public Component {
 public:
     bool interactable = true;
+    // Where the keyboard focus starts while none shows: the topmost such widget that can be
+    // pressed (a screen's main button, a dialog's first choice).
+    bool focusFirst = false;
     Handle<Graphic> targetGraphic;  // tinted by state; the object's own graphic when unset
     Color normalTint = Color::White();
     Color pressedTint{0.78f, 0.78f, 0.78f, 1};

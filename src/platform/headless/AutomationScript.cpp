@@ -209,6 +209,10 @@ int AutomationScript::RunLine(const std::string& raw, int n) {
         if (!ParseKey(rest, k)) return Fail(2, n, "unknown key \"" + rest + "\"");
         runner_.PressKey(k);
         runner_.Frames(1);
+    } else if (cmd == "keyboard") {
+        if (rest.empty() || rest.size() > 64) return Fail(2, n, "keyboard needs a key's name");
+        runner_.PressKeyNamed(rest);
+        runner_.Frames(1);
     } else if (cmd == "type") {
         auto [name, textArg] = Split(rest);
         SceneObject* o = FindObject(name);
