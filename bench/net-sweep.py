@@ -3,13 +3,21 @@
 
 For each client count a fresh korvex-server is pinned to one core and korvex-loadgen, pinned
 to other cores, fills rooms of 40 that stream 60-byte states at 20 Hz; then the peer
-benchmark in /work/shared/peers/colyseus (copied to a scratch directory and installed there
-with `npm ci`) runs the same workload. It prints one table with both and, for each server,
-the saturation point: the largest load with at least 99 % delivered and p99 at most 25 ms.
+benchmark (../shared/peers/colyseus beside the checkout, or --peer DIR; copied to a scratch
+directory and installed there with `npm ci`) runs the same workload. It prints one table with
+both and, for each server, the saturation point: the largest load with at least 99 %
+delivered and p99 at most 25 ms. The load generator's clients all come from 127.0.0.1, so the
+server is started with the per-address cap raised to its connection cap.
+
+Then the lock-out check: a fresh korvex-server with its default settings, one korvex-loadgen
+process flooding it from 127.0.0.2 with 4095 connections that greet and ask for nothing, and a
+player from 127.0.0.1 that must get into a room within 2 s at 2, 13, 29 and 45 s into the
+flood (--no-flood leaves it out, --flood-only runs it alone).
 
     bench/net-sweep.py [--clients 40,400,...] [--seconds 10] [--warmup 5]
-                       [--server-core 0] [--loadgen-cores 2-14] [--colyseus-rooms 1,2,3,4]
-                       [--no-colyseus] [--build build-bench]
+                       [--server-core C] [--loadgen-cores C-C] [--colyseus-rooms 1,2,3,4]
+                       [--no-colyseus] [--peer DIR] [--no-flood | --flood-only]
+                       [--build build-bench] [--jobs N]
 
 With --servers 1,3 it sweeps servers that share a room directory in Redis instead: for each
 count N, N korvex-servers each pinned to its own core (0, 1, 2, ...) and a redis-server on
@@ -25,8 +33,13 @@ the time from asking to joining; the bar is p99 at most 50 ms with every join do
 On a machine that other work shares, a tail of latency can come from that work; --tries runs a
 point that misses the bar again (the table shows the best run and how many it took).
 
-A manual benchmark (several minutes, 15 cores in mind); everything stays on 127.0.0.1 and
-every process it starts is stopped by its PID.
+A manual benchmark of several minutes. It needs cmake and a C++ compiler (the Release build
+of korvex-server and korvex-loadgen), node and npm for the peer (or --no-colyseus),
+redis-server with --servers, and at least three cores of those this process may run on
+(sched_getaffinity): by default the first holds the server, the second the peer's
+orchestrator, the rest the load generators (with --servers: one core per server, Redis on
+the next, the load generators on the rest). Everything stays on 127.0.0.1 and every process it
+starts is stopped by its PID.
 """
 
 import argparse
@@ -41,17 +54,31 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-PEER = "/work/shared/peers/colyseus"
+# The peers live beside the checkout.
+PEER = os.path.join(os.path.dirname(ROOT), "shared", "peers", "colyseus")
 DELIVERED_BAR = 0.99
 P99_BAR_MS = 25.0
 JOIN_P99_BAR_MS = 50.0
+FLOOD_JOIN_BAR_MS = 2000.0
 
 
-def build(build_dir):
+def usable_cores():
+    """The cores this process may run on, in order."""
+    return sorted(os.sched_getaffinity(0))
+
+
+def core_range(cores):
+    """taskset's list of cores: "2-14" or "2,4,7"."""
+    if cores == list(range(cores[0], cores[-1] + 1)):
+        return f"{cores[0]}-{cores[-1]}" if len(cores) > 1 else str(cores[0])
+    return ",".join(str(c) for c in cores)
+
+
+def build(build_dir, jobs):
     subprocess.run(["cmake", "-S", ROOT, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release",
                     "-DKORVEX_TESTS=OFF", "-DKORVEX_BENCH=OFF", "-DKORVEX_DESKTOP=OFF"],
                    check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build_dir, "-j", str(os.cpu_count()), "--target",
+    subprocess.run(["cmake", "--build", build_dir, "-j", str(jobs), "--target",
                     "korvex-server", "korvex-loadgen"], check=True, stdout=subprocess.DEVNULL)
 
 
@@ -80,14 +107,17 @@ def start_redis(core, port, scratch):
     raise RuntimeError("redis-server did not start")
 
 
-def start_servers(build_dir, cores, ports, redis_port=None):
-    """korvex-servers, each pinned to its core; with a Redis port they share its directory."""
+def start_servers(build_dir, cores, ports, redis_port=None, defaults=False):
+    """korvex-servers, each pinned to its core; with a Redis port they share its directory.
+    The load generator's clients all come from 127.0.0.1: the per-address cap is raised, unless
+    the servers are to keep their defaults."""
     servers = []
     try:
         for core, port in zip(cores, ports):
             command = ["taskset", "-c", str(core), os.path.join(build_dir, "korvex-server"),
-                       "--bind", "127.0.0.1", "--port", str(port), "--log-level", "warn",
-                       "--max-rooms", "1000"]
+                       "--bind", "127.0.0.1", "--port", str(port), "--log-level", "warn"]
+            if not defaults:
+                command += ["--max-rooms", "1000", "--max-per-address", "4000"]
             if redis_port is not None:
                 command += ["--redis", f"redis://127.0.0.1:{redis_port}"]
             server = subprocess.Popen(command, stdout=subprocess.PIPE, text=True)
@@ -147,8 +177,8 @@ def cluster_point(build_dir, count, clients, args, base_port, extra=()):
     redis = None
     servers = []
     try:
-        redis = start_redis(count, redis_port, scratch)
-        servers = start_servers(build_dir, list(range(count)), ports, redis_port)
+        redis = start_redis(args.redis_core, redis_port, scratch)
+        servers = start_servers(build_dir, args.server_cores[:count], ports, redis_port)
         row = run_loadgen(build_dir, clients, args, ports, [s.pid for s in servers],
                           [*extra, "--watch-pid", str(redis.pid)])
         row["servers"] = count
@@ -163,10 +193,48 @@ def cluster_point(build_dir, count, clients, args, base_port, extra=()):
         shutil.rmtree(scratch, ignore_errors=True)
 
 
+def flood_check(args, port):
+    """The lock-out check; its JSON line (with "error" when it could not be run)."""
+    try:
+        servers = start_servers(args.build, [args.server_core], [port], defaults=True)
+    except RuntimeError as e:
+        return {"error": str(e)}
+    try:
+        run = subprocess.run(
+            ["taskset", "-c", args.loadgen_cores, os.path.join(args.build, "korvex-loadgen"),
+             "--server", f"127.0.0.1:{port}", "--flood", "4095", "--flood-from", "127.0.0.2",
+             "--join-at", "2,13,29,45"], capture_output=True, text=True, timeout=120)
+    except subprocess.TimeoutExpired:
+        return {"error": "no result within 120 s"}
+    finally:
+        stop_all(servers)
+    lines = run.stdout.strip().splitlines()
+    if not lines:
+        said = [l for l in run.stderr.strip().splitlines() if l.startswith("korvex-loadgen:")]
+        return {"error": said[:1] or "no result"}
+    return json.loads(lines[-1])
+
+
+def print_flood(row):
+    if "error" in row:
+        print(f"\nLock-out check: failed: {row['error']}")
+        return
+    ok = row["kept_out"] == 0 and row["join_max_ms"] <= FLOOD_JOIN_BAR_MS
+    print(f"\nLock-out check: {row['flood']} connections from {row['flood_from']} greeting and "
+          f"idling ({row['flood_greeted']} greeted in all, {row['flood_refused']} refused): "
+          f"a player from 127.0.0.1 got into a room {row['joined']} of {row['tries']} times, "
+          f"in {', '.join(f'{ms:.1f}' for ms in row['join_ms'])} ms "
+          f"(bar {FLOOD_JOIN_BAR_MS:.0f} ms): {'met' if ok else 'MISSED'}")
+
+
 def colyseus_points(args):
+    if shutil.which("node") is None or shutil.which("npm") is None:
+        return [{"clients": None, "error": "node and npm are needed for the peer"}]
+    if not os.path.isdir(args.peer):
+        return [{"clients": None, "error": f"no peer at {args.peer} (--peer DIR)"}]
     scratch = tempfile.mkdtemp(prefix="korvex-colyseus-")
     peer = os.path.join(scratch, "colyseus")
-    shutil.copytree(PEER, peer)
+    shutil.copytree(args.peer, peer)
     for dirpath, dirnames, filenames in os.walk(peer):
         os.chmod(dirpath, 0o755)
         for f in filenames:
@@ -175,7 +243,8 @@ def colyseus_points(args):
         subprocess.run(["npm", "ci", "--no-audit", "--no-fund"], cwd=peer, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         out = os.path.join(peer, "results", "korvex-sweep.json")
-        subprocess.run(["taskset", "-c", "1", "node", "bench.mjs", "--server", "colyseus",
+        subprocess.run(["taskset", "-c", str(args.orchestrator_core), "node", "bench.mjs",
+                        "--server", "colyseus",
                         "--rooms", args.colyseus_rooms, "--warmup", str(args.warmup),
                         "--measure", str(args.seconds), "--server-core", args.server_core,
                         "--lg-cores", args.loadgen_cores, "--out", out], cwd=peer, check=True,
@@ -323,27 +392,50 @@ def main():
     parser.add_argument("--clients", default="40,400,800,1200,1600,2000,2400,2800,3200")
     parser.add_argument("--seconds", type=float, default=10)
     parser.add_argument("--warmup", type=float, default=5)
-    parser.add_argument("--server-core", default="0")
-    parser.add_argument("--loadgen-cores", help="default 2-14, or the cores after the servers' "
-                        "and Redis's with --servers")
+    parser.add_argument("--server-core", help="default: the first usable core")
+    parser.add_argument("--loadgen-cores", help="default: the usable cores after the server's "
+                        "and the peer's orchestrator's (with --servers, after the servers' and "
+                        "Redis's)")
     parser.add_argument("--colyseus-rooms", default="1,2,3,4")
     parser.add_argument("--no-colyseus", action="store_true")
+    parser.add_argument("--peer", default=PEER, help="the Node room framework's benchmark "
+                        "(default ../shared/peers/colyseus beside the checkout)")
+    flood = parser.add_mutually_exclusive_group()
+    flood.add_argument("--no-flood", action="store_true", help="leave the lock-out check out")
+    flood.add_argument("--flood-only", action="store_true", help="the lock-out check alone")
     parser.add_argument("--build", default=os.path.join(ROOT, "build-bench"))
+    parser.add_argument("--jobs", type=int, help="build jobs (default: the usable cores)")
     parser.add_argument("--servers", help="server counts sharing a Redis directory, e.g. 1,3")
     parser.add_argument("--join-rates", default="4000,8000,12000,16000,20000,24000,28000",
                         help="empty: no join-rate sweep")
     parser.add_argument("--tries", type=int, default=1)
     args = parser.parse_args()
 
+    cores = usable_cores()
+    if len(cores) < 3:
+        sys.exit(f"net-sweep.py: needs at least 3 cores (server, orchestrator, load generators); "
+                 f"this process may use {len(cores)}")
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
-    build(args.build)
+    build(args.build, args.jobs or len(cores))
     if args.servers:
         most = max(int(c) for c in args.servers.split(","))
-        args.loadgen_cores = args.loadgen_cores or f"{most + 1}-{os.cpu_count() - 1}"
+        if len(cores) < most + 2:
+            sys.exit(f"net-sweep.py: --servers {args.servers} needs {most + 2} cores "
+                     f"(one per server, Redis, load generators); this process may use "
+                     f"{len(cores)}")
+        args.server_cores = cores[:most]
+        args.redis_core = cores[most]
+        args.loadgen_cores = args.loadgen_cores or core_range(cores[most + 1:])
         cluster_sweep(args)
         return
-    args.loadgen_cores = args.loadgen_cores or "2-14"
+    args.server_core = args.server_core or str(cores[0])
+    others = [c for c in cores if str(c) != args.server_core]
+    args.orchestrator_core = others[0]
+    args.loadgen_cores = args.loadgen_cores or core_range(others[1:])
+    if args.flood_only:
+        print_flood(flood_check(args, 47849))
+        return
     korvex = []
     misses = 0
     for i, clients in enumerate(int(c) for c in args.clients.split(",")):
@@ -358,6 +450,8 @@ def main():
     if not args.no_colyseus:
         results.append(("colyseus 0.18", colyseus_points(args)))
     print_table(results)
+    if not args.no_flood:
+        print_flood(flood_check(args, 47849))
 
 
 if __name__ == "__main__":

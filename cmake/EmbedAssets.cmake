@@ -1,4 +1,12 @@
-# Writes every file of DIR into OUT as a byte array, reachable by file name.
+# Writes every file of DIR into OUT as a byte array, reachable by file name, in a table of
+# STRUCT {name, data, size} returned by TABLE(), declared in HEADER. The defaults are the
+# designer data's (assets/); the renderers' shaders use the same with their own names.
+if(NOT HEADER)
+  set(HEADER profile/EmbeddedAssets.h)
+  set(STRUCT EmbeddedAsset)
+  set(TABLE EmbeddedAssetTable)
+  set(FROM assets/)
+endif()
 file(GLOB files RELATIVE ${DIR} ${DIR}/*)
 list(SORT files)
 set(body "")
@@ -16,4 +24,4 @@ foreach(f ${files})
   string(APPEND table "    {\"${f}\", asset${i}, ${len}},\n")
   math(EXPR i "${i} + 1")
 endforeach()
-file(WRITE ${OUT} "// Generated from assets/.\n#include \"profile/EmbeddedAssets.h\"\n\nnamespace korvex {\nnamespace {\n${body}\nconst EmbeddedAsset kAssets[] = {\n${table}    {nullptr, nullptr, 0},\n};\n}  // namespace\n\nconst EmbeddedAsset* EmbeddedAssetTable() { return kAssets; }\n\n}  // namespace korvex\n")
+file(WRITE ${OUT} "// Generated from ${FROM}.\n#include \"${HEADER}\"\n\nnamespace korvex {\nnamespace {\n${body}\nconst ${STRUCT} kAssets[] = {\n${table}    {nullptr, nullptr, 0},\n};\n}  // namespace\n\nconst ${STRUCT}* ${TABLE}() { return kAssets; }\n\n}  // namespace korvex\n")

@@ -71,7 +71,12 @@ void PlayerController::NameAfterView() {
 
 void PlayerController::OnCreate() {
     NameAfterView();
-    if (IsOwnersCar()) return;
+    if (IsOwnersCar()) {
+        // The room service may send the first state before the car's first frame: it carries
+        // the car's view, its owner's name and paint already.
+        TakeOwnersIdentity();
+        return;
+    }
     // A copy: its owner's stream drives it, and each game judges its own car's side of a contact
     // only. The cars of this game meet it from the start (its owner's game protects it).
     Object().AddComponent<PlayerCopy>().car = Handle<PlayerController>(*this);
@@ -84,9 +89,13 @@ void PlayerController::OnCreate() {
 
 void PlayerController::SetPlayerData() {
     MatchCar::SetPlayerData();
+    TakeOwnersIdentity();
+    speed = 15;
+}
+
+void PlayerController::TakeOwnersIdentity() {
     if (const NetworkView* v = view.Get()) myViewID = v->ViewId();
     ShowPlayerName();
-    speed = 15;
     if (const DataManager* dm = DataManager::Instance) {
         const auto car = static_cast<std::size_t>(dm->myData.defaultCar);
         if (car < dm->myData.defaultColors.size()) colorIndex = dm->myData.defaultColors[car];

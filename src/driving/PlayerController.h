@@ -97,6 +97,8 @@ private:
     void MeetBot(SceneObject& botBody);
     void ShowPlayerName();
     void NameAfterView();
+    // The owner's car's view ID, name label and paint, which its stream carries.
+    void TakeOwnersIdentity();
 
     bool exploded_ = false;
     bool connectionLost_ = false;

@@ -1,5 +1,7 @@
 #include "online/NetworkManager.h"
 
+#include <algorithm>
+
 #include "arena/GridManager.h"
 #include "core/network/RoomService.h"
 #include "core/render/Material.h"
@@ -215,9 +217,16 @@ void NetworkManager::RPC_AddGameData(int playerID, int colorIndex, const Message
     SceneObject& car = carView->Object();
     PlayerController* controller = car.GetComponent<PlayerController>();
     if (controller == nullptr) return;
-    gm->list_playerControllers.emplace_back(controller);
-    gm->list_viewIds.push_back(playerID);
-    gm->allRankings.emplace_back(car);
+    // A registration sent again (by a client of its own) adds no second row; the paint may
+    // change.
+    const bool registered =
+        std::any_of(gm->list_playerControllers.begin(), gm->list_playerControllers.end(),
+                    [&](const auto& h) { return h.Get() == controller; });
+    if (!registered) {
+        gm->list_playerControllers.emplace_back(controller);
+        gm->list_viewIds.push_back(playerID);
+        gm->allRankings.emplace_back(car);
+    }
     if (Material* body = CarPaint::BodyMaterial(car)) CarPaint::Apply(*body, colorIndex);
 }
 

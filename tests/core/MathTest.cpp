@@ -45,7 +45,7 @@ TEST(EulerConvention, ReadBackIsNormalisedToZeroTo360) {
     };
     for (const auto& c : cases) {
         Vec3 e = Quat::Euler(c.in).EulerAngles();
-        SCOPED_TRACE(testing::Message() << "in " << c.in << " got " << e);
+        SCOPED_TRACE(::testing::Message() << "in " << c.in << " got " << e);
         for (float v : {e.x, e.y, e.z}) {
             EXPECT_GE(v, 0.0f);
             EXPECT_LT(v, 360.0f);

@@ -59,16 +59,30 @@ void Write(const fs::path& path, const std::string& text) {
 }
 
 // korvex started with its output in files of `work`, its settings and temporary files there
-// too, so that nothing of the user's is read or touched.
+// too, so that nothing of the user's is read or touched. `environment` adds variables
+// ("NAME=value") or takes them away ("NAME").
 class Korvex {
 public:
-    Korvex(const fs::path& work, const std::vector<std::string>& args) : work_(work) {
+    Korvex(const fs::path& work, const std::vector<std::string>& args,
+           const std::vector<std::string>& environment = {})
+        : work_(work) {
         std::vector<std::string> env = {"TMPDIR=" + work.string(),
                                         "XDG_CONFIG_HOME=" + (work / "config").string(),
                                         "XDG_DATA_HOME=" + (work / "data-home").string()};
+        auto changed = [&environment](const std::string& entry) {
+            for (const std::string& e : environment) {
+                const std::string name = e.substr(0, e.find('='));
+                if (entry.starts_with(name + "=")) return true;
+            }
+            return false;
+        };
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry = *e;
-            if (!entry.starts_with("TMPDIR=") && !entry.starts_with("XDG_")) env.push_back(entry);
+            if (!entry.starts_with("TMPDIR=") && !entry.starts_with("XDG_") && !changed(entry))
+                env.push_back(entry);
+        }
+        for (const std::string& e : environment) {
+            if (e.find('=') != std::string::npos) env.push_back(e);
         }
         std::vector<std::string> argv = {KORVEX_BINARY};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -187,6 +201,35 @@ TEST(CommandLineTest, WhereNothingCanBeSavedTheRunSaysSoAndFails) {
     Korvex failing(work, {"--headless", "--data-dir", (work / "a-file").string(), "--script",
                           (work / "failing.kvx").string()});
     EXPECT_EQ(failing.Wait(), 1) << failing.Err();
+}
+
+// Without a display the window is refused with the reason and the way to play without one, before
+// anything is written; SDL's drawing into memory is kept for those who ask for it by name.
+TEST(CommandLineTest, WithoutADisplayTheWindowPointsToHeadless) {
+    const fs::path work = WorkDir();
+    struct Case {
+        std::vector<std::string> environment;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {{"DISPLAY"}, "no display to open the window on (DISPLAY is not set)"},
+        // A display number nobody serves.
+        {{"DISPLAY=:7391"}, "cannot reach the display :7391"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        std::vector<std::string> environment = c.environment;
+        // SDL's D-Bus connection frees its last bytes only when the library is unloaded.
+        environment.insert(environment.end(), {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                                               "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+        Korvex run(work, {"--data-dir", (work / "data").string()}, environment);
+        EXPECT_EQ(run.Wait(), 1) << run.Err();
+        EXPECT_NE(run.Err().find(std::string("korvex: ") + c.reason +
+                                 "; korvex --headless plays without a window"),
+                  std::string::npos)
+            << run.Err();
+        EXPECT_FALSE(fs::exists(work / "data")) << "no first-launch profile was written";
+    }
 }
 
 std::vector<fs::path> DemoDirs(const fs::path& work) {

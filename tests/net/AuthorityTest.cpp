@@ -78,6 +78,9 @@ TEST(Authority, StateOrMessagesThroughAnotherPlayersObjectCloseTheConnection) {
     ASSERT_TRUE(v.net.PumpUntil([&] { return thief.log.closed; }));
     EXPECT_EQ(thief.log.closeReason,
               "state for view " + std::to_string(v.carA) + ", which belongs to player 1");
+    ASSERT_EQ(thief.log.errors.size(), 1u);
+    EXPECT_EQ(thief.log.errors[0].code, net::ErrorCode::NotOwner);
+    EXPECT_EQ(thief.log.errors[0].detail, static_cast<std::uint32_t>(v.carA));
 
     RawClient& forger = v.JoinRaw();
     forger.connection.Send(net::RoomMessageRequest{
@@ -85,6 +88,7 @@ TEST(Authority, StateOrMessagesThroughAnotherPlayersObjectCloseTheConnection) {
     forger.connection.Flush();
     ASSERT_TRUE(v.net.PumpUntil([&] { return forger.log.closed; }));
     EXPECT_EQ(forger.log.closeReason, "view " + std::to_string(v.carA) + " belongs to player 1");
+    EXPECT_EQ(forger.log.errors.at(0).detail, static_cast<std::uint32_t>(v.carA));
     EXPECT_TRUE(v.a.ProbeOf(v.carA)->messages.empty());
     v.ExpectServed();
     // The thief's state never replaced the owner's.
@@ -120,6 +124,8 @@ struct BadPacket {
     net::Channel channel;
     bool reliable;
     const char* reason;  // part of the reason the server gives
+    net::ErrorCode code = net::ErrorCode::ProtocolViolation;
+    std::uint32_t detail = 0;
 };
 
 std::vector<BadPacket> BadPackets() {
@@ -151,10 +157,12 @@ std::vector<BadPacket> BadPackets() {
     return {
         {"truncated", truncated, net::kControlChannel, true, "truncated"},
         {"long body", longBody, net::kControlChannel, true, "2 bytes after the message"},
-        {"other version", otherVersion, net::kControlChannel, true, "protocol version 2"},
+        {"other version", otherVersion, net::kControlChannel, true, "protocol version 2",
+         net::ErrorCode::UnsupportedProtocol, 2},
         {"garbage", garbage, net::kControlChannel, true, "truncated"},
         {"empty", {}, net::kControlChannel, true, "empty packet"},
-        {"oversized", oversized, net::kControlChannel, true, "a packet of 5000 bytes"},
+        {"oversized", oversized, net::kControlChannel, true, "a packet of 5000 bytes",
+         net::ErrorCode::ProtocolViolation, 5000},
         {"state too big", bigState, net::kStreamChannel, false, "bytes of items, at most 512"},
         {"not finite", nan, net::kStreamChannel, false, "not finite"},
         {"bad name", badName, net::kControlChannel, true, "printable ASCII"},
@@ -185,6 +193,9 @@ TEST(Authority, BrokenPacketsCloseOnlyTheSendersConnectionWithAReason) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         EXPECT_NE(senders[i]->log.closeReason.find(cases[i].reason), std::string::npos)
             << cases[i].name << ": " << senders[i]->log.closeReason;
+        ASSERT_EQ(senders[i]->log.errors.size(), 1u) << cases[i].name;
+        EXPECT_EQ(senders[i]->log.errors[0].code, cases[i].code) << cases[i].name;
+        EXPECT_EQ(senders[i]->log.errors[0].detail, cases[i].detail) << cases[i].name;
     }
     EXPECT_EQ(v.net.server.Stats().kicked, cases.size());
     EXPECT_EQ(v.net.server.Stats().players, 2u);
@@ -278,6 +289,8 @@ TEST(Authority, ObjectAndBufferCapsHoldPerPlayer) {
     hoarder.connection.Flush();
     ASSERT_TRUE(v.net.PumpUntil([&] { return hoarder.log.closed; }));
     EXPECT_NE(hoarder.log.closeReason.find("is not in this player's block"), std::string::npos);
+    EXPECT_EQ(hoarder.log.errors.back().code, net::ErrorCode::ProtocolViolation);
+    EXPECT_EQ(hoarder.log.errors.back().detail, first + net::kObjectsPerPlayer);
     EXPECT_EQ(v.net.server.Stats().buffered, 1u * net::kBufferedPerPlayer);
     v.ExpectServed();
 }

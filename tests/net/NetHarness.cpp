@@ -102,8 +102,11 @@ void MessageLog::OnServerMessage(const net::ServerMessage& message) {
                 relays.back().args = {};
             }
             if constexpr (std::is_same_v<T, net::ServerError>) errors.push_back(m);
-            if constexpr (std::is_same_v<T, net::StateBundle>)
+            if constexpr (std::is_same_v<T, net::StateBundle>) {
                 statesReceived += static_cast<int>(m.entries.size());
+                for (const net::StateEntry& e : m.entries)
+                    stateSendTimes.push_back(e.sendTime);
+            }
         },
         message);
 }
@@ -112,6 +115,8 @@ net::ServerSettings Network::Defaults() {
     net::ServerSettings s;
     s.bindAddress = "127.0.0.1";
     s.port = 0;
+    // The crowds of the tests all come from 127.0.0.1; the per-address cap has a test of its own.
+    s.maxPerAddress = net::kMaxServerConnections;
     return s;
 }
 

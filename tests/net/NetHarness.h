@@ -104,6 +104,7 @@ public:
     std::vector<net::RoomMessageRelay> relays;  // item blocks cleared
     std::vector<net::ServerError> errors;
     int statesReceived = 0;
+    std::vector<std::uint32_t> stateSendTimes;  // of every bundle entry, in arrival order
     bool closed = false;
     std::string closeReason;
 };
@@ -116,6 +117,12 @@ struct RawClient {
     bool Greeted() const { return connection.IsGreeted(); }
     bool InRoom() const { return !log.joined.empty(); }
 };
+
+// Sends one message from a bare client at once.
+inline void Send(RawClient& c, const net::ClientMessage& m) {
+    c.connection.Send(m);
+    c.connection.Flush();
+}
 
 // A server on a free loopback port and the loop that services it and the games.
 struct Network {

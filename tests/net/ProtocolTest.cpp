@@ -197,6 +197,15 @@ TEST(Protocol, PlayerNamesAreCleanedToWhatOthersMaySee) {
         {"\xFF\xFE", "\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"", "Player"},
         {" \x01 ", "Player"},
+        // Invisible characters alone are blank: zero-width space, ideographic space, word
+        // joiner, Hangul filler, no-break space, byte order mark, a tag character.
+        {"\u200B\u3000\u2060\u3164\u00A0\uFEFF\U000E0041", "Player"},
+        {"\u2003 Ann\u200B\u3000", "Ann"},
+        {"A\u200Bnn", "A\u200Bnn"},  // inside a name, it stays
+        // Overrides and isolates turn what follows around: they go, wherever they stand.
+        {"\u202EnnA\u202C", "nnA"},
+        {"\u2067Bob\u2069 \u202Atwo\u202B", "Bob two"},
+        {"\u202D\u2066", "Player"},
     };
     for (const auto& [raw, clean] : cases)
         EXPECT_EQ(CleanPlayerName(raw), clean) << raw;

@@ -87,11 +87,6 @@ RawClient& Greeted(Network& net, const std::string& version = "1.0",
     return c;
 }
 
-void Send(RawClient& c, const net::ClientMessage& m) {
-    c.connection.Send(m);
-    c.connection.Flush();
-}
-
 TEST(Rooms, TheFortyFirstPlayerCreatesANewRoom) {
     Network net;
     std::vector<RawClient*> clients;

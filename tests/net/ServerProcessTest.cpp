@@ -78,6 +78,9 @@ TEST(ServerProcess, AnswersHelpAndRefusesBadOptions) {
     for (const std::vector<std::string>& bad :
          {std::vector<std::string>{"--port", "70000"},
           {"--max-rooms", "0"},
+          {"--max-connections", "4001"},
+          {"--max-per-address", "0"},
+          {"--idle-timeout", "10"},
           {"--log-level", "loud"},
           {"--bind"},
           {"--frobnicate"},

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "ClusterHarness.h"
+#include "HostileClient.h"
 #include "support/ChildProcess.h"
 
 namespace korvex {
@@ -32,11 +33,6 @@ protected:
     }
     std::unique_ptr<test::RedisProcess> redis;
 };
-
-void Send(RawClient& c, const net::ClientMessage& m) {
-    c.connection.Send(m);
-    c.connection.Flush();
-}
 
 bool Answered(const RawClient* c) {
     return c->InRoom() || c->log.Count<net::JoinFailed>() > 0 || !c->log.errors.empty();
@@ -303,6 +299,39 @@ TEST_F(SharedDirectory, TicketsAreRedeemedOnceOnTheirServerAndLapseIntoFreePlace
     EXPECT_FALSE(redeem(a, second->ticket, "1.0"));  // once
     EXPECT_EQ(redis->Call({"HGET", "korvex:room:" + room, "players"}).text, "2");
     EXPECT_EQ(redis->Call({"SISMEMBER", "korvex:open:1.0", room}).integer, 0);
+}
+
+TEST_F(SharedDirectory, APlayerHoldsOnePromiseAtATimeAndItGoesBackAsThePlayerGoes) {
+    Cluster cluster(*redis, 2);
+    ASSERT_TRUE(cluster.Registered());
+    Game& a = cluster.AddGame(0);
+    ASSERT_TRUE(Connect(cluster, a, "Ann"));
+    ASSERT_TRUE(a.Room().CreateRoom(RoomOptions{3}));
+    ASSERT_TRUE(cluster.PumpUntil([&] { return a.Room().InRoom(); }));
+    const std::string promised = "korvex:room:" + a.Room().RoomName() + ":pending";
+    // A connection on the other server keeps joins waiting and redeems none of its tickets.
+    test::HostileClient hoarder("127.0.0.2", cluster.Server(1).Port(), 1);
+    auto pump = [&](const std::function<bool()>& done) {
+        return cluster.PumpUntil([&] {
+            hoarder.Service();
+            return done();
+        });
+    };
+    ASSERT_TRUE(pump([&] { return hoarder.Links()[0].greeted; }));
+    for (int i = 0; i < 8; ++i)
+        hoarder.Send(0, net::JoinRandom{});
+    const test::HostileClient::Link& link = hoarder.Links()[0];
+    ASSERT_TRUE(pump([&] { return link.redirects.size() + link.joinFailed == 8; }));
+    EXPECT_EQ(link.redirects.size(), 8u) << "each request takes the place of the last";
+    EXPECT_EQ(redis->Call({"ZCARD", promised}).integer, 1);
+    // The room's third place is still there for a player.
+    Game& b = cluster.AddGame(1);
+    ASSERT_TRUE(Enter(cluster, b, "Bob", false));
+    EXPECT_EQ(a.Room().Players().size(), 2u);
+    // Gone from the server that asked, the promise counts no more, long before it lapses.
+    hoarder.Leave();
+    ASSERT_TRUE(pump([&] { return redis->Call({"ZCARD", promised}).integer == 0; }));
+    EXPECT_EQ(redis->Call({"SISMEMBER", "korvex:open:1.0", a.Room().RoomName()}).integer, 1);
 }
 
 TEST_F(SharedDirectory, AKilledServerLeavesTheDirectoryWithinItsExpiryAndIsNeverJoinedAgain) {

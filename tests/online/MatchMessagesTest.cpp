@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/render/Material.h"
+#include "net/client/RoomConnection.h"
+#include "net/protocol/ItemCodec.h"
 #include "driving/PlayerCopy.h"
 #include "online/OnlineCars.h"
 #include "profile/CarPaint.h"
@@ -147,6 +149,54 @@ TEST(MatchMessages, ACopyDrivesTowardItsStreamedPlaceAtItsSpeedAndTurnsAtMost300
     EXPECT_EQ(copy.wheels[0]->Xform().LocalRotation(), wheel);
 }
 
+// A bare connection in a room that keeps the first state of every object it sees.
+class FirstStates : public net::ConnectionHandler {
+public:
+    void OnServerMessage(const net::ServerMessage& m) override {
+        if (std::holds_alternative<net::Joined>(m)) joined = true;
+        const auto* bundle = std::get_if<net::StateBundle>(&m);
+        if (bundle == nullptr) return;
+        for (const net::StateEntry& e : bundle->entries) {
+            if (first.contains(e.viewId)) continue;
+            net::DecodeItems(e.items, first[e.viewId]);
+        }
+    }
+    void OnConnectionClosed(const std::string&, bool) override {}
+    net::RoomConnection connection;
+    bool joined = false;
+    std::map<std::uint32_t, std::vector<NetValue>> first;
+};
+
+TEST(MatchMessages, TheFirstStateOfAMatchCarriesTheCarsViewNameAndPaintAsTheRestDo) {
+    OnlineWorld world;
+    FirstStates watcher;
+    ASSERT_TRUE(watcher.connection.Connect(*world.ClientSettings().server,
+                                           NetworkManager::GameVersion(), "watcher"));
+    ASSERT_TRUE(world.StepUntil([&] {
+        watcher.connection.Service(watcher);
+        return watcher.connection.IsGreeted();
+    }));
+    watcher.connection.Send(net::CreateRoom{40, true, true});
+    ASSERT_TRUE(world.StepUntil([&] {
+        watcher.connection.Service(watcher);
+        return watcher.joined;
+    }));
+    OnlineGame& a = world.AddGame(21);
+    a.Data().myData.defaultCar = 6;
+    a.Data().myData.defaultColors[6] = 17;
+    ASSERT_TRUE(world.Join(a, "Ann"));
+    const auto car = static_cast<std::uint32_t>(a.LocalViewId());
+    ASSERT_TRUE(world.StepUntil([&] {
+        watcher.connection.Service(watcher);
+        return watcher.first.contains(car);
+    }));
+    const std::vector<NetValue>& items = watcher.first[car];
+    ASSERT_EQ(items.size(), static_cast<std::size_t>(PlayerController::kStreamItems));
+    EXPECT_EQ(std::get<std::int32_t>(items[0]), static_cast<std::int32_t>(car));
+    EXPECT_EQ(std::get<std::string>(items[6]), "Ann");
+    EXPECT_EQ(std::get<std::int32_t>(items[7]), 17);
+}
+
 TEST(MatchMessages, OnlyACopyHasTheCopysDriverAndItsOwnCarComponentStaysOff) {
     GameSceneFixture g;
     PlayerController& owner = MakeOnlineCar(g.scene, 0, 1000, true, {400, 0.6f, 400});
@@ -237,6 +287,32 @@ TEST_F(RoomOfThree, RegistrationsOfGoneCarsAndOfOtherPlayersCarsAreIgnored) {
     EXPECT_EQ(Registered(a), before);
     EXPECT_EQ(Registered(b), before);
     EXPECT_EQ(a.Manager().list_playerControllers.size(), 2u);
+}
+
+TEST_F(RoomOfThree, ARegistrationSentAgainAddsNoRowButMayRepaint) {
+    ASSERT_TRUE(world.Join(a, "Ann"));
+    ASSERT_TRUE(world.Join(b, "Bob"));
+    const int carB = b.LocalViewId();
+    ASSERT_TRUE(world.StepUntil([&] { return Registered(a).size() == 2; }));
+    {
+        RunningSceneScope inB(b.scene);
+        NetworkView& view = *b.Network().view;
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(view.Send("RPC_AddGameData", MessageTarget::All, carB, i < 19 ? 3 : 7));
+    }
+    const Color repainted = a.Data().allColors[7];
+    ASSERT_TRUE(world.StepUntil([&] {
+        RunningSceneScope here(a.scene);
+        return CarPaint::BodyMaterial(a.CarOf(carB)->Object())->GetColor() == repainted;
+    }));
+    for (OnlineGame* g : {&a, &b}) {
+        EXPECT_EQ(Registered(*g).size(), 2u);
+        EXPECT_EQ(g->Manager().list_playerControllers.size(), 2u);
+        SceneObject& car = g->CarOf(carB)->Object();
+        EXPECT_EQ(std::count_if(g->Manager().allRankings.begin(), g->Manager().allRankings.end(),
+                                [&](const Handle<SceneObject>& h) { return h.Get() == &car; }),
+                  1);
+    }
 }
 
 TEST_F(RoomOfThree, ADeathExplodesOnEveryGameAndTheCarLeavesWithItsOwner) {

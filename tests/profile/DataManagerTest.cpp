@@ -23,8 +23,7 @@ using test::FilesIn;
 using test::FreshDataDir;
 using test::GameLaunch;
 
-constexpr std::string_view kFixtureLibrary =
-    "GameCode, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+using profile_samples::kFixtureLibrary;
 
 template <ProfileRecord Record>
 Result<Decoded<Record>> DecodeFile(const std::string& dir) {

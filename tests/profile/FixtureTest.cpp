@@ -15,8 +15,7 @@ using profile_samples::Bytes;
 using profile_samples::ReadFixture;
 using profile_samples::ReadFixtureText;
 
-constexpr std::string_view kFixtureLibrary =
-    "GameCode, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+using profile_samples::kFixtureLibrary;
 
 struct DecodedFixture {
     std::string error;

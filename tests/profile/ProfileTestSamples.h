@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,10 @@
 #include "profile/PlayerStats.h"
 
 namespace korvex::profile_samples {
+
+// The library name the fixture files carry.
+inline constexpr std::string_view kFixtureLibrary =
+    "GameCode, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 using nrbf_stream::Bytes;
 

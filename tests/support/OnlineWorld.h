@@ -101,6 +101,10 @@ public:
         net::ServerSettings s;
         s.bindAddress = "127.0.0.1";
         s.port = 0;
+        // Every game of the world comes from 127.0.0.1, and unpaced games drive faster than
+        // the wall clock lets a car.
+        s.maxPerAddress = net::kMaxServerConnections;
+        s.checkCarStates = false;
         return s;
     }
     net::RoomClientSettings ClientSettings() const {

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "Flood.h"
 #include "LoadClient.h"
 #include "ProcessStats.h"
 #include "core/services/ParseNumber.h"
@@ -34,6 +35,7 @@ const char* kUsage =
     "  korvex-loadgen --server HOST:PORT[,HOST:PORT...] [--clients N] [--room-size R]\n"
     "                 [--rate HZ] [--bytes B] [--seconds S] [--warmup S] [--threads T]\n"
     "                 [--server-pid PID[,PID...]] [--watch-pid PID] [--join-rate J]\n"
+    "  korvex-loadgen --server HOST:PORT --flood N [--flood-from ADDR] [--join-at S,S,...]\n"
     "\n"
     "N clients (default 40), spread over the servers in turn, fill rooms of R (default 40):\n"
     "one per room creates it, the rest join (servers that share a room directory send them to\n"
@@ -48,7 +50,13 @@ const char* kUsage =
     "\n"
     "With --join-rate J the joiners stream nothing: they join a random room and leave it again,\n"
     "J joins per second together, and the line tells the joins per second done, the joins that\n"
-    "failed, and the time from asking to joining (p50, p99, max in ms).\n";
+    "failed, and the time from asking to joining (p50, p99, max in ms).\n"
+    "\n"
+    "With --flood N it checks that a flood cannot lock players out: one socket on ADDR (default\n"
+    "127.0.0.2) opens N connections (at most 4095), greets each and asks for nothing, opening\n"
+    "again whatever the server closes; a player from 127.0.0.1 connects and makes a room at each\n"
+    "time of --join-at (default 2,13,29,45 s into the flood). The line tells what the flood got\n"
+    "and each join's time from connecting to the room; the exit code is 1 when a join failed.\n";
 
 int UsableCores() {
     cpu_set_t set;
@@ -122,6 +130,8 @@ std::vector<std::string> Split(const std::string& text) {
 
 int main(int argc, char** argv) {
     LoadPlan plan;
+    FloodPlan flood;
+    bool flooding = false;
     double threadsWanted = 0;
     std::vector<int> serverPids;
     std::optional<int> watchedPid;
@@ -147,6 +157,22 @@ int main(int argc, char** argv) {
                     break;
                 }
                 plan.servers.push_back(*address);
+            }
+        } else if (a == "--flood") {
+            flood.connections = static_cast<int>(number(1, 4095, "a number of connections (1 to 4095)"));
+            flooding = true;
+        } else if (a == "--flood-from") {
+            flood.from = value;
+        } else if (a == "--join-at") {
+            flood.joinsAt.clear();
+            for (const std::string& part : Split(value)) {
+                Result<double> at = ParseNumber(part, 0.0, 3600.0);
+                if (!at) {
+                    error = "--join-at needs seconds, in order";
+                    break;
+                }
+                if (!flood.joinsAt.empty() && *at < flood.joinsAt.back()) error = "--join-at needs seconds, in order";
+                flood.joinsAt.push_back(*at);
             }
         } else if (a == "--watch-pid") {
             watchedPid = static_cast<int>(number(1, 1e9, "a process ID"));
@@ -187,6 +213,10 @@ int main(int argc, char** argv) {
     if (plan.servers.empty()) {
         std::cerr << "korvex-loadgen: --server HOST:PORT is needed\n\n" << kUsage;
         return 2;
+    }
+    if (flooding) {
+        flood.server = plan.servers.front();
+        return RunFlood(flood);
     }
     net::EnsureEnet();
     if (serverPids.empty()) {

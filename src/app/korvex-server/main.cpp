@@ -32,7 +32,8 @@ const char* kUsage =
     "\n"
     "usage:\n"
     "  korvex-server [--port P] [--bind ADDR] [--max-rooms N] [--log-level L]\n"
-    "                [--send-rate HZ] [--stream-delay MS]\n"
+    "                [--send-rate HZ] [--stream-delay MS] [--max-connections N]\n"
+    "                [--max-per-address N] [--idle-timeout MS]\n"
     "                [--redis URL [--public-address HOST:PORT] [--heartbeat MS]\n"
     "                 [--heartbeat-expiry MS]]\n"
     "  korvex-server --help | --version\n"
@@ -44,6 +45,13 @@ const char* kUsage =
     "  --send-rate HZ    state messages per second of each object, told to clients (default 20)\n"
     "  --stream-delay MS longest wait of a state message for others to share its datagram\n"
     "                    (default 15)\n"
+    "  --max-connections N\n"
+    "                    connections at once (default and most 4000); when full, the one idle\n"
+    "                    outside a room the longest makes way for a new one\n"
+    "  --max-per-address N\n"
+    "                    connections at once from one IP address (default 8)\n"
+    "  --idle-timeout MS a connection outside a room that asks for none this long is closed\n"
+    "                    (default 30000)\n"
     "\n"
     "Several servers that act as one service share their room directory in Redis:\n"
     "  --redis URL       redis://HOST:PORT[/DB]; a password as redis://:PASSWORD@HOST:PORT,\n"
@@ -120,6 +128,12 @@ int main(int argc, char** argv) {
             number(1, 60, settings.sendRate);
         } else if (a == "--stream-delay") {
             number(0, 1000, settings.streamDelayMs);
+        } else if (a == "--max-connections") {
+            number(1, kMaxServerConnections, settings.maxConnections);
+        } else if (a == "--max-per-address") {
+            number(1, kMaxServerConnections, settings.maxPerAddress);
+        } else if (a == "--idle-timeout") {
+            number(1000, 3'600'000, settings.idleTimeoutMs);
         } else if (a == "--bind") {
             if (!hasValue || value.empty()) error = "--bind needs an IPv4 address";
             settings.bindAddress = value;

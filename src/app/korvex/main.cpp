@@ -21,7 +21,7 @@
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/headless/AutomationScript.h"
 #include "platform/headless/CommandLine.h"
-#include "platform/headless/FramePacer.h"
+#include "core/time/FramePacer.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/posix/ConfigFile.h"
 #include "platform/posix/ConfigFileStore.h"
@@ -164,6 +164,10 @@ int RunHeadlessDemoInScratch(const CommandLine& cl) {
 
 int RunWindow(const CommandLine& cl, const std::string& dataDir) {
 #ifdef KORVEX_HAS_DESKTOP
+    if (auto display = FindDesktopDisplay(); !display) {
+        std::cerr << "korvex: " << Utf8::EscapeForMessage(display.error()) << "\n";
+        return 1;
+    }
     const std::uint64_t seed = cl.seed ? *cl.seed : std::random_device{}();
     Scene scene(MakeConfig(dataDir, seed));
     scene.GetLog().SetSink(LogLine);

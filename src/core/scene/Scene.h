@@ -118,6 +118,16 @@ public:
         }
         return out;
     }
+    // Calls `visit` with every component of the active objects not being destroyed: one walk
+    // for what FindComponents would need several for (the renderer's per-frame gathering).
+    template <class Visit>
+    void ForEachActiveComponent(Visit&& visit) const {
+        for (const auto& o : objects_) {
+            if (o->destroyRequested_ || !o->ActiveInHierarchy()) continue;
+            for (const auto& c : o->components_)
+                visit(*c);
+        }
+    }
     const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return objects_; }
 
     // Objects created between BeginBuild and EndBuild get OnCreate (all first) and then

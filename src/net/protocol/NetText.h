@@ -14,8 +14,9 @@ class WireReader;
 // Makes any text fit: control characters removed, malformed bytes replaced by U+FFFD, cut at a
 // character boundary to at most maxBytes.
 std::string CleanText(std::string_view text, std::size_t maxBytes);
-// A player name as others see it: cleaned, surrounding spaces trimmed, at most 24 characters;
-// "Player" when nothing is left.
+// A player name as others see it: cleaned, bidirectional controls (U+202A..U+202E,
+// U+2066..U+2069) removed, invisible characters (spaces of any width, format characters,
+// fillers) trimmed at both ends, at most 24 characters; "Player" when nothing visible is left.
 std::string CleanPlayerName(std::string_view raw);
 // 1..maxBytes characters from '!' to '~'.
 bool IsValidName(std::string_view name, std::size_t maxBytes);

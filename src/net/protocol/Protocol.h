@@ -58,6 +58,10 @@ enum class ErrorCode : std::uint16_t {
     HelloTimeout = 8,         // fatal: no greeting in time
     Unavailable = 9,          // no place can be had now: the room directory or the room's server
                               // cannot be reached
+    AddressLimit = 10,        // fatal: too many connections from one address
+    Idle = 11,                // fatal: outside a room too long without asking for one
+    ServerBusy = 12,          // fatal: no connection free
+    ImpossibleState = 13,     // fatal: a car's state that no car can have
 };
 
 // The server closes the connection after sending an error with one of these codes.
@@ -81,6 +85,14 @@ constexpr const char* DescribeError(ErrorCode code) {
             return "the server is shutting down";
         case ErrorCode::HelloTimeout:
             return "no greeting in time";
+        case ErrorCode::AddressLimit:
+            return "too many connections from this address";
+        case ErrorCode::Idle:
+            return "closed for being idle outside a room";
+        case ErrorCode::ServerBusy:
+            return "the server has no connection free";
+        case ErrorCode::ImpossibleState:
+            return "a car's state that no car can have";
         default:
             return nullptr;
     }
@@ -104,5 +116,7 @@ inline constexpr std::uint16_t kObjectsPerPlayer = 16;  // one view ID block per
 inline constexpr std::uint16_t kBufferedPerPlayer = 16;
 inline constexpr std::size_t kMaxHostBytes = 253;   // a server's public host name or address
 inline constexpr std::size_t kMaxTicketBytes = 64;  // a reservation ticket
+// Connections a server takes at most (ENet's 4095 peers, less the ones kept for handshakes).
+inline constexpr int kMaxServerConnections = 4000;
 
 }  // namespace korvex::net

@@ -148,7 +148,7 @@ if op == 'reserve' then
       redis.call('ZADD', promisedKey(name), now + ticketMs, ticket)
       expireLike(promisedKey(name), roomKey(name))
       redis.call('HSET', ticketKey(ticket), 'kind', 'join', 'server', r[1], 'room', name,
-                 'version', version)
+                 'version', version, 'asker', id)
       redis.call('PEXPIRE', ticketKey(ticket), ticketMs)
       relist(name)
       return {name, r[1], redis.call('HGET', serverKey(r[1]), 'address')}
@@ -186,7 +186,7 @@ if op == 'place' then
   redis.call('ZADD', creatingKey(best), now + ticketMs, ticket)
   expireLike(creatingKey(best), serverKey(best))
   redis.call('HSET', ticketKey(ticket), 'kind', 'create', 'server', best, 'version', version,
-             'max', max, 'visible', visible, 'open', open)
+             'max', max, 'visible', visible, 'open', open, 'asker', id)
   redis.call('PEXPIRE', ticketKey(ticket), ticketMs)
   return {'there', best, redis.call('HGET', serverKey(best), 'address')}
 end
@@ -218,6 +218,22 @@ if op == 'redeem' then
   redis.call('HINCRBY', roomKey(room), 'players', 1)
   relist(room)
   return {'join', room}
+end
+
+-- cancel ID TICKET: the player given the ticket by server ID needs it no more; the place or
+-- room it promised is free at once. Nothing happens to a ticket redeemed, lapsed or another's.
+if op == 'cancel' then
+  local ticket = ARGV[3]
+  local t = redis.call('HMGET', ticketKey(ticket), 'kind', 'server', 'room', 'asker')
+  if not t[1] or t[4] ~= ARGV[2] then return 0 end
+  redis.call('DEL', ticketKey(ticket))
+  if t[1] == 'create' then
+    redis.call('ZREM', creatingKey(t[2]), ticket)
+  else
+    redis.call('ZREM', promisedKey(t[3]), ticket)
+    relist(t[3])
+  end
+  return 1
 end
 
 -- players ROOM N: the holder's count of a room's players.

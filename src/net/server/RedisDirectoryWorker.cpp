@@ -280,6 +280,9 @@ void RedisDirectoryWorker::Execute(std::vector<DirectoryRequest>& batch) {
                 if (rooms_.erase(q.room) == 0) break;
                 call = Call({"remove", q.room});
                 break;
+            case DirectoryRequest::Kind::Cancel:
+                call = Call({"cancel", serverId_, q.ticket});
+                break;
         }
         if (call.empty()) continue;
         callOf[i] = calls.size();

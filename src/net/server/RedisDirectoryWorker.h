@@ -23,12 +23,12 @@ inline constexpr std::size_t kTicketBytes = 16;
 
 // What the server's thread asks of the directory in Redis.
 struct DirectoryRequest {
-    enum class Kind { Reserve, Place, Redeem, Release, Remove };
+    enum class Kind { Reserve, Place, Redeem, Release, Remove, Cancel };
     Kind kind = Kind::Reserve;
     std::uint64_t id = 0;  // names the answer
     RoomSpec spec;         // Place; the game version alone for Reserve and Redeem
     std::string room;      // Release, Remove
-    std::string ticket;    // Redeem
+    std::string ticket;    // Redeem, Cancel
 };
 
 struct DirectoryAnswer {

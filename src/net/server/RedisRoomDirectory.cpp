@@ -100,6 +100,14 @@ void RedisRoomDirectory::RemoveRoom(const std::string& room) {
     Submit(std::move(request));
 }
 
+void RedisRoomDirectory::CancelTicket(const std::string& ticket) {
+    if (!LooksLikeTicket(ticket)) return;
+    DirectoryRequest request;
+    request.kind = DirectoryRequest::Kind::Cancel;
+    request.ticket = ticket;
+    Submit(std::move(request));
+}
+
 void RedisRoomDirectory::Poll() {
     if (!worker_) return;
     worker_->Collect(answers_, lines_);

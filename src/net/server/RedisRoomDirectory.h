@@ -27,6 +27,7 @@ public:
                 Answer<Redeemed> answer) override;
     void ReleasePlace(const std::string& room) override;
     void RemoveRoom(const std::string& room) override;
+    void CancelTicket(const std::string& ticket) override;
     void Poll() override;
     void Close() override;
     std::size_t RoomCount() const override { return listed_; }

@@ -7,6 +7,14 @@
 namespace korvex::net {
 
 std::uint16_t Room::Add(Session& session) {
+    // Numbers go up in joining order; after 65,535 joins they start again from 1, past any
+    // number a member still holds (a room holds at most 40).
+    auto inUse = [this](std::uint16_t n) {
+        return std::any_of(members_.begin(), members_.end(),
+                           [n](const Session* s) { return s->number == n; });
+    };
+    while (nextNumber_ == 0 || inUse(nextNumber_))
+        ++nextNumber_;
     const std::uint16_t number = nextNumber_++;
     members_.push_back(&session);
     if (master_ == 0) master_ = number;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "net/protocol/ServerMessages.h"
+#include "net/server/CarStateCheck.h"
 
 namespace korvex::net {
 
@@ -15,6 +17,7 @@ struct Session;
 struct RoomObject {
     Instantiated made;
     std::uint64_t order = 0;  // creation order in the room
+    std::optional<CarStateCheck> car;  // one of the game's cars, whose state is checked
 };
 
 // A buffered room message, encoded as the relay message every late joiner gets.
@@ -38,7 +41,8 @@ public:
     const std::vector<Session*>& Members() const { return members_; }
     std::uint16_t Master() const { return master_; }
 
-    // A number for the new member; it becomes master in an empty room.
+    // A number for the new member, which the caller gives it (Session::number): the next in
+    // joining order that no member holds. It becomes master in an empty room.
     std::uint16_t Add(Session& session);
     // Removes the member with its objects and buffered messages. Returns the new master's
     // number when the master left and someone remains, else 0.

@@ -82,6 +82,10 @@ public:
     virtual void ReleasePlace(const std::string& room) = 0;
     // A room here has closed.
     virtual void RemoveRoom(const std::string& room) = 0;
+    // The player a ticket of this server was given no longer needs it (it asked for another
+    // place or went): the place or room it promised is given back at once. A ticket already
+    // redeemed or lapsed is left alone.
+    virtual void CancelTicket(const std::string& ticket) { (void)ticket; }
     // Delivers the answers that have come (and the directory's log lines).
     virtual void Poll() {}
     // Leaves the directory: this server's rooms are no longer offered.

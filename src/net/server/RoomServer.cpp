@@ -27,6 +27,18 @@ constexpr std::int64_t kHousekeepingIntervalUs = 250'000;
 constexpr std::int64_t kClosingGraceUs = 3'000'000;
 // Room requests a player may have waiting behind the one the directory is answering.
 constexpr std::size_t kMaxWaitingRequests = 8;
+// ENet peers beyond the connection cap: a full server still takes a connection in, to close
+// an idle one for it or to tell it why not.
+constexpr int kSpareSlots = 95;
+// Handshakes from one address that ENet lets in beyond the cap, to be refused with a reason.
+constexpr std::size_t kSpareHandshakes = 4;
+// ENet's own timeout stands behind the server's check of silence.
+constexpr int kEnetTimeoutMarginMs = 2000;
+
+// The IP address of "a.b.c.d:port".
+std::string HostOf(const std::string& address) {
+    return address.substr(0, address.rfind(':'));
+}
 
 }  // namespace
 
@@ -34,7 +46,8 @@ RoomServer::RoomServer(ServerSettings settings, std::unique_ptr<RoomDirectory> d
     : settings_(std::move(settings)),
       directory_(directory ? std::move(directory) : std::make_unique<LocalRoomDirectory>()),
       startUs_(SteadyMicros()) {
-    settings_.maxConnections = std::clamp(settings_.maxConnections, 1, 4095);
+    settings_.maxConnections = std::clamp(settings_.maxConnections, 1, kMaxServerConnections);
+    settings_.maxPerAddress = std::clamp(settings_.maxPerAddress, 1, kMaxServerConnections);
     settings_.sendRate = std::clamp(settings_.sendRate, 1, 60);
 }
 
@@ -49,13 +62,17 @@ Result<void> RoomServer::Start() {
     if (enet_address_set_host_ip(&address, settings_.bindAddress.c_str()) != 0)
         return Fail("\"" + settings_.bindAddress + "\" is not an IPv4 address");
     address.port = settings_.port;
-    host_ = enet_host_create(&address, static_cast<std::size_t>(settings_.maxConnections),
+    host_ = enet_host_create(&address,
+                             static_cast<std::size_t>(settings_.maxConnections + kSpareSlots),
                              kChannelCount, 0, 0);
     if (host_ == nullptr)
         return Fail("cannot listen on " + settings_.bindAddress + ":" +
                     std::to_string(settings_.port) + " (in use, or not an address of this host)");
     host_->maximumPacketSize = kEnetPacketLimit;
     host_->maximumWaitingData = 256 * 1024;
+    // Connections being made from one address count too, so a flood of handshakes that are
+    // never finished holds no more than a few peers.
+    host_->duplicatePeers = static_cast<std::size_t>(settings_.maxPerAddress) + kSpareHandshakes;
     enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
     enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
     sessions_.assign(host_->peerCount, Session{});
@@ -74,6 +91,7 @@ std::int64_t RoomServer::NowUs() const {
 
 void RoomServer::SetLogSink(LogSink sink, LogLevel level) {
     directory_->SetLogSink(sink, level);
+    offences_.SetSink(sink, level);
     log_ = std::move(sink);
     logLevel_ = level;
 }
@@ -145,7 +163,8 @@ void RoomServer::Shutdown() {
         if (s.phase == Session::Phase::InRoom) Leave(s);
         Queue(s, ServerError{ErrorCode::ServerShutdown, 0, "the server is shutting down"});
         FlushSession(s);
-        s.phase = Session::Phase::Closing;
+        GiveBackPromise(s);
+        BeginClosing(s);
         enet_peer_disconnect_later(s.peer, static_cast<enet_uint32>(ErrorCode::ServerShutdown));
     }
     queued_.clear();
@@ -170,30 +189,89 @@ void RoomServer::Shutdown() {
     queued_.clear();
     sessions_.clear();
     activeSessions_ = 0;
+    openSessions_ = 0;
+    perAddress_.clear();
+    offences_.Flush(INT64_MAX);
     Log(LogLevel::Info, "stopped");
 }
 
 void RoomServer::Housekeeping() {
     const std::int64_t now = NowUs();
     nextHousekeepingUs_ = now + kHousekeepingIntervalUs;
+    const std::int64_t idleUs = std::int64_t{settings_.idleTimeoutMs} * 1000;
     for (Session& s : sessions_) {
-        if (s.phase == Session::Phase::Greeting &&
-            now - s.sinceUs > std::int64_t{settings_.helloTimeoutMs} * 1000) {
-            Kick(s, ErrorCode::HelloTimeout, "no greeting in time");
-        } else if (s.phase == Session::Phase::Closing && now - s.sinceUs > kClosingGraceUs) {
+        if (s.phase == Session::Phase::Free) continue;
+        if (s.phase == Session::Phase::Closing) {
+            if (now - s.sinceUs > kClosingGraceUs) {
+                enet_peer_reset(s.peer);
+                FreeSession(s);
+            }
+            continue;
+        }
+        // Silence: nothing at all arrived (not even ENet's acknowledgements of its pings).
+        const enet_uint32 silentMs = ENET_TIME_DIFFERENCE(host_->serviceTime, s.peer->lastReceiveTime);
+        if (silentMs > static_cast<enet_uint32>(settings_.timeoutMs)) {
+            Log(LogLevel::Debug, Who(s) + " timed out after " + std::to_string(silentMs) +
+                                     " ms of silence");
+            if (s.phase == Session::Phase::InRoom) Leave(s);
+            GiveBackPromise(s);
             enet_peer_reset(s.peer);
             FreeSession(s);
+        } else if (s.phase == Session::Phase::Greeting &&
+                   now - s.sinceUs > std::int64_t{settings_.helloTimeoutMs} * 1000) {
+            Kick(s, ErrorCode::HelloTimeout, "no greeting in time");
+        } else if (s.phase == Session::Phase::Lobby && !s.awaiting && s.waiting.empty() &&
+                   now - s.askedUs > idleUs) {
+            Kick(s, ErrorCode::Idle,
+                 "idle for " + std::to_string(settings_.idleTimeoutMs / 1000) +
+                     " s outside a room");
         }
     }
+    offences_.Flush(now);
 }
 
 // --- connections ----------------------------------------------------------------------------
 
+void RoomServer::Refuse(_ENetPeer& peer, ErrorCode code, const std::string& why) {
+    const std::string address = FormatAddress(peer.address);
+    offences_.Note(HostOf(address), static_cast<int>(code), LogLevel::Info, address,
+                   "refused: " + why, NowUs());
+    // Nothing is queued to such a peer: it is told the code and its slot is free at once.
+    enet_peer_disconnect_now(&peer, static_cast<enet_uint32>(code));
+}
+
+Session* RoomServer::LongestIdle() {
+    Session* idle = nullptr;
+    for (Session& s : sessions_) {
+        const bool outside = s.phase == Session::Phase::Greeting ||
+                             (s.phase == Session::Phase::Lobby && !s.awaiting && s.waiting.empty());
+        if (outside && (idle == nullptr || s.askedUs < idle->askedUs)) idle = &s;
+    }
+    return idle;
+}
+
 void RoomServer::OnConnect(_ENetPeer& peer, std::uint32_t data) {
     if (data != kConnectMagic) {
-        Log(LogLevel::Info, FormatAddress(peer.address) + " refused: another protocol");
-        enet_peer_disconnect(&peer, static_cast<enet_uint32>(ErrorCode::UnsupportedProtocol));
+        Refuse(peer, ErrorCode::UnsupportedProtocol,
+               "connection word " + std::to_string(data) + ", not this protocol's");
         return;
+    }
+    const std::string host = HostOf(FormatAddress(peer.address));
+    if (auto it = perAddress_.find(host);
+        it != perAddress_.end() && it->second >= settings_.maxPerAddress) {
+        Refuse(peer, ErrorCode::AddressLimit,
+               "more than " + std::to_string(settings_.maxPerAddress) +
+                   " connections from this address");
+        return;
+    }
+    if (openSessions_ >= static_cast<std::size_t>(settings_.maxConnections)) {
+        // A new player is worth more than a connection that has asked for nothing the longest.
+        Session* idle = LongestIdle();
+        if (idle == nullptr) {
+            Refuse(peer, ErrorCode::ServerBusy, "the server has no connection free");
+            return;
+        }
+        Kick(*idle, ErrorCode::Idle, "closed to make room for a new connection");
     }
     Session& s = sessions_[static_cast<std::size_t>(&peer - host_->peers)];
     const bool queued = s.outQueued;  // a slot freed this service may still be listed
@@ -203,15 +281,19 @@ void RoomServer::OnConnect(_ENetPeer& peer, std::uint32_t data) {
     s.phase = Session::Phase::Greeting;
     s.serial = nextSerial_++;
     s.address = FormatAddress(peer.address);
+    s.host = host;
+    ++perAddress_[host];
     const std::int64_t now = NowUs();
     s.sinceUs = now;
+    s.askedUs = now;
     s.control.Reset(settings_.control, now);
     s.messages.Reset(settings_.messages, now);
     s.states.Reset(settings_.states, now);
     s.tolerance.Reset(settings_.tolerance, now);
     peer.data = &s;
     ++activeSessions_;
-    const auto timeout = static_cast<enet_uint32>(settings_.timeoutMs);
+    ++openSessions_;
+    const auto timeout = static_cast<enet_uint32>(settings_.timeoutMs + kEnetTimeoutMarginMs);
     enet_peer_timeout(&peer, 0, timeout, timeout);
     // No slowing of the stream when round trips vary: state is small and always wanted.
     enet_peer_throttle_configure(&peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
@@ -224,27 +306,49 @@ void RoomServer::OnDisconnect(_ENetPeer& peer) {
     if (s == nullptr) return;
     if (s->phase != Session::Phase::Closing) Log(LogLevel::Debug, Who(*s) + " disconnected");
     if (s->phase == Session::Phase::InRoom) Leave(*s);
+    GiveBackPromise(*s);
     FreeSession(*s);
+}
+
+void RoomServer::BeginClosing(Session& s) {
+    if (s.phase != Session::Phase::Closing && s.phase != Session::Phase::Free) --openSessions_;
+    s.phase = Session::Phase::Closing;
+    s.sinceUs = NowUs();
 }
 
 void RoomServer::FreeSession(Session& s) {
     if (s.peer != nullptr) s.peer->data = nullptr;
-    if (s.phase != Session::Phase::Free) --activeSessions_;
+    if (s.phase != Session::Phase::Free) {
+        --activeSessions_;
+        if (s.phase != Session::Phase::Closing) --openSessions_;
+        if (auto it = perAddress_.find(s.host); it != perAddress_.end() && --it->second <= 0)
+            perAddress_.erase(it);
+    }
     const bool queued = s.outQueued;
     s = Session{};
     s.outQueued = queued;  // still listed; the flush skips it
 }
 
-void RoomServer::Kick(Session& s, ErrorCode code, const std::string& reason) {
+void RoomServer::Kick(Session& s, ErrorCode code, const std::string& reason,
+                      std::uint32_t detail) {
     if (s.phase == Session::Phase::Free || s.phase == Session::Phase::Closing) return;
-    Log(LogLevel::Warn, Who(s) + " disconnected: " + reason);
-    ++counters_.kicked;
-    Queue(s, ServerError{code, 0, reason});
+    // Being idle breaks no rule; the rest do.
+    const bool idle = code == ErrorCode::Idle;
+    offences_.Note(s.host, static_cast<int>(code), idle ? LogLevel::Info : LogLevel::Warn, Who(s),
+                   "disconnected: " + reason, NowUs());
+    if (!idle) ++counters_.kicked;
+    Queue(s, ServerError{code, detail, reason});
     FlushSession(s);
     if (s.phase == Session::Phase::InRoom) Leave(s);
-    s.phase = Session::Phase::Closing;
-    s.sinceUs = NowUs();
+    GiveBackPromise(s);
+    BeginClosing(s);
     enet_peer_disconnect_later(s.peer, static_cast<enet_uint32>(code));
+}
+
+void RoomServer::GiveBackPromise(Session& s) {
+    if (s.promise.empty()) return;
+    directory_->CancelTicket(s.promise);
+    s.promise.clear();
 }
 
 bool RoomServer::Allow(Session& s, TokenBucket& bucket) {
@@ -261,7 +365,8 @@ void RoomServer::OnReceive(Session& s, std::uint8_t channel, _ENetPacket& packet
     if (bytes.size() > kMaxClientPacketBytes) {
         Kick(s, ErrorCode::ProtocolViolation,
              "a packet of " + std::to_string(bytes.size()) + " bytes (at most " +
-                 std::to_string(kMaxClientPacketBytes) + ")");
+                 std::to_string(kMaxClientPacketBytes) + ")",
+             static_cast<std::uint32_t>(bytes.size()));
         return;
     }
     if (channel == kControlChannel && (packet.flags & ENET_PACKET_FLAG_RELIABLE) == 0) {
@@ -270,7 +375,10 @@ void RoomServer::OnReceive(Session& s, std::uint8_t channel, _ENetPacket& packet
     }
     Result<std::vector<ClientMessage>> messages = DecodeClientPacket(bytes);
     if (!messages) {
-        Kick(s, ErrorCode::ProtocolViolation, messages.error());
+        // A packet of another version is another protocol, not a broken one.
+        const bool otherVersion = !bytes.empty() && bytes[0] != kProtocolVersion;
+        Kick(s, otherVersion ? ErrorCode::UnsupportedProtocol : ErrorCode::ProtocolViolation,
+             messages.error(), otherVersion ? bytes[0] : 0);
         return;
     }
     for (const ClientMessage& m : *messages) {
@@ -301,6 +409,7 @@ void RoomServer::Handle(Session& s, const Hello& m) {
     s.name = CleanPlayerName(m.playerName);
     s.phase = Session::Phase::Lobby;
     s.sinceUs = NowUs();
+    s.askedUs = s.sinceUs;
     Queue(s, Welcome{static_cast<std::uint64_t>(NowUs()),
                      static_cast<std::uint8_t>(settings_.sendRate), kObjectsPerPlayer,
                      kBufferedPerPlayer});
@@ -333,7 +442,8 @@ void RoomServer::Request(Session& s, RoomRequest request) {
     if (s.waiting.size() >= kMaxWaitingRequests) {
         Kick(s, ErrorCode::ProtocolViolation,
              "more than " + std::to_string(kMaxWaitingRequests) +
-                 " room requests waiting for an answer");
+                 " room requests waiting for an answer",
+             static_cast<std::uint32_t>(kMaxWaitingRequests));
         return;
     }
     s.waiting.push_back(std::move(request));
@@ -341,6 +451,7 @@ void RoomServer::Request(Session& s, RoomRequest request) {
 
 void RoomServer::Answered(Session& s) {
     s.awaiting = false;
+    s.askedUs = NowUs();  // the idle time counts from the answer
     while (!s.awaiting && !s.waiting.empty() && s.phase != Session::Phase::Closing &&
            s.phase != Session::Phase::Free) {
         RoomRequest next = std::move(s.waiting.front());
@@ -362,6 +473,8 @@ void RoomServer::Begin(Session& s, const JoinRandom&) {
         Queue(s, JoinFailed{"already in a room"});
         return;
     }
+    GiveBackPromise(s);  // a player holds one promise at a time: the new request's
+    s.askedUs = NowUs();
     s.awaiting = true;
     const std::size_t index = static_cast<std::size_t>(&s - sessions_.data());
     directory_->ReserveRandom(s.gameVersion, [this, index, serial = s.serial](Result<Placement> r) {
@@ -394,6 +507,8 @@ void RoomServer::Begin(Session& s, const CreateRoom& m) {
         Queue(s, JoinFailed{"already in a room"});
         return;
     }
+    GiveBackPromise(s);
+    s.askedUs = NowUs();
     s.awaiting = true;
     const std::size_t index = static_cast<std::size_t>(&s - sessions_.data());
     const RoomSpec spec{s.gameVersion, m.maxPlayers, m.visible, m.open};
@@ -431,6 +546,8 @@ void RoomServer::Begin(Session& s, const Redeem& m) {
         Queue(s, JoinFailed{"already in a room"});
         return;
     }
+    GiveBackPromise(s);
+    s.askedUs = NowUs();
     s.awaiting = true;
     const std::size_t index = static_cast<std::size_t>(&s - sessions_.data());
     directory_->Redeem(m.ticket, s.gameVersion,
@@ -488,6 +605,8 @@ void RoomServer::OpenRoom(Session& s, const std::string& name, const RoomSpec& s
 
 void RoomServer::SendRedirect(Session& s, const Placement& placement, bool newRoom) {
     Queue(s, Redirect{placement.server.host, placement.server.port, placement.ticket, newRoom});
+    GiveBackPromise(s);
+    s.promise = placement.ticket;
     ++counters_.redirects;
     Log(LogLevel::Debug, Who(s) + (newRoom ? " sent to make a room on " : " sent to a room on ") +
                              placement.server.ToString());
@@ -500,14 +619,23 @@ void RoomServer::Handle(Session& s, const InstantiateRequest& m) {
         Kick(s, ErrorCode::ProtocolViolation,
              "view ID " + std::to_string(m.viewId) + " is not in this player's block " +
                  std::to_string(s.firstViewId) + ".." +
-                 std::to_string(s.firstViewId + kObjectsPerPlayer - 1));
+                 std::to_string(s.firstViewId + kObjectsPerPlayer - 1),
+             m.viewId);
         return;
     }
     RoomObject object{Instantiated{m.viewId, s.number, m.spawn}};
     object.made.spawn.sendTime = ClampSendTime(m.spawn.sendTime);
+    if (settings_.checkCarStates && CarStateCheck::IsCarTemplate(m.spawn.templateName)) {
+        if (!CarStateCheck::OnArena(m.spawn.position)) {
+            Kick(s, ErrorCode::ImpossibleState,
+                 "view " + std::to_string(m.viewId) + ": a car made off the arena", m.viewId);
+            return;
+        }
+        object.car.emplace(m.spawn.position, SecondsInRoom(s));
+    }
     if (!s.room->AddObject(object)) {
         Kick(s, ErrorCode::ProtocolViolation,
-             "view ID " + std::to_string(m.viewId) + " is already in use");
+             "view ID " + std::to_string(m.viewId) + " is already in use", m.viewId);
         return;
     }
     scratch_.clear();
@@ -525,7 +653,8 @@ void RoomServer::Handle(Session& s, const RoomMessageRequest& m) {
         if (object->made.owner != s.number) {
             Kick(s, ErrorCode::NotOwner,
                  "view " + std::to_string(m.viewId) + " belongs to player " +
-                     std::to_string(object->made.owner));
+                     std::to_string(object->made.owner),
+                 m.viewId);
             return;
         }
     }
@@ -549,13 +678,22 @@ void RoomServer::Handle(Session& s, const RoomMessageRequest& m) {
 void RoomServer::Handle(Session& s, const StateUpdate& m) {
     if (!Allow(s, s.states)) return;
     if (s.phase != Session::Phase::InRoom) return;
-    const RoomObject* object = s.room->FindObject(m.viewId);
+    RoomObject* object = s.room->FindObject(m.viewId);
     if (object == nullptr) return;
     if (object->made.owner != s.number) {
         Kick(s, ErrorCode::NotOwner,
              "state for view " + std::to_string(m.viewId) + ", which belongs to player " +
-                 std::to_string(object->made.owner));
+                 std::to_string(object->made.owner),
+             m.viewId);
         return;
+    }
+    if (object->car) {
+        const std::string impossible = object->car->Check(m.items, SecondsInRoom(s));
+        if (!impossible.empty()) {
+            Kick(s, ErrorCode::ImpossibleState, "view " + std::to_string(m.viewId) + ": " + impossible,
+                 m.viewId);
+            return;
+        }
     }
     AddToBundle(*s.room, m);
 }
@@ -609,6 +747,7 @@ void RoomServer::Leave(Session& s) {
     s.number = 0;
     s.buffered = 0;
     s.phase = Session::Phase::Lobby;
+    s.askedUs = NowUs();
     directory_->ReleasePlace(room.Name());
     if (room.Empty()) {
         if (room.streaming) std::erase(streaming_, &room);
@@ -631,6 +770,10 @@ std::uint32_t RoomServer::NextViewBlock() {
     const std::uint32_t block = nextViewBlock_;
     nextViewBlock_ = (nextViewBlock_ + 1) % kBlocks;
     return kFirstObjectViewId + block * kObjectsPerPlayer;
+}
+
+double RoomServer::SecondsInRoom(const Session& s) const {
+    return static_cast<double>(NowUs() - s.sinceUs) / 1e6;
 }
 
 std::uint32_t RoomServer::ClampSendTime(std::uint32_t claimed) const {
@@ -731,7 +874,7 @@ void RoomServer::SendDueBundles() {
 
 ServerStats RoomServer::Stats() const {
     ServerStats stats = counters_;
-    stats.connections = activeSessions_;
+    stats.connections = openSessions_;
     stats.rooms = rooms_.size();
     stats.listedRooms = directory_->RoomCount();
     for (const auto& [name, room] : rooms_) {

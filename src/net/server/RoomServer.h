@@ -12,6 +12,7 @@
 #include "net/protocol/Protocol.h"
 #include "net/protocol/ServerMessages.h"
 #include "net/server/Room.h"
+#include "net/server/OffenceLog.h"
 #include "net/server/RoomDirectory.h"
 #include "net/server/ServerLog.h"
 #include "net/server/ServerSettings.h"
@@ -99,8 +100,15 @@ private:
 
     void Join(Session& s, Room& room);
     void Leave(Session& s);
-    // Closes the connection with a reason; the player leaves its room at once.
-    void Kick(Session& s, ErrorCode code, const std::string& reason);
+    // Closes the connection with a reason; the player leaves its room at once. `detail` is the
+    // Error's number at fault (a view ID), if any.
+    void Kick(Session& s, ErrorCode code, const std::string& reason, std::uint32_t detail = 0);
+    // Turns a connection away as it arrives, without a session.
+    void Refuse(_ENetPeer& peer, ErrorCode code, const std::string& why);
+    // The connection outside a room that has asked for nothing the longest, or nullptr.
+    Session* LongestIdle();
+    // A promise of a place elsewhere that the player no longer needs goes back at once.
+    void GiveBackPromise(Session& s);
     // A message over a rate limit: dropped, and counted against the player's tolerance.
     bool Allow(Session& s, TokenBucket& bucket);
 
@@ -114,8 +122,10 @@ private:
     void SendDueBundles();
     void Housekeeping();
     void FreeSession(Session& s);
+    void BeginClosing(Session& s);
 
     std::uint32_t ClampSendTime(std::uint32_t claimed) const;
+    double SecondsInRoom(const Session& s) const;
     std::uint32_t NextViewBlock();
     void Log(LogLevel level, const std::string& line) const;
     std::string Who(const Session& s) const;
@@ -131,7 +141,10 @@ private:
     std::uint64_t nextSerial_ = 1;
     std::uint32_t nextViewBlock_ = 0;
     std::int64_t nextHousekeepingUs_ = 0;
-    std::size_t activeSessions_ = 0;
+    std::size_t activeSessions_ = 0;  // every session not free, closing ones too
+    std::size_t openSessions_ = 0;    // greeting, in the lobby or in a room
+    std::unordered_map<std::string, int> perAddress_;  // sessions by IP address
+    OffenceLog offences_;
     LogSink log_;
     LogLevel logLevel_ = LogLevel::Info;
     ServerStats counters_;

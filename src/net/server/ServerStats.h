@@ -6,7 +6,7 @@
 namespace korvex::net {
 
 struct ServerStats {
-    std::size_t connections = 0;  // greeted or greeting
+    std::size_t connections = 0;  // greeting, greeted or in a room (not those being closed)
     std::size_t rooms = 0;
     std::size_t listedRooms = 0;  // in the room directory
     std::size_t players = 0;      // in rooms

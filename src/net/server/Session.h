@@ -26,7 +26,8 @@ struct Session {
     _ENetPeer* peer = nullptr;
     Phase phase = Phase::Free;
     std::uint64_t serial = 0;  // names the connection in log lines
-    std::string address;
+    std::string address;       // host and port
+    std::string host;          // the IP address alone: the per-address cap and the log count it
     std::string gameVersion;
     std::string name;  // cleaned
     Room* room = nullptr;
@@ -34,8 +35,12 @@ struct Session {
     std::uint32_t firstViewId = 0;
     std::uint16_t buffered = 0;  // buffered messages in the room
     std::int64_t sinceUs = 0;    // when the current phase began
+    std::int64_t askedUs = 0;    // outside a room: since when it has asked for nothing
     bool awaiting = false;       // a room request waits for the directory's answer
     std::deque<RoomRequest> waiting;
+    // The ticket of the last redirect this player was given: the one place promised to it
+    // elsewhere, given back when it asks for another or goes.
+    std::string promise;
 
     TokenBucket control;
     TokenBucket messages;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <enet/enet.h>
+#include <enet/time.h>
 
 #include <cstdint>
 #include <span>

@@ -1,7 +1,6 @@
 #include "platform/desktop/DesktopApp.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <cstdlib>
 #include <iostream>
@@ -11,26 +10,20 @@
 #include "platform/desktop/AdPanel.h"
 #include "platform/desktop/AudioDevice.h"
 #include "platform/desktop/DesktopShareBridge.h"
+#include "core/time/FramePacer.h"
 #include "platform/desktop/EventPump.h"
-#include "platform/desktop/FontRasterizer.h"
-#include "platform/desktop/FrameGrabber.h"
 #include "platform/desktop/PngWriter.h"
-#include "platform/desktop/SceneRenderer.h"
-#include "platform/desktop/TextCache.h"
-#include "platform/desktop/UiRenderer.h"
+#include "platform/desktop/SdlGlyphSource.h"
 #include "platform/desktop/UrlLauncher.h"
 #include "platform/desktop/Window.h"
+#include "platform/gl/GlRenderer.h"
 #include "platform/headless/AutomationScript.h"
-#include "platform/headless/FramePacer.h"
 #include "platform/headless/HeadlessRunner.h"
 
 namespace korvex {
 
 namespace {
 constexpr int kDefaultFrameRate = 60;
-// Enough for every name above a full room of cars plus the interface, with room to spare.
-constexpr std::size_t kTextEntries = 768;
-constexpr std::size_t kTextPixels = 24u << 20;
 }  // namespace
 
 struct DesktopApp::Impl {
@@ -40,14 +33,10 @@ struct DesktopApp::Impl {
     struct SdlShutdown {
         ~SdlShutdown() { SDL_Quit(); }
     } sdlShutdown;
-    // Before the renderers, so the GL context outlives every GL object.
+    // Before the renderer, so the GL context outlives every GL object.
     Window window;
-    FontRasterizer fonts;
-    TextCache text{kTextEntries, kTextPixels,
-                   [this](const TextKey& k) { return fonts.Rasterize(k); },
-                   &FontRasterizer::Release};
-    SceneRenderer world;
-    UiRenderer ui;
+    SdlGlyphSource glyphs;
+    GlRenderer gl{glyphs};
     AudioDevice audio;
     UrlLauncher urls;
     std::shared_ptr<DesktopShareBridge> share;
@@ -93,14 +82,12 @@ struct DesktopApp::Impl {
     }
 
     void RenderTo(int w, int h) {
-        if (w <= 0 || h <= 0) return;  // minimised
-        world.Render(scene, w, h, text);
-        const double now = scene.GetTime().unscaledTime;
-        ui.Render(scene.Ui(), Screen{w, h}, world.Resources(), text, now);
+        const UiSystem* overlay = nullptr;
         if (auto ad = AdOnScreenNow()) {
             adPanel.Show(*ad);
-            ui.Render(adPanel.Ui(), Screen{w, h}, world.Resources(), text, now);
+            overlay = &adPanel.Ui();
         }
+        gl.Render(scene, w, h, scene.GetTime().unscaledTime, overlay);
     }
 
     // While an advertisement shows, the player's input goes to its panel and the game's input
@@ -126,7 +113,7 @@ struct DesktopApp::Impl {
         if (options.screenshotPath.empty() || screenshotTaken) return;
         if (scene.GetTime().unscaledTime + 1e-9 < options.screenshotAfter) return;
         screenshotTaken = true;
-        auto image = FrameGrabber::ReadBackBuffer(width, height);
+        auto image = gl.Capture(width, height, 1, {});
         const Result<void> written =
             image ? PngWriter::WriteFile(*image, options.screenshotPath) : Fail("nothing rendered");
         if (!written) {
@@ -160,14 +147,10 @@ Result<void> DesktopApp::Open() {
                                     m.options.fullscreen, m.options.openGlEs);
         !opened)
         return opened;
-    std::cerr << "korvex: " << m.window.RendererName() << "\n";
-    if (auto fonts = m.fonts.Init(); !fonts)
+    std::cerr << "korvex: " << GlRenderer::ContextName() << "\n";
+    if (auto fonts = m.glyphs.Init(); !fonts)
         std::cerr << "korvex: no text: " << fonts.error() << "\n";
-    if (auto world = m.world.Init(); !world) return world;
-    if (auto ui = m.ui.Init(); !ui) return ui;
-    m.ui.SetMeasure([&m](const std::string& text, int pixelSize, bool bold) {
-        return m.fonts.Measure(text, pixelSize, bold);
-    });
+    if (auto gl = m.gl.Init(); !gl) return gl;
     if (auto audio = m.audio.Open()) {
         m.scene.Audio().SetSink(&m.audio.Mixer());
     } else {
@@ -200,11 +183,7 @@ Result<void> DesktopApp::Open() {
 
 std::optional<CapturedImage> DesktopApp::Capture(int scale) {
     Impl& m = *impl_;
-    if (scale <= 1) return FrameGrabber::ReadBackBuffer(m.width, m.height);
-    auto image = FrameGrabber::RenderScaled(m.width, m.height, scale,
-                                            [&m](int w, int h) { m.RenderTo(w, h); });
-    glViewport(0, 0, m.width, m.height);
-    return image;
+    return m.gl.Capture(m.width, m.height, scale, [&m](int w, int h) { m.RenderTo(w, h); });
 }
 
 bool DesktopApp::QuitRequested() const {
@@ -246,14 +225,12 @@ void DesktopApp::Frame(bool takeInput, double dt) {
     Scene::FrameHooks hooks{[&m] { m.RenderTo(m.width, m.height); }};
     m.scene.RunFrame(dt, &hooks);
     m.TakeScreenshotIfDue();
-    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+    if (const unsigned e = m.gl.TakeError(); e != 0) {
         if (m.glErrors++ == 0)
             std::cerr << "korvex: OpenGL error 0x" << std::hex << e << std::dec << "\n";
-        while (glGetError() != GL_NO_ERROR) {
-        }
     }
     m.window.Swap();
-    m.text.EndFrame();
+    m.gl.EndFrame();
     m.events.SetTextInput(m.scene.Ui().FocusedField() != nullptr);
     if (m.pacer.Frames() % 60 == 0) m.urls.Reap();
     if (m.share) m.share->Poll();
@@ -274,8 +251,9 @@ DesktopApp::Stats DesktopApp::GetStats() const {
     Stats s;
     s.frames = impl_->pacer.Frames();
     s.seconds = impl_->pacer.Elapsed();
-    s.drawCalls = impl_->world.LastStats().drawCalls + impl_->ui.LastDrawCalls();
-    s.instances = impl_->world.LastStats().instances;
+    const GlRenderer::Stats gl = impl_->gl.LastStats();
+    s.drawCalls = gl.drawCalls;
+    s.instances = gl.instances;
     s.glErrors = impl_->glErrors;
     return s;
 }
@@ -306,6 +284,10 @@ int DesktopApp::Run(const std::function<std::string()>& describeState) {
     std::cerr << "korvex: " << s.frames << " frames in " << s.seconds << " s ("
               << (s.seconds > 0 ? static_cast<double>(s.frames) / s.seconds : 0) << " fps)\n";
     return code != 0 ? code : m.exitCode;
+}
+
+Result<void> FindDesktopDisplay() {
+    return Window::FindDisplay();
 }
 
 int RunDesktop(Scene& scene, const DesktopOptions& options,

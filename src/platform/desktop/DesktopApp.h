@@ -60,6 +60,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Fails (pointing to --headless) when there is no display to open a window on: to be asked
+// before the game is built, so a run that cannot show anything writes nothing.
+Result<void> FindDesktopDisplay();
+
 // Opens the window and runs the scene until the player quits. Returns the process exit code.
 int RunDesktop(Scene& scene, const DesktopOptions& options,
                std::function<std::string()> describeState);

@@ -1,9 +1,78 @@
 #include "platform/desktop/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 namespace korvex {
+
+namespace {
+constexpr const char* kUseHeadless = "; korvex --headless plays without a window";
+
+// SDL falls back to drawing into memory when no display answers; that is only wanted when
+// asked for by name (SDL_VIDEODRIVER=offscreen, as the tests do).
+bool AskedFor(std::string_view driver) {
+    const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (hint == nullptr) return false;
+    std::string_view list(hint);
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        if (list.substr(0, comma) == driver) return true;
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    return false;
+}
+
+std::string NoDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool unset =
+        (display == nullptr || *display == 0) && (wayland == nullptr || *wayland == 0);
+    if (unset) return std::string("no display to open the window on (DISPLAY is not set)") + kUseHeadless;
+    std::string named = display != nullptr && *display != 0 ? display : wayland;
+    return "cannot reach the display " + named + kUseHeadless;
+}
+
+// With video started: fails when SDL found no real display to show a window on.
+Result<void> CheckVideoDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return Fail(NoDisplay());
+    for (const char* standIn : {"offscreen", "dummy", "evdev"}) {
+        if (std::strcmp(driver, standIn) == 0 && !AskedFor(driver)) return Fail(NoDisplay());
+    }
+    return Ok();
+}
+
+// Starts SDL's video on a real display. A busy X server may refuse a connection for a moment
+// (seen under load with Xvfb), so a named display that does not answer is tried a few times.
+Result<void> StartVideo(Uint32 subsystems) {
+    constexpr int kAttempts = 5;
+    Result<void> started = Ok();
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        if (SDL_InitSubSystem(subsystems) != 0) {
+            started = Fail(std::string("cannot start video: ") + SDL_GetError() + kUseHeadless);
+        } else {
+            started = CheckVideoDriver();
+            if (started) return started;
+            SDL_QuitSubSystem(subsystems);
+        }
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == 0 || attempt == kAttempts) break;
+        SDL_Delay(100u * static_cast<Uint32>(attempt));
+    }
+    return started;
+}
+}  // namespace
+
+Result<void> Window::FindDisplay() {
+    Result<void> found = StartVideo(SDL_INIT_VIDEO);
+    if (found) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    return found;
+}
 
 Window::~Window() {
     if (context_ != nullptr) SDL_GL_DeleteContext(context_);
@@ -17,9 +86,8 @@ Result<void> Window::Open(const std::string& title, int width, int height, bool 
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        return Fail(std::string("cannot start video: ") + SDL_GetError());
-    }
+    if (Result<void> started = StartVideo(SDL_INIT_VIDEO | SDL_INIT_EVENTS); !started)
+        return started;
     videoStarted_ = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
@@ -88,12 +156,6 @@ float Window::PixelsPerPoint() const {
     SDL_GetWindowSize(window_, &w, &h);
     SDL_GL_GetDrawableSize(window_, &pw, &ph);
     return w > 0 ? static_cast<float>(pw) / static_cast<float>(w) : 1.0f;
-}
-
-std::string Window::RendererName() const {
-    const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    return std::string(r != nullptr ? r : "?") + ", OpenGL " + (v != nullptr ? v : "?");
 }
 
 }  // namespace korvex

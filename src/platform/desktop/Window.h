@@ -8,13 +8,17 @@ struct SDL_Window;
 
 namespace korvex {
 
-// The SDL window with its OpenGL 3.3 core context.
+// The SDL window with its OpenGL 3.3 core (or ES 3.0) context, current on the game's thread.
 class Window {
 public:
     Window() = default;
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
+
+    // Whether a window can be opened at all: fails, naming the display and pointing to
+    // --headless, when there is no display to show it on.
+    static Result<void> FindDisplay();
 
     // `es`: an OpenGL ES 3.0 context instead of 3.3 core (what a phone has).
     Result<void> Open(const std::string& title, int width, int height, bool fullscreen, bool es);
@@ -32,7 +36,6 @@ public:
     // Window coordinates (mouse events) to drawable pixels.
     float PixelsPerPoint() const;
     SDL_Window* Handle() const { return window_; }
-    std::string RendererName() const;
 
 private:
     SDL_Window* window_ = nullptr;

@@ -19,6 +19,7 @@
 #include "match/GameManager.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/desktop/DesktopApp.h"
+#include "platform/desktop/PictureChecks.h"
 #include "platform/desktop/PngWriter.h"
 #include "platform/desktop/SdlEvents.h"
 #include "platform/headless/HeadlessRunner.h"
@@ -107,17 +108,7 @@ TEST(WindowAd, ThePanelTakesTheClicksClosesOnItsButtonAndFocusLossIsLeaving) {
     EXPECT_EQ(clicks, 1) << "the game has the clicks back";
 }
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb PixelOf(const CapturedImage& img, int x, int y) {
-    const std::uint8_t* p =
-        &img.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
-                  static_cast<std::size_t>(x)) *
-                 3];
-    return {p[0], p[1], p[2]};
-}
+using testing::Rgb;
 
 bool Near(Rgb a, Rgb b, int tolerance = 12) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= tolerance;
@@ -173,8 +164,8 @@ TEST(WindowAd, TheGaragesVideoAndTheThirdMatchsInterstitialCoverTheScreen) {
         runner.Seconds(0.5);
         auto video = picture("ad_rewarded_video.png");
         ASSERT_TRUE(video);
-        EXPECT_TRUE(Near(PixelOf(*video, 10, 710), shade)) << "the shade covers the garage";
-        EXPECT_TRUE(Near(PixelOf(*video, 60, 31), badge, 30)) << "the AD badge";
+        EXPECT_TRUE(Near(testing::At(*video, 10, 710), shade)) << "the shade covers the garage";
+        EXPECT_TRUE(Near(testing::At(*video, 60, 31), badge, 30)) << "the AD badge";
         runner.Seconds(0.6);
         ASSERT_TRUE(network->OnScreen() && network->OnScreen()->rewarded);
         ASSERT_TRUE(network->CloseAdOnScreen());
@@ -182,7 +173,7 @@ TEST(WindowAd, TheGaragesVideoAndTheThirdMatchsInterstitialCoverTheScreen) {
         EXPECT_EQ(DataManager::Instance->myData.playerCoins, 200);
         auto garage = picture("ad_after_video.png");
         ASSERT_TRUE(garage);
-        EXPECT_FALSE(Near(PixelOf(*garage, 60, 31), badge, 30)) << "the garage is back";
+        EXPECT_FALSE(Near(testing::At(*garage, 60, 31), badge, 30)) << "the garage is back";
 
         GameManager& gm = *GameManager::Instance;
         for (int match = 1; match <= 3; ++match) {
@@ -194,8 +185,8 @@ TEST(WindowAd, TheGaragesVideoAndTheThirdMatchsInterstitialCoverTheScreen) {
         ASSERT_TRUE(network->OnScreen());
         auto interstitial = picture("ad_interstitial.png");
         ASSERT_TRUE(interstitial);
-        EXPECT_TRUE(Near(PixelOf(*interstitial, 10, 710), shade));
-        EXPECT_TRUE(Near(PixelOf(*interstitial, 60, 31), badge, 30));
+        EXPECT_TRUE(Near(testing::At(*interstitial, 10, 710), shade));
+        EXPECT_TRUE(Near(testing::At(*interstitial, 60, 31), badge, 30));
     }
     fs::remove_all(data);
 }

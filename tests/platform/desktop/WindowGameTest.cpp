@@ -73,20 +73,20 @@ RunResult RunGame(const std::vector<std::string>& args, const fs::path& log,
     return r;
 }
 
-struct Rgb {
+struct Shade {
     int r, g, b;
-    int Distance(const Rgb& o) const {
+    int Distance(const Shade& o) const {
         return std::abs(r - o.r) + std::abs(g - o.g) + std::abs(b - o.b);
     }
     int Luma() const { return (r * 3 + g * 6 + b) / 10; }
 };
 
-Rgb Pixel(const test::DecodedPng& img, int x, int y) {
+Shade Pixel(const test::DecodedPng& img, int x, int y) {
     const std::uint8_t* p = img.At(x, y);
     return {p[0], p[1], p[2]};
 }
 
-Rgb FromColor(const Color& c) {
+Shade FromColor(const Color& c) {
     return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
             static_cast<int>(std::lround(c.b * 255))};
 }
@@ -170,7 +170,7 @@ TEST_F(WindowGame, HomeScreenShowsTheMenuOnceItsIntroHasSettled) {
 
     // The badge in its own red on the achievements button's corner, beside its mark.
     Rect badge = RectOf("ach_Notifify");
-    Rgb badgeColour =
+    Shade badgeColour =
         FromColor(scene.FindIncludingInactive("ach_Notifify")->GetComponent<Image>()->color);
     EXPECT_LT(Pixel(*img, static_cast<int>(badge.x + badge.width * 0.5f) + 8,
                     static_cast<int>(badge.y + badge.height * 0.5f))
@@ -184,7 +184,7 @@ TEST_F(WindowGame, HomeScreenShowsTheMenuOnceItsIntroHasSettled) {
     for (const char* name : {"btn_Garage", "btn_Achievements", "btn_Share", "btn_About"}) {
         SCOPED_TRACE(name);
         Rect r = RectOf(name);
-        Rgb face = FromColor(scene.Find(name)->GetComponent<Image>()->color);
+        Shade face = FromColor(scene.Find(name)->GetComponent<Image>()->color);
         int strayed = 0;
         for (int y = static_cast<int>(r.y) + 16; y < static_cast<int>(r.y + r.height) - 16; ++y) {
             for (int dx = 4; dx < 12; ++dx) {
@@ -201,7 +201,7 @@ TEST_F(WindowGame, HomeScreenShowsTheMenuOnceItsIntroHasSettled) {
     for (const char* name : {"btn_PlaySolo", "btn_PlayOnline"}) {
         SCOPED_TRACE(name);
         Rect r = RectOf(name);
-        Rgb face = FromColor(scene.Find(name)->GetComponent<Image>()->color);
+        Shade face = FromColor(scene.Find(name)->GetComponent<Image>()->color);
         int x0 = static_cast<int>(r.x), y0 = static_cast<int>(r.y);
         int x1 = static_cast<int>(r.x + r.width), y1 = static_cast<int>(r.y + r.height);
         int matching = 0, samples = 0;
@@ -224,7 +224,7 @@ TEST_F(WindowGame, HomeScreenShowsTheMenuOnceItsIntroHasSettled) {
     }
     // The logo: a large title in its own colour over its panel.
     Rect title = RectOf("txt_Title");
-    Rgb titleColour = FromColor(scene.Find("txt_Title")->GetComponent<Text>()->color);
+    Shade titleColour = FromColor(scene.Find("txt_Title")->GetComponent<Text>()->color);
     int titlePixels = 0;
     for (int y = static_cast<int>(title.y); y < static_cast<int>(title.y + title.height); ++y) {
         for (int x = static_cast<int>(title.x); x < static_cast<int>(title.x + title.width); ++x) {
@@ -291,7 +291,7 @@ TEST_F(WindowGame, SoloMatchShowsTheArenaTheCarAndTheHud) {
 
     // The home screen has gone: its solo button no longer shows where it was.
     Rect button = RectOf("btn_PlaySolo");
-    Rgb face = FromColor(scene.Find("btn_PlaySolo")->GetComponent<Image>()->color);
+    Shade face = FromColor(scene.Find("btn_PlaySolo")->GetComponent<Image>()->color);
     int stillThere = 0;
     for (int y = static_cast<int>(button.y) + 20;
          y < static_cast<int>(button.y + button.height) - 20; y += 4) {
@@ -300,7 +300,7 @@ TEST_F(WindowGame, SoloMatchShowsTheArenaTheCarAndTheHud) {
     EXPECT_LT(stillThere, 3) << "still on the home screen";
 
     // The floor: the typical colour of the lower corners' band fills most of the frame.
-    std::vector<Rgb> band;
+    std::vector<Shade> band;
     for (int y = h * 80 / 100; y < h * 95 / 100; y += 4) {
         for (int x = 0; x < w; x += 4) {
             if (x < w / 4 || x > w * 3 / 4) band.push_back(Pixel(*img, x, y));
@@ -308,13 +308,13 @@ TEST_F(WindowGame, SoloMatchShowsTheArenaTheCarAndTheHud) {
     }
     auto median = [&](auto channel) {
         std::vector<int> v;
-        for (const Rgb& p : band)
+        for (const Shade& p : band)
             v.push_back(channel(p));
         std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
         return v[v.size() / 2];
     };
-    Rgb ground{median([](const Rgb& p) { return p.r; }), median([](const Rgb& p) { return p.g; }),
-               median([](const Rgb& p) { return p.b; })};
+    Shade ground{median([](const Shade& p) { return p.r; }), median([](const Shade& p) { return p.g; }),
+               median([](const Shade& p) { return p.b; })};
     long groundPixels = 0;
     for (int y = 0; y < h; y += 2) {
         for (int x = 0; x < w; x += 2)
@@ -380,12 +380,12 @@ TEST_F(WindowGame, SharingSavesThePictureAmongTheUsersPictures) {
     // The share card in the middle, its buttons out of the picture and the banner in their place.
     scene.FindIncludingInactive("sharePanel")->SetActive(true);
     Rect card = RectOf("sharePanel_card");
-    Rgb cardColour = FromColor(scene.Find("sharePanel_card")->GetComponent<Image>()->color);
+    Shade cardColour = FromColor(scene.Find("sharePanel_card")->GetComponent<Image>()->color);
     EXPECT_LT(Pixel(*img, static_cast<int>(card.x) + 30, static_cast<int>(card.y + card.height / 2))
                   .Distance(cardColour),
               24);
     Rect share = RectOf("btn_ShareScreenshot");
-    Rgb shareColour = FromColor(scene.Find("btn_ShareScreenshot")->GetComponent<Image>()->color);
+    Shade shareColour = FromColor(scene.Find("btn_ShareScreenshot")->GetComponent<Image>()->color);
     EXPECT_GT(Pixel(*img, static_cast<int>(share.x) + 12, static_cast<int>(share.y) + 12)
                   .Distance(shareColour),
               60);

@@ -11,6 +11,7 @@
 #include "core/ui/RectLayout.h"
 #include "core/ui/RectMask.h"
 #include "platform/desktop/DesktopApp.h"
+#include "platform/desktop/PictureChecks.h"
 
 namespace korvex {
 namespace {
@@ -31,9 +32,7 @@ private:
     }
 };
 
-struct Rgb {
-    int r, g, b;
-};
+using testing::Rgb;
 
 class WindowRenderer : public ::testing::Test {
 protected:
@@ -145,7 +144,7 @@ TEST_F(WindowRenderer, EveryInstanceKeepsItsOwnColourInOneDraw) {
     ASSERT_EQ(img.width, kWidth);
     ASSERT_EQ(img.height, kHeight);
     for (const auto& [at, c] : boxes) {
-        SCOPED_TRACE(testing::Message() << "box at " << at);
+        SCOPED_TRACE(::testing::Message() << "box at " << at);
         EXPECT_RGB_NEAR(At(img, PixelOf(at)), int(c.r * 255), int(c.g * 255), int(c.b * 255), 3);
     }
     EXPECT_LE(app->GetStats().drawCalls, 2);
