@@ -7,10 +7,10 @@
 
 #include "core/scene/Scene.h"
 #include "core/services/SettingKeys.h"
+#include "core/time/FramePacer.h"
 #include "platform/desktop/AdPanel.h"
 #include "platform/desktop/AudioDevice.h"
 #include "platform/desktop/DesktopShareBridge.h"
-#include "core/time/FramePacer.h"
 #include "platform/desktop/EventPump.h"
 #include "platform/desktop/PngWriter.h"
 #include "platform/desktop/SdlGlyphSource.h"
@@ -43,8 +43,11 @@ struct DesktopApp::Impl {
     EventPump events;
     FramePacer pacer;
     AdPanel adPanel{[this] {
-        if (AdNetwork* ads = scene.FindService<AdNetwork>()) ads->CloseAdOnScreen();
-    }};
+                        if (AdNetwork* ads = scene.FindService<AdNetwork>()) ads->CloseAdOnScreen();
+                    },
+                    [this] {
+                        if (AdNetwork* ads = scene.FindService<AdNetwork>()) ads->VisitAdOnScreen();
+                    }};
     bool adShown = false;
     bool vsyncAllowed = true;
     ListenerToken settingsListener;

@@ -280,6 +280,11 @@ int AutomationScript::RunLine(const std::string& raw, int n) {
         if (ads == nullptr || !ads->OnScreen()) return Fail(1, n, "no advertisement on screen");
         if (!ads->CloseAdOnScreen()) return Fail(1, n, "the advertisement cannot be closed yet");
         runner_.Frames(1);
+    } else if (cmd == "visit-ad") {
+        AdNetwork* ads = scene.FindService<AdNetwork>();
+        if (ads == nullptr || !ads->VisitAdOnScreen())
+            return Fail(1, n, "no advertisement on screen");
+        runner_.Frames(1);
     } else if (cmd == "pause" || cmd == "resume") {
         scene.App().SetPaused(cmd == "pause");
         runner_.Frames(1);
