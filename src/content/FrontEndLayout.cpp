@@ -19,7 +19,8 @@ using namespace UiBuilder;
 
 namespace {
 
-constexpr Color kBackdrop{0.03f, 0.04f, 0.08f, 0.9f};
+// Nearly opaque: the home screen waits under a page, out of sight.
+constexpr Color kBackdrop{0.03f, 0.04f, 0.08f, 0.98f};
 constexpr Color kHeader = UiPalette::kNight.WithAlpha(0.85f);
 constexpr Color kCard{0.09f, 0.12f, 0.19f, 0.95f};
 constexpr Color kBack = UiPalette::kSlate;
@@ -151,11 +152,15 @@ void BuildHelp(Scene& scene, SceneObject& canvas, UIManager& ui, SceneObject& ho
         {"helpControls",
          "CONTROLS",
          290,
-         {{"Steer: hold the left or right half of the window, or hold Left / A and Right / D.", 2},
-          {"Buttons: click or tap them.", 1},
+         {{"Steer: hold the left or right half of the window, or hold Left / A and Right / D "
+           "(the settings change the keys).",
+           3},
+          {"Buttons: click or tap them, or move with the arrows or Tab and press Enter or Space.",
+           2},
           {"Lists: drag them, or turn the mouse wheel.", 1},
-          {"Escape: back; on the home screen it asks whether to quit.", 2},
-          {"F11: full screen, and back to a window.", 1}}}};
+          {"Escape: back; in a run it pauses, on the home screen it asks whether to quit.", 2},
+          {"Gamepad: stick or d-pad steers and moves, A presses, B goes back, Start pauses.", 2},
+          {"F11: full screen, and back to a window. F3: the frame rate.", 2}}}};
     for (const Column& c : columns) {
         Image& card = MakeImage(scene, page, c.name,
                                 At({0.5f, 0}, {c.x, 120}, {560, 580}, {0.5f, 0}), kCard, false);

@@ -58,7 +58,7 @@ Text& Title(Scene& scene, SceneObject& card, const std::string& name, const std:
 void BuildPause(Scene& scene, SceneObject& canvas, UIManager& ui, PauseView& view) {
     Image& shade = MakeImage(scene, canvas, "pausePanel", Fill(), kShade);
     SceneObject& panel = shade.Object();
-    Image& card = Card(scene, panel, "pausePanel_card", {560, 470});
+    Image& card = Card(scene, panel, "pausePanel_card", {560, 420});
     Title(scene, card.Object(), "txt_PauseTitle", "PAUSED");
     Handle<PauseView> v(view);
     Button& resume = Action(scene, card.Object(), "btn_Resume", "RESUME",
@@ -75,11 +75,12 @@ void BuildPause(Scene& scene, SceneObject& canvas, UIManager& ui, PauseView& vie
                            At({0.5f, 0}, {0, 334}, {360, 76}), kLeave, 32, ui, [v] {
                                if (PauseView* p = v.Get()) p->LeaveRun();
                            });
-    Text& note =
-        MakeText(scene, card.Object(), "txt_PauseNote",
-                 "The match goes on: your car keeps driving while this shows, and when the "
-                 "window loses the focus.",
-                 At({0.5f, 1}, {0, -40}, {500, 56}), 20, Text::Align::Centre, kMuted);
+    // Under the card, over the match that goes on.
+    Text& note = MakeText(scene, panel, "txt_PauseNote",
+                          "The match goes on: your car keeps driving while this shows, and when "
+                          "the window loses the focus.",
+                          At({0.5f, 0.5f}, {0, 260}, {640, 60}), 22, Text::Align::Centre);
+    note.shadow = true;
     view.pausePanel = Handle<SceneObject>(panel);
     view.btn_Resume = Handle<Button>(resume);
     view.btn_PauseSettings = Handle<Button>(settings);
@@ -211,33 +212,33 @@ void BuildFrameRate(Scene& scene, SceneObject& canvas) {
 void BuildResultCard(Scene& scene, SceneObject& home, UIManager& ui, ResultCard& result) {
     // On the left of the home screen, clear of the play buttons, so that starting something
     // else is one press away.
-    Image& card = MakeImage(scene, home, "resultCard",
-                            At({0, 0.5f}, {40, 40}, {380, 430}, {0, 0.5f}), kCard, true);
+    Image& card = MakeImage(scene, home, "resultCard", At({0, 0}, {36, 296}, {364, 312}, {0, 0}),
+                            kCard, true);
     card.cornerRadius = 24;
     card.shadow = true;
     SceneObject& c = card.Object();
-    Text& title = MakeText(scene, c, "txt_ResultTitle", "", At({0.5f, 0}, {0, 44}, {340, 48}), 34,
+    Text& title = MakeText(scene, c, "txt_ResultTitle", "", At({0.5f, 0}, {0, 30}, {330, 40}), 28,
                            Text::Align::Centre, UiPalette::kGold);
     title.bold = true;
     for (std::size_t i = 0; i < ResultCard::kRows; ++i) {
-        const float y = 104 + 50 * static_cast<float>(i);
+        const float y = 74 + 36 * static_cast<float>(i);
         result.txt_ResultLabel[i] = Handle<Text>(
             MakeText(scene, c, SceneNames::Numbered("txt_ResultLabel", static_cast<int>(i)), "",
-                     At({0, 0}, {28, y}, {200, 40}, {0, 0.5f}), 20, Text::Align::Left, kMuted));
+                     At({0, 0}, {24, y}, {200, 34}, {0, 0.5f}), 18, Text::Align::Left, kMuted));
         Text& value =
             MakeText(scene, c, SceneNames::Numbered("txt_ResultValue", static_cast<int>(i)), "",
-                     At({1, 0}, {-28, y}, {140, 40}, {1, 0.5f}), 26, Text::Align::Right);
+                     At({1, 0}, {-24, y}, {130, 34}, {1, 0.5f}), 24, Text::Align::Right);
         value.bold = true;
         result.txt_ResultValue[i] = Handle<Text>(value);
     }
-    Image& best = MakeImage(scene, c, "img_PersonalBest", At({0.5f, 1}, {0, -112}, {300, 40}),
+    Image& best = MakeImage(scene, c, "img_PersonalBest", At({0.5f, 1}, {0, -84}, {280, 32}),
                             UiPalette::kGold, false);
     best.cornerRadius = 20;
     Text& bestText = MakeText(scene, best.Object(), "txt_PersonalBest", "NEW PERSONAL BEST", Fill(),
-                              20, Text::Align::Centre, UiPalette::kNight);
+                              18, Text::Align::Centre, UiPalette::kNight);
     bestText.bold = true;
     Handle<ResultCard> r(result);
-    Button& ok = Action(scene, c, "btn_ResultOk", "OK", At({0.5f, 1}, {0, -50}, {160, 60}), kGo, 28,
+    Button& ok = Action(scene, c, "btn_ResultOk", "OK", At({0.5f, 1}, {0, -34}, {150, 48}), kGo, 24,
                         ui, [r] {
                             if (ResultCard* rc = r.Get()) rc->Dismiss();
                         });

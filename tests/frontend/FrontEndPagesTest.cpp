@@ -97,9 +97,10 @@ TEST(FrontEndPages, HelpTellsTheRulesAndTheDesktopControls) {
     EXPECT_EQ(text("helpRules_heading"), "RULES");
     EXPECT_EQ(text("helpControls_heading"), "CONTROLS");
     std::string controls;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 6; ++i)
         controls += text("helpControls_line" + std::to_string(i)) + "\n";
-    for (const char* key : {"Left / A", "Right / D", "mouse wheel", "Escape", "F11"})
+    for (const char* key :
+         {"Left / A", "Right / D", "mouse wheel", "Escape", "F11", "Tab", "Start pauses", "F3"})
         EXPECT_NE(controls.find(key), std::string::npos) << key;
 }
 

@@ -318,6 +318,10 @@ std::vector<Navigation::Candidate> UiSystem::Focusable(const Screen& screen) con
     std::vector<Navigation::Candidate> out;
     for (const UiDrawItem& item : items) {
         if (!item.graphic->raycastTarget || item.rect.width <= 0 || item.rect.height <= 0) continue;
+        // A button that fills the screen is a tap anywhere to go on, not a place to focus.
+        if (item.rect.width >= 0.9f * static_cast<float>(screen.width) &&
+            item.rect.height >= 0.9f * static_cast<float>(screen.height))
+            continue;
         auto* widget = item.graphic->Object().GetComponent<Selectable>();
         if (widget == nullptr || !widget->IsEnabled() || !widget->interactable) continue;
         if (std::any_of(out.begin(), out.end(),

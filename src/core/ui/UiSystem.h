@@ -56,7 +56,7 @@ public:
     // view); Enter and Space press it, the back key presses the topmost BACK
     // (Button::pressedByBack). A move with nothing focused starts at the topmost widget marked
     // Selectable::focusFirst, else nearest the last focus or the screen's centre. A pointer press
-    // hides it.
+    // hides it. A button that fills the screen (a tap anywhere to go on) is never focused.
     std::vector<Navigation::Candidate> Focusable(const Screen& screen) const;
     // The widget with the keyboard focus while the focus shows, else nullptr.
     Selectable* KeyFocus() const;
