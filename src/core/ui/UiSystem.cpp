@@ -313,43 +313,56 @@ Vec2 Clamped(Vec2 p, const Rect& r) {
 
 }  // namespace
 
+namespace {
+
+// The interactable widget of a draw item, when a press at its place reaches it: at its centre,
+// or, scrolled out of sight, where its scroll view stands instead.
+Selectable* Reachable(const UiDrawItem& item, const std::vector<UiDrawItem>& items) {
+    if (!item.graphic->raycastTarget || item.rect.width <= 0 || item.rect.height <= 0)
+        return nullptr;
+    auto* widget = item.graphic->Object().GetComponent<Selectable>();
+    if (widget == nullptr || !widget->IsEnabled() || !widget->interactable) return nullptr;
+    Vec2 probe = item.rect.Centre();
+    if (item.clipped) {
+        if (item.clip.width <= 0 || item.clip.height <= 0) return nullptr;
+        probe = Clamped(probe, item.clip);
+    }
+    const Graphic* top = TopAt(items, probe);
+    if (top == nullptr) return nullptr;
+    if (Within(top->Object(), widget->Object())) return widget;
+    if (item.clipped) {
+        if (const ScrollRect* view = NearestEnabled<ScrollRect>(item.graphic)) {
+            if (Within(top->Object(), view->Object())) return widget;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 std::vector<Navigation::Candidate> UiSystem::Focusable(const Screen& screen) const {
     const std::vector<UiDrawItem> items = Items(screen, true);
     std::vector<Navigation::Candidate> out;
     for (const UiDrawItem& item : items) {
-        if (!item.graphic->raycastTarget || item.rect.width <= 0 || item.rect.height <= 0) continue;
         // A button that fills the screen is a tap anywhere to go on, not a place to focus.
         if (item.rect.width >= 0.9f * static_cast<float>(screen.width) &&
             item.rect.height >= 0.9f * static_cast<float>(screen.height))
             continue;
-        auto* widget = item.graphic->Object().GetComponent<Selectable>();
-        if (widget == nullptr || !widget->IsEnabled() || !widget->interactable) continue;
-        if (std::any_of(out.begin(), out.end(),
+        Selectable* widget = Reachable(item, items);
+        if (widget == nullptr ||
+            std::any_of(out.begin(), out.end(),
                         [widget](const Navigation::Candidate& c) { return c.widget == widget; }))
             continue;
-        Vec2 probe = item.rect.Centre();
-        if (item.clipped) {
-            if (item.clip.width <= 0 || item.clip.height <= 0) continue;
-            probe = Clamped(probe, item.clip);
-        }
-        const Graphic* top = TopAt(items, probe);
-        if (top == nullptr) continue;
-        bool reached = Within(top->Object(), widget->Object());
-        // Scrolled out of sight: what stands there instead belongs to the same scroll view.
-        if (!reached && item.clipped) {
-            if (const ScrollRect* view = NearestEnabled<ScrollRect>(item.graphic))
-                reached = Within(top->Object(), view->Object());
-        }
-        if (reached) out.push_back({widget, item.rect});
+        out.push_back({widget, item.rect});
     }
     return out;
 }
 
 bool UiSystem::CanPress(const Selectable& widget, const Screen& screen) const {
-    for (const Navigation::Candidate& c : Focusable(screen)) {
-        if (c.widget == &widget) return true;
-    }
-    return false;
+    const std::vector<UiDrawItem> items = Items(screen, true);
+    return std::any_of(items.begin(), items.end(), [&](const UiDrawItem& item) {
+        return &item.graphic->Object() == &widget.Object() && Reachable(item, items) == &widget;
+    });
 }
 
 Selectable* UiSystem::KeyFocus() const {
