@@ -206,8 +206,14 @@ int AutomationScript::RunLine(const std::string& raw, int n) {
             return Fail(1, n, "cannot scroll: " + turned.error());
     } else if (cmd == "key") {
         Key k;
-        if (!ParseKey(rest, k)) return Fail(2, n, "unknown key \"" + rest + "\"");
-        runner_.PressKey(k);
+        if (rest == "shift-tab") {
+            runner_.PressKey(Key::Shift);
+            runner_.PressKey(Key::Tab);
+        } else if (ParseKey(rest, k)) {
+            runner_.PressKey(k);
+        } else {
+            return Fail(2, n, "unknown key \"" + rest + "\"");
+        }
         runner_.Frames(1);
     } else if (cmd == "keyboard") {
         if (rest.empty() || rest.size() > 64) return Fail(2, n, "keyboard needs a key's name");
