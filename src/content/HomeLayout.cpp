@@ -7,6 +7,7 @@
 #include "content/GameScene.h"
 #include "content/UiBuilder.h"
 #include "content/UiPalette.h"
+#include "core/math/Mathf.h"
 #include "core/scene/Scene.h"
 #include "frontend/HomeView.h"
 #include "match/UIManager.h"
@@ -52,8 +53,8 @@ TexturePtr ProfileSprite() {
     constexpr int kSize = 64;
     const float c = (kSize - 1) * 0.5f;
     return PaintSprite("profile_icon", kSize, [c](int x, int y) {
-        const float disc = std::clamp(31.5f - std::hypot(x - c, y - c), 0.0f, 1.0f);
-        const float head = std::clamp(10.5f - std::hypot(x - c, y - 24.0f), 0.0f, 1.0f);
+        const float disc = std::clamp(31.5f - Mathf::Hypot(x - c, y - c), 0.0f, 1.0f);
+        const float head = std::clamp(10.5f - Mathf::Hypot(x - c, y - 24.0f), 0.0f, 1.0f);
         // The shoulders: the top of a wide ellipse below the head, cut off by the disc.
         const float dx = (x - c) / 20.0f, dy = (y - 58.0f) / 20.0f;
         const float body = std::clamp((1.0f - std::sqrt(dx * dx + dy * dy)) * 20.0f, 0.0f, 1.0f);

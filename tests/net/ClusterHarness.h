@@ -7,7 +7,7 @@
 
 #include "NetHarness.h"
 #include "RedisProcess.h"
-#include "net/server/RedisRoomDirectory.h"
+#include "net/redis/RedisRoomDirectory.h"
 
 namespace korvex::test {
 

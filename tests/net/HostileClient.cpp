@@ -3,32 +3,23 @@
 #include <stdexcept>
 
 #include "net/protocol/MessageCodec.h"
-#include "net/transport/Enet.h"
 
 namespace korvex::test {
 
 HostileClient::HostileClient(const std::string& from, std::uint16_t serverPort, int connections,
                              bool greet)
     : greet_(greet), links_(static_cast<std::size_t>(connections)) {
-    net::EnsureEnet();
-    ENetAddress local{};
-    enet_address_set_host_ip(&local, from.c_str());
-    local.port = 0;
-    host_ = enet_host_create(&local, links_.size(), net::kChannelCount, 0, 0);
-    if (host_ == nullptr) throw std::runtime_error("cannot bind " + from);
-    ENetAddress server{};
-    enet_address_set_host_ip(&server, "127.0.0.1");
-    server.port = serverPort;
+    net::ConnectorSettings settings;
+    settings.maxLinks = connections;
+    settings.localAddress = from;
+    connector_ = net::MakeConnector(settings);
     for (Link& link : links_) {
-        link.peer = enet_host_connect(host_, &server, net::kChannelCount, net::kConnectMagic);
-        if (link.peer == nullptr) throw std::runtime_error("no ENet peer free");
-        link.peer->data = &link;
+        Result<net::Link*> made =
+            connector_->Connect(ServerAddress{"127.0.0.1", serverPort}, net::kConnectMagic, 5000);
+        if (!made) throw std::runtime_error(made.error());
+        link.link = *made;
+        link.link->user = &link;
     }
-    enet_host_flush(host_);
-}
-
-HostileClient::~HostileClient() {
-    if (host_ != nullptr) enet_host_destroy(host_);
 }
 
 void HostileClient::Send(std::size_t i, const net::ClientMessage& message) {
@@ -38,50 +29,46 @@ void HostileClient::Send(std::size_t i, const net::ClientMessage& message) {
     net::BeginPacket(packet);
     net::AppendMessage(packet, message);
     const bool state = std::holds_alternative<net::StateUpdate>(message);
-    net::SendPacket(*link.peer, state ? net::kStreamChannel : net::kControlChannel, packet, !state);
-    enet_host_flush(host_);
+    link.link->Send(state ? net::kStreamChannel : net::kControlChannel, packet, !state);
+    connector_->Flush();
 }
 
 void HostileClient::Vanish() {
     for (Link& link : links_) {
-        if (!link.closed) enet_peer_reset(link.peer);
+        if (!link.closed) link.link->Drop();
         link.closed = true;
     }
 }
 
 void HostileClient::Leave() {
     for (Link& link : links_) {
-        if (!link.closed) enet_peer_disconnect_now(link.peer, 0);
+        if (!link.closed) link.link->CloseNow(0);
         link.closed = true;
     }
 }
 
 void HostileClient::Service() {
-    ENetEvent event;
-    while (enet_host_service(host_, &event, 0) > 0) {
-        auto* link = static_cast<Link*>(event.peer->data);
-        if (link == nullptr) {
-            if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
-            continue;
-        }
-        switch (event.type) {
-            case ENET_EVENT_TYPE_CONNECT:
+    net::LinkEvent event;
+    while (connector_->Poll(event)) {
+        auto* link = static_cast<Link*>(event.link->user);
+        if (link == nullptr || link->closed) continue;
+        switch (event.kind) {
+            case net::LinkEvent::Kind::Connected:
                 link->connected = true;
-                if (greet_) Send(static_cast<std::size_t>(link - links_.data()), net::Hello{"1.0", "flood"});
+                if (greet_)
+                    Send(static_cast<std::size_t>(link - links_.data()),
+                         net::Hello{"1.0", "flood"});
                 break;
-            case ENET_EVENT_TYPE_RECEIVE:
-                Handle(*link, {event.packet->data, event.packet->dataLength});
-                enet_packet_destroy(event.packet);
+            case net::LinkEvent::Kind::Received:
+                Handle(*link, event.packet);
                 break;
-            case ENET_EVENT_TYPE_DISCONNECT:
+            case net::LinkEvent::Kind::Closed:
                 link->closed = true;
                 link->closeCode = event.data;
                 break;
-            case ENET_EVENT_TYPE_NONE:
-                break;
         }
     }
-    enet_host_flush(host_);
+    connector_->Flush();
 }
 
 void HostileClient::Handle(Link& link, std::span<const std::uint8_t> packet) {

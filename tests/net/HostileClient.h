@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -8,20 +9,18 @@
 #include "net/protocol/ClientMessages.h"
 #include "net/protocol/Protocol.h"
 #include "net/protocol/ServerMessages.h"
-
-struct _ENetHost;
-struct _ENetPeer;
+#include "net/transport/Transport.h"
 
 namespace korvex::test {
 
-// A hostile process on one UDP socket of `from` (another loopback address than the players'
-// 127.0.0.1, so that the per-address cap tells them apart): many connections to one server,
-// each greeted or not, that ask for what the test sends and follow nothing (no redirect, no
-// clock). ENet itself keeps them alive: they answer the server's pings and ask for nothing.
+// A hostile process on one socket of `from` (another loopback address than the players'
+// 127.0.0.1, so that the per-address cap tells them apart): many links to one server, each
+// greeted or not, that ask for what the test sends and follow nothing (no redirect, no clock).
+// The transport itself keeps them alive: they answer its keep-alives and ask for nothing.
 class HostileClient {
 public:
     struct Link {
-        _ENetPeer* peer = nullptr;
+        net::Link* link = nullptr;
         bool connected = false;
         bool greeted = false;
         bool closed = false;
@@ -33,7 +32,6 @@ public:
 
     HostileClient(const std::string& from, std::uint16_t serverPort, int connections,
                   bool greet = true);
-    ~HostileClient();
     HostileClient(const HostileClient&) = delete;
     HostileClient& operator=(const HostileClient&) = delete;
 
@@ -54,7 +52,7 @@ public:
 private:
     void Handle(Link& link, std::span<const std::uint8_t> packet);
 
-    _ENetHost* host_ = nullptr;
+    std::unique_ptr<net::Connector> connector_;
     bool greet_;
     std::vector<Link> links_;
 };

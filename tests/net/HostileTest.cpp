@@ -67,9 +67,9 @@ TEST(Hostile, AFloodFromOneAddressGetsItsFewConnectionsAndAPlayerStillGetsIn) {
     Network net(settings);
     log.Attach(net.server);
     HostileClient flood("127.0.0.2", net.server.Port(), 20);
-    ASSERT_TRUE(PumpWith(net, flood, [&] {
-        return flood.ClosedWith(net::ErrorCode::AddressLimit) == 12;
-    })) << flood.ClosedWith(net::ErrorCode::AddressLimit) << " refused";
+    ASSERT_TRUE(
+        PumpWith(net, flood, [&] { return flood.ClosedWith(net::ErrorCode::AddressLimit) == 12; }))
+        << flood.ClosedWith(net::ErrorCode::AddressLimit) << " refused";
     EXPECT_EQ(flood.Count(&HostileClient::Link::greeted), 8);
     EXPECT_EQ(net.server.Stats().connections, 8u);
     // A player from another address gets in at once.
@@ -89,13 +89,15 @@ TEST(Hostile, ConnectionsOutsideARoomThatAskForNothingAreClosedAfterTheIdleLimit
     Game& player = net.AddGame();
     ASSERT_TRUE(EnterRoom(net, player, "Ann", true));
     HostileClient idle("127.0.0.2", net.server.Port(), 4);
-    ASSERT_TRUE(PumpWith(net, idle, [&] { return idle.Count(&HostileClient::Link::greeted) == 4; }));
+    ASSERT_TRUE(
+        PumpWith(net, idle, [&] { return idle.Count(&HostileClient::Link::greeted) == 4; }));
     const std::int64_t greetedUs = net.server.NowUs();
     ASSERT_TRUE(PumpWith(net, idle, [&] { return idle.ClosedWith(net::ErrorCode::Idle) == 4; }));
     EXPECT_GE(net.server.NowUs() - greetedUs, 1'000'000 - 300'000) << "idle for about a second";
     for (const HostileClient::Link& link : idle.Links())
         EXPECT_EQ(link.errors.at(0).reason, "idle for 1 s outside a room");
-    EXPECT_EQ(log.With("disconnected: idle for 1 s outside a room"), 1) << ::testing::PrintToString(log.lines);
+    EXPECT_EQ(log.With("disconnected: idle for 1 s outside a room"), 1)
+        << ::testing::PrintToString(log.lines);
     EXPECT_TRUE(player.Room().InRoom()) << "a player in a room is never idle";
     EXPECT_EQ(net.server.Stats().connections, 1u);
 }
@@ -107,7 +109,8 @@ TEST(Hostile, AFullServerClosesItsLongestIdleConnectionForANewPlayerAndElseRefus
     Game& a = net.AddGame();
     ASSERT_TRUE(EnterRoom(net, a, "Ann", true));
     HostileClient idle("127.0.0.2", net.server.Port(), 1);
-    ASSERT_TRUE(PumpWith(net, idle, [&] { return idle.Count(&HostileClient::Link::greeted) == 1; }));
+    ASSERT_TRUE(
+        PumpWith(net, idle, [&] { return idle.Count(&HostileClient::Link::greeted) == 1; }));
     HostileClient later("127.0.0.3", net.server.Port(), 1);
     ASSERT_TRUE(
         PumpWith(net, later, [&] { return later.Count(&HostileClient::Link::greeted) == 1; }));
@@ -127,7 +130,8 @@ TEST(Hostile, AFullServerClosesItsLongestIdleConnectionForANewPlayerAndElseRefus
     Game& d = net.AddGame();
     ASSERT_TRUE(d.Room().Connect("1.0", "Dan"));
     ASSERT_TRUE(net.PumpUntil([&] { return !d.notices.lines.empty(); }));
-    EXPECT_EQ(d.notices.lines, (std::vector<std::string>{"failed: the server has no connection free"}));
+    EXPECT_EQ(d.notices.lines,
+              (std::vector<std::string>{"failed: the server has no connection free"}));
     EXPECT_EQ(a.Room().Players().size(), 3u);
 }
 
@@ -192,7 +196,8 @@ TEST(Hostile, SendTimesFarFromTheServersClockAreReplacedByItsOwn) {
         sender.connection.Send(net::StateUpdate{view, claimed, {items}});
         sender.connection.Flush();
         ASSERT_TRUE(net.PumpUntil([&] {
-            return receiver.log.relays.size() > relays && receiver.log.stateSendTimes.size() > states;
+            return receiver.log.relays.size() > relays &&
+                   receiver.log.stateSendTimes.size() > states;
         }));
         const auto after = static_cast<std::uint32_t>(net.server.NowUs() / 1000);
         for (const std::uint32_t stamped :
@@ -252,10 +257,11 @@ TEST(Hostile, OffencesAreLoggedOnceAndCountedForTheInterval) {
 // A car's eleven items as the game streams them.
 std::vector<std::uint8_t> CarState(float speed, const Vec3& position, const Vec3& estimate = {}) {
     std::vector<std::uint8_t> out;
-    EXPECT_TRUE(net::EncodeItems(std::vector<NetValue>{std::int32_t{1000}, std::int32_t{0}, std::int32_t{0}, false,
-                                  speed, 15.0f, std::string("Eve"), std::int32_t{0}, position,
-                                  estimate, Quat::Identity()},
-                                 net::kMaxStateItems, net::kMaxStateBytes, out));
+    EXPECT_TRUE(net::EncodeItems(
+        std::vector<NetValue>{std::int32_t{1000}, std::int32_t{0}, std::int32_t{0}, false, speed,
+                              15.0f, std::string("Eve"), std::int32_t{0}, position, estimate,
+                              Quat::Identity()},
+        net::kMaxStateItems, net::kMaxStateBytes, out));
     return out;
 }
 
@@ -290,7 +296,8 @@ TEST(Hostile, ACarStreamingWhatNoCarCanDoIsClosedWithAReason) {
         cheats.push_back(&cheat);
     }
     ASSERT_TRUE(net.PumpUntil([&] {
-        return std::all_of(cheats.begin(), cheats.end(), [](RawClient* c) { return c->log.closed; });
+        return std::all_of(cheats.begin(), cheats.end(),
+                           [](RawClient* c) { return c->log.closed; });
     }));
     for (std::size_t i = 0; i < cheats.size(); ++i) {
         SCOPED_TRACE(cases[i].what);

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <thread>
 
+#include "net/host/HostedRoomServer.h"
+
 namespace korvex::test {
 
 bool NoticeLog::Has(const std::string& line) const {
@@ -42,6 +44,8 @@ Template ProbeTemplate() {
 }
 
 Game::Game(net::RoomClientSettings settings) {
+    // A game hosts when it has no server to go to, as the game does.
+    if (!settings.hostLocally) settings.hostLocally = net::HostRoomServer();
     client = std::make_unique<net::RoomClient>(scene, std::move(settings));
     client->SetListener(&notices);
     client->RegisterTemplate("probe", ProbeTemplate());

@@ -128,7 +128,8 @@ TEST(ProtocolExample, TheDocumentsSessionDecodesToTheFieldsItNames) {
     EXPECT_EQ(registration.name, "RPC_AddGameData");
     EXPECT_TRUE(registration.buffered);
     EXPECT_EQ(registration.sendTime, 1301u);
-    EXPECT_EQ(Values(registration.args), (std::vector<NetValue>{std::int32_t{1016}, std::int32_t{17}}));
+    EXPECT_EQ(Values(registration.args),
+              (std::vector<NetValue>{std::int32_t{1016}, std::int32_t{17}}));
 
     const std::vector<NetValue> carState{std::int32_t{1016},
                                          std::int32_t{0},
@@ -163,8 +164,9 @@ TEST(ProtocolExample, TheDocumentsSessionDecodesToTheFieldsItNames) {
     EXPECT_EQ(Values(relay.args), (std::vector<NetValue>{std::int32_t{1016}, std::int32_t{17}}));
 
     // The headers name the message each block holds.
-    const char* names[] = {"Hello",      "Welcome", "JoinRandom", "Joined",          "Instantiate",
-                           "RoomMessage", "State",  "StateBundle", "RoomMessageRelay"};
+    const char* names[] = {"Hello",  "Welcome",     "JoinRandom",
+                           "Joined", "Instantiate", "RoomMessage",
+                           "State",  "StateBundle", "RoomMessageRelay"};
     for (std::size_t i = 0; i < packets.size(); ++i) {
         const std::string& h = packets[i].header;
         EXPECT_EQ(h.substr(h.rfind(": ") + 2), names[i]);

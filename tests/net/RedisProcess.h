@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "net/server/RedisLink.h"
-#include "net/server/RedisUrl.h"
+#include "net/redis/RedisLink.h"
+#include "net/redis/RedisUrl.h"
 #include "support/ChildProcess.h"
 
 namespace korvex::test {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "net/server/RedisUrl.h"
+#include "net/redis/RedisUrl.h"
 
 namespace korvex::net {
 namespace {

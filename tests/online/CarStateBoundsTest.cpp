@@ -106,10 +106,11 @@ TEST(CarStateBounds, ACarChasingSpeedUpsForFiveMinutesNeverTripsTheCheck) {
             StateStream out = StateStream::ForWriting();
             car.OnStreamState(out, MessageInfo{});
             std::vector<std::uint8_t> items;
-            ASSERT_TRUE(net::EncodeItems(out.Items(), net::kMaxStateItems, net::kMaxStateBytes, items));
+            ASSERT_TRUE(
+                net::EncodeItems(out.Items(), net::kMaxStateItems, net::kMaxStateBytes, items));
             const std::string refused = check.Check({items}, seconds - joined);
-            ASSERT_EQ(refused, "") << "stay " << stays << ", " << seconds - joined << " s in, speed "
-                                   << car.speed;
+            ASSERT_EQ(refused, "")
+                << "stay " << stays << ", " << seconds - joined << " s in, speed " << car.speed;
             fastest = std::max<double>(fastest, car.speed);
         }
         g.runner.Release();

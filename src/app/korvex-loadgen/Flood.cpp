@@ -6,71 +6,57 @@
 
 #include "net/client/RoomConnection.h"
 #include "net/protocol/MessageCodec.h"
-#include "net/transport/Enet.h"
+#include "net/transport/Clock.h"
+#include "net/transport/Transport.h"
 
 namespace korvex::loadgen {
 
 namespace {
 
-// The flood: every ENet peer of one socket connected to the server, greeted, then idle.
+// The flood: as many links as one socket of the transport holds, each greeted, then idle.
 class Flood {
 public:
     explicit Flood(const FloodPlan& plan) : plan_(plan) {}
-    ~Flood() {
-        if (host_ != nullptr) enet_host_destroy(host_);
-    }
 
     bool Start(std::string& error) {
-        ENetAddress local{};
-        if (enet_address_set_host_ip(&local, plan_.from.c_str()) != 0) {
-            error = "--flood-from " + plan_.from + " is not an IPv4 address";
-            return false;
+        net::ConnectorSettings settings;
+        settings.maxLinks = plan_.connections;
+        settings.localAddress = plan_.from;
+        connector_ = net::MakeConnector(settings);
+        for (int i = 0; i < plan_.connections; ++i) {
+            if (Result<net::Link*> link = Connect(); !link) {
+                error = link.error();
+                return false;
+            }
         }
-        Result<ENetAddress> server = net::ResolveAddress(plan_.server);
-        if (!server) {
-            error = server.error();
-            return false;
-        }
-        server_ = *server;
-        host_ = enet_host_create(&local, static_cast<std::size_t>(plan_.connections),
-                                 net::kChannelCount, 0, 0);
-        if (host_ == nullptr) {
-            error = "cannot open a socket on " + plan_.from;
-            return false;
-        }
-        for (int i = 0; i < plan_.connections; ++i)
-            Connect();
         return true;
     }
 
     void Service() {
-        ENetEvent event;
-        while (enet_host_service(host_, &event, 0) > 0) {
-            switch (event.type) {
-                case ENET_EVENT_TYPE_CONNECT: {
+        net::LinkEvent event;
+        while (connector_->Poll(event)) {
+            switch (event.kind) {
+                case net::LinkEvent::Kind::Connected: {
                     std::vector<std::uint8_t> hello;
                     net::BeginPacket(hello);
                     net::AppendMessage(hello, net::Hello{"1.0", "flood"});
-                    net::SendPacket(*event.peer, net::kControlChannel, hello, true);
+                    event.link->Send(net::kControlChannel, hello, true);
                     break;
                 }
-                case ENET_EVENT_TYPE_RECEIVE:
-                    if (event.packet->dataLength > 3 &&
-                        event.packet->data[1] == static_cast<std::uint8_t>(net::MessageType::Welcome))
+                case net::LinkEvent::Kind::Received:
+                    if (event.packet.size() > 3 &&
+                        event.packet[1] == static_cast<std::uint8_t>(net::MessageType::Welcome))
                         ++greeted_;
-                    enet_packet_destroy(event.packet);
                     break;
-                case ENET_EVENT_TYPE_DISCONNECT:
+                case net::LinkEvent::Kind::Closed:
                     // Closed or refused: straight back in, as an attacker would.
                     ++closed_;
                     if (event.data != 0) ++refused_;
-                    Connect();
-                    break;
-                case ENET_EVENT_TYPE_NONE:
+                    (void)Connect();
                     break;
             }
         }
-        enet_host_flush(host_);
+        connector_->Flush();
     }
 
     int Refused() const { return refused_; }
@@ -78,11 +64,12 @@ public:
     int Greeted() const { return greeted_; }
 
 private:
-    void Connect() { enet_host_connect(host_, &server_, net::kChannelCount, net::kConnectMagic); }
+    Result<net::Link*> Connect() {
+        return connector_->Connect(plan_.server, net::kConnectMagic, 5000);
+    }
 
     const FloodPlan& plan_;
-    ENetHost* host_ = nullptr;
-    ENetAddress server_{};
+    std::unique_ptr<net::Connector> connector_;
     int greeted_ = 0;  // welcomes, over the whole flood
     int closed_ = 0;   // connections closed or refused by the server
     int refused_ = 0;  // of those, with a code
@@ -114,7 +101,6 @@ public:
 }  // namespace
 
 int RunFlood(const FloodPlan& plan) {
-    net::EnsureEnet();
     Flood flood(plan);
     std::string error;
     if (!flood.Start(error)) {
@@ -137,7 +123,8 @@ int RunFlood(const FloodPlan& plan) {
             return 2;
         }
         while (!player.joined && !player.closed &&
-               net::SteadyMicros() - asked < static_cast<std::int64_t>(plan.joinLimitSeconds * 1e6)) {
+               net::SteadyMicros() - asked <
+                   static_cast<std::int64_t>(plan.joinLimitSeconds * 1e6)) {
             flood.Service();
             player.connection.Service(player);
             net::SleepMicros(200);

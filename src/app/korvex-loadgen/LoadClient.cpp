@@ -4,7 +4,7 @@
 #include <random>
 
 #include "net/protocol/ItemCodec.h"
-#include "net/transport/Enet.h"
+#include "net/transport/Clock.h"
 
 namespace korvex::loadgen {
 

@@ -20,7 +20,7 @@
 #include "LoadClient.h"
 #include "ProcessStats.h"
 #include "core/services/ParseNumber.h"
-#include "net/transport/Enet.h"
+#include "net/transport/Clock.h"
 
 using namespace korvex;
 using namespace korvex::loadgen;
@@ -159,7 +159,8 @@ int main(int argc, char** argv) {
                 plan.servers.push_back(*address);
             }
         } else if (a == "--flood") {
-            flood.connections = static_cast<int>(number(1, 4095, "a number of connections (1 to 4095)"));
+            flood.connections =
+                static_cast<int>(number(1, 4095, "a number of connections (1 to 4095)"));
             flooding = true;
         } else if (a == "--flood-from") {
             flood.from = value;
@@ -171,7 +172,8 @@ int main(int argc, char** argv) {
                     error = "--join-at needs seconds, in order";
                     break;
                 }
-                if (!flood.joinsAt.empty() && *at < flood.joinsAt.back()) error = "--join-at needs seconds, in order";
+                if (!flood.joinsAt.empty() && *at < flood.joinsAt.back())
+                    error = "--join-at needs seconds, in order";
                 flood.joinsAt.push_back(*at);
             }
         } else if (a == "--watch-pid") {
@@ -218,7 +220,6 @@ int main(int argc, char** argv) {
         flood.server = plan.servers.front();
         return RunFlood(flood);
     }
-    net::EnsureEnet();
     if (serverPids.empty()) {
         for (const ServerAddress& server : plan.servers) {
             if (server.host != "localhost" && server.host.rfind("127.", 0) != 0) continue;

@@ -17,7 +17,6 @@
 #include "core/Result.h"
 #include "core/scene/Scene.h"
 #include "core/services/Utf8.h"
-#include "net/client/RoomClient.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/headless/AutomationScript.h"
 #include "platform/headless/CommandLine.h"
@@ -28,6 +27,10 @@
 #include "platform/posix/PosixFileStore.h"
 #include "profile/DataManager.h"
 #include "profile/EmbeddedAssets.h"
+#ifdef KORVEX_HAS_NET
+#include "net/client/RoomClient.h"
+#include "net/host/HostedRoomServer.h"
+#endif
 #ifdef KORVEX_HAS_DESKTOP
 #include "platform/desktop/DesktopApp.h"
 #endif
@@ -69,16 +72,24 @@ SceneConfig MakeConfig(const std::string& dataDir, std::uint64_t seed) {
     return SceneConfig{std::make_shared<PosixFileStore>(dataDir), seed, LoadSettings()};
 }
 
+#ifdef KORVEX_HAS_NET
 // The room service of the game's scene: --server, else [online] server of the config file,
 // else the server on this machine's loopback port (started by the first Korvex that goes
 // online).
 net::RoomClientSettings RoomSettings(const CommandLine& cl, const Scene& scene) {
     Result<net::RoomClientSettings> settings =
         net::RoomClientSettings::FromConfig(scene.GetSettings(), cl.server);
-    if (settings) return *settings;
-    LogLine(settings.error() + "; using the server on this machine");
-    return {};
+    net::RoomClientSettings out;
+    if (settings) {
+        out = *settings;
+    } else {
+        LogLine(settings.error() + "; using the server on this machine");
+    }
+    // Without a server of its own to go to, the first game on the machine hosts one.
+    out.hostLocally = net::HostRoomServer();
+    return out;
 }
+#endif
 
 // The simulated ad network's behaviour from the [ads] settings; values it cannot use are
 // reported and leave their defaults.
@@ -116,7 +127,9 @@ int RunHeadless(const CommandLine& cl, const std::string& dataDir) {
     const std::uint64_t seed = cl.seed.value_or(1);
     Scene scene(MakeConfig(dataDir, seed));
     scene.GetLog().SetSink(LogLine);
+#ifdef KORVEX_HAS_NET
     net::RoomClient room(scene, RoomSettings(cl, scene));
+#endif
     SimulatedAdNetwork ads(scene, AdSettings(scene), seed);
     BuildGameScene(scene);
     HeadlessRunner runner(scene, cl.dt.value_or(1.0 / 60.0));
@@ -207,7 +220,11 @@ int main(int argc, char** argv) {
                   << CommandLine::Usage();
         return 2;
     }
-    const CommandLine& cl = *parsed;
+    CommandLine cl = *parsed;
+#ifdef KORVEX_HEADLESS_ONLY
+    // A program without a window plays headless, with or without --headless.
+    if (cl.mode == CommandLine::Mode::Window) cl.mode = CommandLine::Mode::Headless;
+#endif
     if (auto script = CheckScript(cl.script); !script) {
         std::cerr << "korvex: " << Utf8::EscapeForMessage(script.error()) << "\n";
         return 2;

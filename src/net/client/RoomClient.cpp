@@ -5,8 +5,6 @@
 #include "core/scene/Scene.h"
 #include "net/protocol/ItemCodec.h"
 #include "net/protocol/NetText.h"
-#include "net/server/RoomServer.h"
-#include "net/transport/Enet.h"
 
 namespace korvex::net {
 
@@ -53,17 +51,13 @@ Result<void> RoomClient::Connect(const std::string& gameVersion, const std::stri
         return Fail("already connected");
     if (!IsValidName(gameVersion, kMaxGameVersionBytes))
         return Fail("the game version must be 1 to 32 printable characters");
-    if (!settings_.server && !hosted_) {
+    if (!settings_.server && !hosted_ && settings_.hostLocally) {
         // The first local game to go online hosts the server; the others find the port taken
         // and join it.
-        ServerSettings embedded = settings_.embedded;
-        embedded.bindAddress = kLoopback;
-        embedded.port = settings_.localPort;
-        auto server = std::make_unique<RoomServer>(embedded);
-        server->SetLogSink([this](LogLevel, const std::string& line) { Note("server: " + line); },
-                           LogLevel::Warn);
-        if (server->Start()) {
-            hosted_ = std::move(server);
+        Result<std::unique_ptr<LocalServer>> server = settings_.hostLocally(
+            settings_.localPort, [this](const std::string& line) { Note("server: " + line); });
+        if (server) {
+            hosted_ = std::move(*server);
             Note("hosting a room server on " + Address().ToString());
         }
     }

@@ -23,9 +23,7 @@ class Scene;
 
 namespace korvex::net {
 
-class RoomServer;
-
-// The room service for a scene, over ENet. It is a frame service of its scene: each frame,
+// The room service for a scene, on a room server. It is a frame service of its scene: each frame,
 // before input, it services a server it hosts, takes in what the server sent (and calls the
 // listener, the views' receivers and observers), sends the owned objects' state when due, and
 // flushes. Everything runs on the main thread.
@@ -61,7 +59,7 @@ public:
     void ServiceFrame() override;
 
     // The server this game started for itself, if it did.
-    RoomServer* HostedServer() const { return hosted_.get(); }
+    LocalServer* HostedServer() const { return hosted_.get(); }
     // Where it connects (or would).
     ServerAddress Address() const;
     // Its traffic (BytesSent, BytesReceived), for measurements.
@@ -94,7 +92,7 @@ private:
     RoomServiceListener* listener_ = nullptr;
     std::unordered_map<std::string, Template> templates_;
     RoomConnection connection_;
-    std::unique_ptr<RoomServer> hosted_;
+    std::unique_ptr<LocalServer> hosted_;
     RoomServiceState state_ = RoomServiceState::Disconnected;
     int roomRequests_ = 0;          // join, create and leave requests without their reply
     bool failureReported_ = false;  // the closing that follows needs no notice of its own

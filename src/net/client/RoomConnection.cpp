@@ -1,7 +1,7 @@
 #include "net/client/RoomConnection.h"
 
 #include "net/protocol/MessageCodec.h"
-#include "net/transport/Enet.h"
+#include "net/transport/Clock.h"
 
 namespace korvex::net {
 
@@ -13,8 +13,8 @@ constexpr std::size_t kReliableBatchBytes = 1200;
 constexpr std::int64_t kFirstPingIntervalUs = 100'000;
 constexpr std::int64_t kPingIntervalUs = 2'000'000;
 constexpr int kFirstPings = 5;
-// A connection's peers: the server, one being redirected to, and one still closing.
-constexpr std::size_t kPeers = 4;
+// A connection's links: the server, one being redirected to, and one still closing.
+constexpr int kLinks = 4;
 
 bool IsRoomRequest(const ClientMessage& m) {
     return std::holds_alternative<JoinRandom>(m) || std::holds_alternative<CreateRoom>(m) ||
@@ -34,30 +34,25 @@ bool IsRoomAnswer(const ServerMessage& m) {
 RoomConnection::RoomConnection(ConnectionSettings settings) : settings_(settings) {}
 
 RoomConnection::~RoomConnection() {
-    if (redirect_.peer != nullptr) enet_peer_disconnect_now(redirect_.peer, 0);
-    if (peer_ != nullptr) {
-        // Tell the server at once rather than let it time the connection out.
-        enet_peer_disconnect_now(peer_, 0);
-    }
-    if (host_ != nullptr) enet_host_destroy(host_);
+    if (redirect_.link != nullptr) redirect_.link->CloseNow(0);
+    // Tell the server at once rather than let it time the connection out.
+    if (link_ != nullptr) link_->CloseNow(0);
 }
 
 Result<void> RoomConnection::Connect(const ServerAddress& address, std::string gameVersion,
                                      std::string playerName) {
     // A connection that is closing winds down on its own; its end is no longer reported.
-    if (peer_ != nullptr && !closing_) return Fail("already connected or connecting");
-    Result<ENetAddress> target = ResolveAddress(address);
-    if (!target) return target.failure();
-    if (host_ == nullptr) {
-        host_ = enet_host_create(nullptr, kPeers, kChannelCount, 0, 0);
-        if (host_ == nullptr) return Fail("cannot open a UDP socket");
-        host_->maximumPacketSize = 64 * 1024;
+    if (link_ != nullptr && !closing_) return Fail("already connected or connecting");
+    if (!connector_) {
+        ConnectorSettings transport;
+        transport.maxLinks = kLinks;
+        transport.localAddress = settings_.localAddress;
+        connector_ = MakeConnector(transport);
     }
     DropRedirect();
-    peer_ = enet_host_connect(host_, &*target, kChannelCount, kConnectMagic);
-    if (peer_ == nullptr) return Fail("no connection slot free");
-    const auto timeout = static_cast<enet_uint32>(settings_.timeoutMs);
-    enet_peer_timeout(peer_, 0, timeout, timeout);
+    Result<Link*> link = connector_->Connect(address, kConnectMagic, settings_.timeoutMs);
+    if (!link) return link.failure();
+    link_ = *link;
     address_ = address;
     gameVersion_ = std::move(gameVersion);
     playerName_ = std::move(playerName);
@@ -68,31 +63,30 @@ Result<void> RoomConnection::Connect(const ServerAddress& address, std::string g
     pongs_ = 0;
     clock_ = ClockSync{};  // another server, or the same one restarted: another clock
     reliable_.clear();
-    enet_host_flush(host_);
     return Ok();
 }
 
 void RoomConnection::Disconnect() {
-    if (peer_ == nullptr || closing_) return;
+    if (link_ == nullptr || closing_) return;
     EndRedirect();
     heldBack_.clear();
     FlushReliable();
     closing_ = true;
-    enet_peer_disconnect_later(peer_, 0);
-    enet_host_flush(host_);
+    link_->Close(0);
+    connector_->Flush();
 }
 
 void RoomConnection::Abandon() {
-    if (peer_ == nullptr) return;
-    if (redirect_.peer != nullptr) enet_peer_reset(redirect_.peer);
-    redirect_.peer = nullptr;
-    enet_peer_reset(peer_);
+    if (link_ == nullptr) return;
+    if (redirect_.link != nullptr) redirect_.link->Drop();
+    redirect_.link = nullptr;
+    link_->Drop();
     Reset();
 }
 
 void RoomConnection::Reset() {
     DropRedirect();
-    peer_ = nullptr;
+    link_ = nullptr;
     linked_ = false;
     greeted_ = false;
     closing_ = false;
@@ -100,18 +94,18 @@ void RoomConnection::Reset() {
 }
 
 void RoomConnection::Send(const ClientMessage& message) {
-    if (peer_ == nullptr || closing_) return;
+    if (link_ == nullptr || closing_) return;
     if (std::holds_alternative<StateUpdate>(message)) {
-        if (redirect_.peer != nullptr) return;  // no object yet; a stale state is no loss
+        if (redirect_.link != nullptr) return;  // no object yet; a stale state is no loss
         BeginPacket(scratch_);
         AppendMessage(scratch_, message);
-        SendPacket(*peer_, kStreamChannel, scratch_, false);
+        link_->Send(kStreamChannel, scratch_, false);
         return;
     }
     scratch_.clear();
     AppendMessage(scratch_, message);
     const bool request = IsRoomRequest(message);
-    if (redirect_.peer != nullptr) {
+    if (redirect_.link != nullptr) {
         // It goes to whichever server the redirect leaves this connection with.
         held_.push_back(Held{scratch_, request});
         return;
@@ -133,74 +127,73 @@ void RoomConnection::QueueReliable(std::span<const std::uint8_t> message) {
 }
 
 void RoomConnection::SendRaw(std::span<const std::uint8_t> packet, Channel channel, bool reliable) {
-    if (peer_ == nullptr) return;
+    if (link_ == nullptr) return;
     FlushReliable();
-    SendPacket(*peer_, channel, packet, reliable);
+    link_->Send(channel, packet, reliable);
 }
 
 void RoomConnection::FlushReliable() {
-    if (reliable_.empty() || peer_ == nullptr) return;
-    SendPacket(*peer_, kControlChannel, reliable_, true);
+    if (reliable_.empty() || link_ == nullptr) return;
+    link_->Send(kControlChannel, reliable_, true);
     reliable_.clear();
 }
 
 void RoomConnection::Flush() {
-    if (host_ == nullptr) return;
+    if (!connector_) return;
     FlushReliable();
-    enet_host_flush(host_);
+    connector_->Flush();
 }
 
 void RoomConnection::Service(ConnectionHandler& handler) {
-    if (host_ == nullptr) return;
-    ENetEvent event;
-    while (host_ != nullptr && enet_host_service(host_, &event, 0) > 0) {
-        switch (event.type) {
-            case ENET_EVENT_TYPE_CONNECT:
-                if (event.peer == redirect_.peer && event.peer != nullptr) {
-                    BeginPacket(scratch_);
-                    AppendMessage(scratch_, Hello{gameVersion_, playerName_});
-                    SendPacket(*event.peer, kControlChannel, scratch_, true);
-                    break;
-                }
-                if (event.peer != peer_) break;
-                linked_ = true;
-                Send(Hello{gameVersion_, playerName_});
-                Flush();
-                break;
-            case ENET_EVENT_TYPE_RECEIVE:
-                if ((event.peer == peer_ && !closing_) ||
-                    (event.peer == redirect_.peer && event.peer != nullptr))
-                    HandlePacket({event.packet->data, event.packet->dataLength}, event.peer,
-                                 handler);
-                enet_packet_destroy(event.packet);
-                break;
-            case ENET_EVENT_TYPE_DISCONNECT: {
-                const char* coded = DescribeError(static_cast<ErrorCode>(event.data));
-                if (event.peer == redirect_.peer && event.peer != nullptr) {
-                    redirect_.peer = nullptr;  // ENet has let it go
-                    FailRedirect(handler, coded != nullptr
-                                              ? std::string(coded)
-                                              : "could not reach the room's server at " +
-                                                    redirect_.address.ToString());
-                    break;
-                }
-                if (event.peer != peer_) break;
-                HandleClosed(handler, coded != nullptr ? std::string(coded)
-                                      : !linked_
-                                          ? "could not reach the server at " + address_.ToString()
-                                      : closing_ ? "disconnected"
-                                                 : "lost the connection to the server");
-                break;
-            }
-            case ENET_EVENT_TYPE_NONE:
-                break;
-        }
-    }
-    if (redirect_.peer != nullptr && LocalNowUs() > redirect_.deadlineUs)
+    if (!connector_) return;
+    LinkEvent event;
+    while (connector_ && connector_->Poll(event))
+        HandleEvent(event, handler);
+    if (redirect_.link != nullptr && LocalNowUs() > redirect_.deadlineUs)
         FailRedirect(handler,
                      "could not reach the room's server at " + redirect_.address.ToString());
     SendPingIfDue();
     Flush();
+}
+
+void RoomConnection::HandleEvent(const LinkEvent& event, ConnectionHandler& handler) {
+    Link* link = event.link;
+    const bool redirected = link == redirect_.link && link != nullptr;
+    switch (event.kind) {
+        case LinkEvent::Kind::Connected:
+            if (redirected) {
+                BeginPacket(scratch_);
+                AppendMessage(scratch_, Hello{gameVersion_, playerName_});
+                link->Send(kControlChannel, scratch_, true);
+                return;
+            }
+            if (link != link_) return;
+            linked_ = true;
+            Send(Hello{gameVersion_, playerName_});
+            Flush();
+            return;
+        case LinkEvent::Kind::Received:
+            if ((link == link_ && !closing_) || redirected)
+                HandlePacket(event.packet, link, handler);
+            return;
+        case LinkEvent::Kind::Closed: {
+            const char* coded = DescribeError(static_cast<ErrorCode>(event.data));
+            if (redirected) {
+                redirect_.link = nullptr;  // the transport has let it go
+                FailRedirect(handler, coded != nullptr ? std::string(coded)
+                                                       : "could not reach the room's server at " +
+                                                             redirect_.address.ToString());
+                return;
+            }
+            if (link != link_) return;
+            HandleClosed(handler, coded != nullptr ? std::string(coded)
+                                  : !linked_
+                                      ? "could not reach the server at " + address_.ToString()
+                                  : closing_ ? "disconnected"
+                                             : "lost the connection to the server");
+            return;
+        }
+    }
 }
 
 void RoomConnection::HandleClosed(ConnectionHandler& handler, const std::string& fallback) {
@@ -210,12 +203,12 @@ void RoomConnection::HandleClosed(ConnectionHandler& handler, const std::string&
     handler.OnConnectionClosed(reason, greeted);
 }
 
-void RoomConnection::HandlePacket(std::span<const std::uint8_t> bytes, const _ENetPeer* from,
+void RoomConnection::HandlePacket(std::span<const std::uint8_t> bytes, const Link* from,
                                   ConnectionHandler& handler) {
     const std::int64_t now = LocalNowUs();
     Result<std::vector<ServerMessage>> messages = DecodeServerPacket(bytes);
     if (!messages) {
-        if (from == redirect_.peer) {
+        if (from == redirect_.link) {
             FailRedirect(handler,
                          "the room's server sent a broken packet (" + messages.error() + ")");
             return;
@@ -226,12 +219,12 @@ void RoomConnection::HandlePacket(std::span<const std::uint8_t> bytes, const _EN
     }
     for (const ServerMessage& m : *messages) {
         bool redeemed = false;  // the answer to the redeemed ticket, which was never in flight
-        if (from == redirect_.peer && from != nullptr) {
+        if (from == redirect_.link && from != nullptr) {
             if (!HandleRedirectMessage(m, handler)) continue;
             redeemed = true;
         }
-        if (from != peer_ || peer_ == nullptr) return;  // a server this connection has left
-        if (redirect_.peer != nullptr) {
+        if (from != link_ || link_ == nullptr) return;  // a server this connection has left
+        if (redirect_.link != nullptr) {
             // Answers to later requests wait until the redirect has been followed.
             Bytes kept;
             BeginPacket(kept);
@@ -265,9 +258,9 @@ void RoomConnection::HandlePacket(std::span<const std::uint8_t> bytes, const _EN
             // reason the closing reports.
             if (IsFatal(error->code)) closeReason_ = error->reason;
         }
-        if (peer_ == nullptr) return;  // the handler dropped the connection
+        if (link_ == nullptr) return;  // the handler dropped the connection
         handler.OnServerMessage(m);
-        if (peer_ == nullptr) return;
+        if (link_ == nullptr) return;
     }
 }
 
@@ -275,19 +268,15 @@ void RoomConnection::HandlePacket(std::span<const std::uint8_t> bytes, const _EN
 
 void RoomConnection::StartRedirect(const Redirect& m, ConnectionHandler& handler) {
     const ServerAddress address{m.host, m.port};
-    Result<ENetAddress> target = ResolveAddress(address);
-    if (!target) {
-        ReportUnreachable(handler, m.newRoom, "the room's server: " + target.error());
+    Result<Link*> link = connector_->Connect(address, kConnectMagic, settings_.timeoutMs);
+    if (!link) {
+        ReportUnreachable(handler, m.newRoom,
+                          link.error().rfind("cannot resolve", 0) == 0
+                              ? "the room's server: " + link.error()
+                              : link.error());
         return;
     }
-    _ENetPeer* peer = enet_host_connect(host_, &*target, kChannelCount, kConnectMagic);
-    if (peer == nullptr) {
-        ReportUnreachable(handler, m.newRoom, "no connection slot free");
-        return;
-    }
-    const auto timeout = static_cast<enet_uint32>(settings_.timeoutMs);
-    enet_peer_timeout(peer, 0, timeout, timeout);
-    redirect_ = Redirection{peer,
+    redirect_ = Redirection{*link,
                             address,
                             m.ticket,
                             m.newRoom,
@@ -305,7 +294,7 @@ bool RoomConnection::HandleRedirectMessage(const ServerMessage& m, ConnectionHan
                                       LocalNowUs());
         BeginPacket(scratch_);
         AppendMessage(scratch_, Redeem{redirect_.ticket, redirect_.newRoom});
-        SendPacket(*redirect_.peer, kControlChannel, scratch_, true);
+        redirect_.link->Send(kControlChannel, scratch_, true);
         return false;
     }
     if (std::holds_alternative<Joined>(m)) {
@@ -326,11 +315,11 @@ bool RoomConnection::HandleRedirectMessage(const ServerMessage& m, ConnectionHan
 
 void RoomConnection::MoveToRedirect() {
     FlushReliable();
-    if (peer_ != nullptr) enet_peer_disconnect_later(peer_, 0);
+    if (link_ != nullptr) link_->Close(0);
     // What the last server answered meanwhile is asked here again.
     heldBack_.clear();
     std::vector<Bytes> later = std::move(redirect_.later);
-    peer_ = redirect_.peer;
+    link_ = redirect_.link;
     address_ = redirect_.address;
     welcome_ = redirect_.welcome;
     clock_ = redirect_.clock;
@@ -348,7 +337,7 @@ void RoomConnection::MoveToRedirect() {
 }
 
 void RoomConnection::EndRedirect() {
-    if (redirect_.peer != nullptr) enet_peer_disconnect_now(redirect_.peer, 0);
+    if (redirect_.link != nullptr) redirect_.link->CloseNow(0);
     // The current server still owes the answers to the later requests.
     inFlight_.assign(redirect_.later.begin(), redirect_.later.end());
     redirect_ = Redirection{};
@@ -358,7 +347,7 @@ void RoomConnection::EndRedirect() {
 }
 
 void RoomConnection::DropRedirect() {
-    if (redirect_.peer != nullptr) enet_peer_disconnect_now(redirect_.peer, 0);
+    if (redirect_.link != nullptr) redirect_.link->CloseNow(0);
     redirect_ = Redirection{};
     held_.clear();
     heldBack_.clear();
@@ -369,8 +358,8 @@ void RoomConnection::ReplayHeldBack(ConnectionHandler& handler) {
     std::vector<Bytes> back = std::move(heldBack_);
     heldBack_.clear();
     for (const Bytes& packet : back) {
-        if (peer_ == nullptr || closing_) return;
-        HandlePacket(packet, peer_, handler);
+        if (link_ == nullptr || closing_) return;
+        HandlePacket(packet, link_, handler);
     }
 }
 
@@ -393,7 +382,7 @@ void RoomConnection::ReportUnreachable(ConnectionHandler& handler, bool newRoom,
 // --- clock ----------------------------------------------------------------------------------
 
 void RoomConnection::SendPingIfDue() {
-    if (!greeted_ || closing_ || peer_ == nullptr || redirect_.peer != nullptr) return;
+    if (!greeted_ || closing_ || link_ == nullptr || redirect_.link != nullptr) return;
     const std::int64_t now = LocalNowUs();
     if (now < nextPingUs_) return;
     Send(Ping{static_cast<std::uint64_t>(now)});
@@ -417,15 +406,15 @@ std::int64_t RoomConnection::UnwrapServerMs(std::uint32_t stampMs) const {
 }
 
 int RoomConnection::SocketFd() const {
-    return host_ != nullptr ? static_cast<int>(host_->socket) : -1;
+    return connector_ ? connector_->WaitHandle() : -1;
 }
 
 std::uint32_t RoomConnection::BytesSent() const {
-    return host_ != nullptr ? host_->totalSentData : 0;
+    return connector_ ? connector_->BytesSent() : 0;
 }
 
 std::uint32_t RoomConnection::BytesReceived() const {
-    return host_ != nullptr ? host_->totalReceivedData : 0;
+    return connector_ ? connector_->BytesReceived() : 0;
 }
 
 }  // namespace korvex::net

@@ -12,15 +12,15 @@
 #include "net/protocol/ClientMessages.h"
 #include "net/protocol/Protocol.h"
 #include "net/protocol/ServerMessages.h"
-
-struct _ENetHost;
-struct _ENetPeer;
+#include "net/transport/Transport.h"
 
 namespace korvex::net {
 
 struct ConnectionSettings {
     // A server that does not answer (or stops answering) for this long is given up.
     int timeoutMs = 5000;
+    // The local address its links come from (none: any).
+    std::string localAddress;
 };
 
 // What a connection reports while it is serviced.
@@ -34,9 +34,9 @@ public:
     virtual void OnConnectionClosed(const std::string& reason, bool greeted) = 0;
 };
 
-// One client's connection to a room server over ENet: the greeting, the two channels, the
-// batching of reliable messages into packets and the clock sync. It knows nothing of scenes;
-// the room client and the load generator build on it.
+// One client's connection to a room server on the transport's links (MakeConnector): the
+// greeting, the two channels, the batching of reliable messages into packets and the clock
+// sync. It knows nothing of scenes; the room client and the load generator build on it.
 //
 // It follows redirects: when the server answers a join or create with a Redirect, it connects
 // to the server named, greets it, redeems the ticket and, once that server has answered, goes
@@ -61,7 +61,7 @@ public:
     // that vanishes).
     void Abandon();
 
-    bool IsActive() const { return peer_ != nullptr; }
+    bool IsActive() const { return link_ != nullptr; }
     // The transport is up (the greeting may still be on its way).
     bool IsLinked() const { return linked_; }
     bool IsGreeted() const { return greeted_; }
@@ -90,9 +90,9 @@ public:
     // For a server in this process: its clock is this clock plus `offsetUs`.
     void SetExactClockOffset(std::int64_t offsetUs) { clock_.SetExact(offsetUs); }
 
-    // The socket, for waiting on several connections at once.
+    // What to wait on for several connections at once (-1 before the first Connect).
     int SocketFd() const;
-    // UDP payload bytes sent and received since the socket opened (ENet's headers and
+    // Bytes sent and received since the first Connect (the transport's headers and
     // acknowledgements included), for measurements; they wrap at 4 GiB.
     std::uint32_t BytesSent() const;
     std::uint32_t BytesReceived() const;
@@ -101,7 +101,7 @@ private:
     using Bytes = std::vector<std::uint8_t>;
     // The server a redirect leads to, while the connection there is made.
     struct Redirection {
-        _ENetPeer* peer = nullptr;
+        Link* link = nullptr;
         ServerAddress address;
         std::string ticket;
         bool newRoom = false;
@@ -116,8 +116,9 @@ private:
         bool request = false;
     };
 
-    void HandlePacket(std::span<const std::uint8_t> bytes, const _ENetPeer* from,
+    void HandlePacket(std::span<const std::uint8_t> bytes, const Link* from,
                       ConnectionHandler& handler);
+    void HandleEvent(const LinkEvent& event, ConnectionHandler& handler);
     // A message from the server being redirected to; true when the connection has moved there
     // and the message is to be handled as any other.
     bool HandleRedirectMessage(const ServerMessage& m, ConnectionHandler& handler);
@@ -142,8 +143,8 @@ private:
     void Reset();
 
     ConnectionSettings settings_;
-    _ENetHost* host_ = nullptr;
-    _ENetPeer* peer_ = nullptr;
+    std::unique_ptr<Connector> connector_;
+    Link* link_ = nullptr;  // to the server it talks to
     ServerAddress address_;
     std::string gameVersion_;
     std::string playerName_;

@@ -111,8 +111,7 @@ std::string CarStateCheck::Check(ItemBlock items, double secondsInRoom) {
         return "a velocity of " + Format(Length(state.estimate)) + ", more than a car reaches in " +
                Format(secondsInRoom) + in;
     if (!OnArena(state.position)) return "position " + Format(state.position) + " is off the arena";
-    reach_ = std::min(top * kLongestPauseS,
-                      reach_ + top * std::max(0.0, secondsInRoom - lastS_));
+    reach_ = std::min(top * kLongestPauseS, reach_ + top * std::max(0.0, secondsInRoom - lastS_));
     lastS_ = std::max(lastS_, secondsInRoom);
     const double moved = Length(state.position - last_);
     if (moved > reach_)

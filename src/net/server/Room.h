@@ -16,7 +16,7 @@ struct Session;
 // A networked object as the room keeps it for players who join later: the message they get.
 struct RoomObject {
     Instantiated made;
-    std::uint64_t order = 0;  // creation order in the room
+    std::uint64_t order = 0;           // creation order in the room
     std::optional<CarStateCheck> car;  // one of the game's cars, whose state is checked
 };
 

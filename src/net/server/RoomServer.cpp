@@ -1,12 +1,14 @@
 #include "net/server/RoomServer.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <climits>
 
 #include "net/protocol/MessageCodec.h"
 #include "net/protocol/NetText.h"
 #include "net/server/LocalRoomDirectory.h"
-#include "net/transport/Enet.h"
+#include "net/transport/Clock.h"
 
 namespace korvex::net {
 
@@ -14,12 +16,11 @@ namespace {
 
 // Reliable messages to one client share packets up to this size (one datagram each).
 constexpr std::size_t kReliableBatchBytes = 1200;
-// A state bundle fits one datagram of ENet's 1400-byte MTU with its headers and a few acks.
+// A state bundle fits one datagram of a 1400-byte MTU with its headers and a few acks.
 constexpr std::size_t kBundleBudget = 1360;
-// ENet reassembles packets up to this size; the protocol's own limit is smaller, so a larger
-// packet still reaches the checks and is refused with a reason.
-constexpr std::size_t kEnetPacketLimit = 16 * 1024;
-constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
+// The transport takes in packets up to this size; the protocol's own limit is smaller, so a
+// larger packet still reaches the checks and is refused with a reason.
+constexpr std::size_t kTransportPacketLimit = 16 * 1024;
 // With clients connected the server wakes at least this often to take in what arrived.
 constexpr std::int64_t kDrainIntervalUs = 1000;
 constexpr std::int64_t kHousekeepingIntervalUs = 250'000;
@@ -27,24 +28,24 @@ constexpr std::int64_t kHousekeepingIntervalUs = 250'000;
 constexpr std::int64_t kClosingGraceUs = 3'000'000;
 // Room requests a player may have waiting behind the one the directory is answering.
 constexpr std::size_t kMaxWaitingRequests = 8;
-// ENet peers beyond the connection cap: a full server still takes a connection in, to close
-// an idle one for it or to tell it why not.
+// Links beyond the connection cap: a full server still takes a connection in, to close an
+// idle one for it or to tell it why not.
 constexpr int kSpareSlots = 95;
-// Handshakes from one address that ENet lets in beyond the cap, to be refused with a reason.
-constexpr std::size_t kSpareHandshakes = 4;
-// ENet's own timeout stands behind the server's check of silence.
-constexpr int kEnetTimeoutMarginMs = 2000;
-
-// The IP address of "a.b.c.d:port".
-std::string HostOf(const std::string& address) {
-    return address.substr(0, address.rfind(':'));
-}
+// Links being made from one address that the transport lets in beyond the cap, to be refused
+// with a reason.
+constexpr int kSpareHandshakes = 4;
+// The transport's own timeout stands behind the server's check of silence.
+constexpr int kTransportTimeoutMarginMs = 2000;
+// Events taken in per Service, so a flood cannot keep the bundles from going out.
+constexpr int kEventBudget = 20000;
 
 }  // namespace
 
-RoomServer::RoomServer(ServerSettings settings, std::unique_ptr<RoomDirectory> directory)
+RoomServer::RoomServer(ServerSettings settings, std::unique_ptr<RoomDirectory> directory,
+                       std::vector<std::unique_ptr<Listener>> listeners)
     : settings_(std::move(settings)),
       directory_(directory ? std::move(directory) : std::make_unique<LocalRoomDirectory>()),
+      listeners_(std::move(listeners)),
       startUs_(SteadyMicros()) {
     settings_.maxConnections = std::clamp(settings_.maxConnections, 1, kMaxServerConnections);
     settings_.maxPerAddress = std::clamp(settings_.maxPerAddress, 1, kMaxServerConnections);
@@ -56,33 +57,38 @@ RoomServer::~RoomServer() {
 }
 
 Result<void> RoomServer::Start() {
-    if (host_ != nullptr) return Ok();
-    EnsureEnet();
-    ENetAddress address{};
-    if (enet_address_set_host_ip(&address, settings_.bindAddress.c_str()) != 0)
-        return Fail("\"" + settings_.bindAddress + "\" is not an IPv4 address");
-    address.port = settings_.port;
-    host_ = enet_host_create(&address,
-                             static_cast<std::size_t>(settings_.maxConnections + kSpareSlots),
-                             kChannelCount, 0, 0);
-    if (host_ == nullptr)
-        return Fail("cannot listen on " + settings_.bindAddress + ":" +
-                    std::to_string(settings_.port) + " (in use, or not an address of this host)");
-    host_->maximumPacketSize = kEnetPacketLimit;
-    host_->maximumWaitingData = 256 * 1024;
-    // Connections being made from one address count too, so a flood of handshakes that are
-    // never finished holds no more than a few peers.
-    host_->duplicatePeers = static_cast<std::size_t>(settings_.maxPerAddress) + kSpareHandshakes;
-    enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
-    enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
-    sessions_.assign(host_->peerCount, Session{});
-    Log(LogLevel::Info, "listening on " + FormatAddress(BoundAddress(*host_)));
+    if (started_) return Ok();
+    if (listeners_.empty()) listeners_ = MakeListeners();
+    ListenerSettings listen;
+    listen.bindAddress = settings_.bindAddress;
+    listen.port = settings_.port;
+    listen.maxLinks = settings_.maxConnections + kSpareSlots;
+    listen.maxLinksPerAddress = settings_.maxPerAddress + kSpareHandshakes;
+    listen.maxPacketBytes = kTransportPacketLimit;
+    listen.silentLimitMs = settings_.timeoutMs + kTransportTimeoutMarginMs;
+    std::size_t capacity = 0;
+    for (auto& listener : listeners_) {
+        if (Result<void> r = listener->Listen(listen); !r) {
+            listeners_.clear();
+            return r;
+        }
+        // The next transport serves on the same port number (a TCP one beside the UDP one).
+        if (listen.port == 0) listen.port = listener->Bound().port;
+        capacity += static_cast<std::size_t>(listen.maxLinks);
+    }
+    sessions_.assign(capacity, Session{});
+    freeSessions_.clear();
+    for (std::size_t i = capacity; i-- > 0;)
+        freeSessions_.push_back(i);
+    started_ = true;
+    const std::string bound = listeners_.front()->Bound().ToString();
+    Log(LogLevel::Info, LogEvent("listening", "listening on " + bound).With("address", bound));
     directory_->Attach(DirectoryHost{Port(), settings_.maxRooms});
     return Ok();
 }
 
 std::uint16_t RoomServer::Port() const {
-    return host_ != nullptr ? BoundAddress(*host_).port : 0;
+    return started_ ? listeners_.front()->Bound().port : 0;
 }
 
 std::int64_t RoomServer::NowUs() const {
@@ -96,8 +102,8 @@ void RoomServer::SetLogSink(LogSink sink, LogLevel level) {
     logLevel_ = level;
 }
 
-void RoomServer::Log(LogLevel level, const std::string& line) const {
-    if (log_ && level <= logLevel_) log_(level, line);
+void RoomServer::Log(LogLevel level, const LogEvent& event) const {
+    if (log_ && level <= logLevel_) log_(level, event);
 }
 
 std::string RoomServer::Who(const Session& s) const {
@@ -106,45 +112,62 @@ std::string RoomServer::Who(const Session& s) const {
     return who;
 }
 
+LogEvent RoomServer::SessionEvent(const Session& s, const char* event,
+                                  const std::string& rest) const {
+    return LogEvent(event, Who(s) + rest)
+        .With("session", s.serial)
+        .With("address", s.address)
+        .With("player", s.name);
+}
+
 // --- the loop -------------------------------------------------------------------------------
 
 void RoomServer::Service() {
-    if (host_ == nullptr) return;
-    ENetEvent event;
-    // Bounded, so a flood cannot keep the bundles from going out.
-    for (int budget = 20000; budget > 0 && enet_host_service(host_, &event, 0) > 0; --budget) {
-        switch (event.type) {
-            case ENET_EVENT_TYPE_CONNECT:
-                OnConnect(*event.peer, event.data);
-                break;
-            case ENET_EVENT_TYPE_RECEIVE:
-                if (event.peer->data != nullptr)
-                    OnReceive(*static_cast<Session*>(event.peer->data), event.channelID,
-                              *event.packet);
-                enet_packet_destroy(event.packet);
-                break;
-            case ENET_EVENT_TYPE_DISCONNECT:
-                OnDisconnect(*event.peer);
-                break;
-            case ENET_EVENT_TYPE_NONE:
-                break;
+    if (!started_) return;
+    LinkEvent event;
+    for (auto& listener : listeners_) {
+        for (int budget = kEventBudget; budget > 0 && listener->Poll(event); --budget) {
+            switch (event.kind) {
+                case LinkEvent::Kind::Connected:
+                    OnConnect(*event.link, event.data);
+                    break;
+                case LinkEvent::Kind::Received:
+                    if (event.link->user != nullptr)
+                        OnReceive(*static_cast<Session*>(event.link->user), event);
+                    break;
+                case LinkEvent::Kind::Closed:
+                    OnDisconnect(*event.link);
+                    break;
+            }
         }
     }
     directory_->Poll();
     SendDueBundles();
     if (NowUs() >= nextHousekeepingUs_) Housekeeping();
     FlushQueued();
-    enet_host_flush(host_);
+    for (auto& listener : listeners_)
+        listener->Flush();
+}
+
+void RoomServer::WaitForTraffic(int maxMs) {
+    if (listeners_.size() == 1) {
+        listeners_.front()->Wait(maxMs);
+        return;
+    }
+    std::vector<pollfd> fds;
+    for (const auto& listener : listeners_) {
+        if (listener->WaitHandle() >= 0) fds.push_back(pollfd{listener->WaitHandle(), POLLIN, 0});
+    }
+    poll(fds.data(), fds.size(), maxMs);
 }
 
 void RoomServer::Wait(int maxMs) {
-    if (host_ == nullptr) {
+    if (!started_) {
         SleepMicros(std::int64_t{maxMs} * 1000);
         return;
     }
     if (activeSessions_ == 0) {
-        enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
-        enet_socket_wait(host_->socket, &condition, static_cast<enet_uint32>(maxMs));
+        WaitForTraffic(maxMs);
         return;
     }
     const std::int64_t now = NowUs();
@@ -157,7 +180,7 @@ void RoomServer::Wait(int maxMs) {
 }
 
 void RoomServer::Shutdown() {
-    if (host_ == nullptr) return;
+    if (!started_) return;
     for (Session& s : sessions_) {
         if (s.phase == Session::Phase::Free || s.phase == Session::Phase::Closing) continue;
         if (s.phase == Session::Phase::InRoom) Leave(s);
@@ -165,25 +188,30 @@ void RoomServer::Shutdown() {
         FlushSession(s);
         GiveBackPromise(s);
         BeginClosing(s);
-        enet_peer_disconnect_later(s.peer, static_cast<enet_uint32>(ErrorCode::ServerShutdown));
+        s.link->Close(static_cast<std::uint32_t>(ErrorCode::ServerShutdown));
     }
     queued_.clear();
     directory_->Close();
+    for (auto& listener : listeners_)
+        listener->Flush();
     // A short while for the reasons to arrive and the disconnections to be acknowledged.
     const std::int64_t deadline = NowUs() + 200'000;
-    ENetEvent event;
+    LinkEvent event;
     while (activeSessions_ > 0 && NowUs() < deadline) {
-        if (enet_host_service(host_, &event, 5) <= 0) continue;
-        if (event.type == ENET_EVENT_TYPE_DISCONNECT) OnDisconnect(*event.peer);
-        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        WaitForTraffic(5);
+        for (auto& listener : listeners_) {
+            while (listener->Poll(event)) {
+                if (event.kind == LinkEvent::Kind::Closed) OnDisconnect(*event.link);
+            }
+        }
     }
     // Whoever has not answered by now is told once more, without waiting.
     for (Session& s : sessions_) {
         if (s.phase != Session::Phase::Free)
-            enet_peer_disconnect_now(s.peer, static_cast<enet_uint32>(ErrorCode::ServerShutdown));
+            s.link->CloseNow(static_cast<std::uint32_t>(ErrorCode::ServerShutdown));
     }
-    enet_host_destroy(host_);
-    host_ = nullptr;
+    listeners_.clear();
+    started_ = false;
     rooms_.clear();
     streaming_.clear();
     queued_.clear();
@@ -192,7 +220,7 @@ void RoomServer::Shutdown() {
     openSessions_ = 0;
     perAddress_.clear();
     offences_.Flush(INT64_MAX);
-    Log(LogLevel::Info, "stopped");
+    Log(LogLevel::Info, LogEvent("stopped", "stopped"));
 }
 
 void RoomServer::Housekeeping() {
@@ -203,28 +231,30 @@ void RoomServer::Housekeeping() {
         if (s.phase == Session::Phase::Free) continue;
         if (s.phase == Session::Phase::Closing) {
             if (now - s.sinceUs > kClosingGraceUs) {
-                enet_peer_reset(s.peer);
+                s.link->Drop();
                 FreeSession(s);
             }
             continue;
         }
-        // Silence: nothing at all arrived (not even ENet's acknowledgements of its pings).
-        const enet_uint32 silentMs = ENET_TIME_DIFFERENCE(host_->serviceTime, s.peer->lastReceiveTime);
-        if (silentMs > static_cast<enet_uint32>(settings_.timeoutMs)) {
-            Log(LogLevel::Debug, Who(s) + " timed out after " + std::to_string(silentMs) +
-                                     " ms of silence");
+        // Silence: nothing at all arrived (not even the transport's own keep-alives).
+        const std::int64_t silentMs = s.link->SilentForMs();
+        if (silentMs > settings_.timeoutMs) {
+            Log(LogLevel::Debug, SessionEvent(s, "timed_out",
+                                              " timed out after " + std::to_string(silentMs) +
+                                                  " ms of silence")
+                                     .With("silent_ms", silentMs));
             if (s.phase == Session::Phase::InRoom) Leave(s);
             GiveBackPromise(s);
-            enet_peer_reset(s.peer);
+            s.link->Drop();
             FreeSession(s);
         } else if (s.phase == Session::Phase::Greeting &&
                    now - s.sinceUs > std::int64_t{settings_.helloTimeoutMs} * 1000) {
             Kick(s, ErrorCode::HelloTimeout, "no greeting in time");
         } else if (s.phase == Session::Phase::Lobby && !s.awaiting && s.waiting.empty() &&
                    now - s.askedUs > idleUs) {
-            Kick(s, ErrorCode::Idle,
-                 "idle for " + std::to_string(settings_.idleTimeoutMs / 1000) +
-                     " s outside a room");
+            Kick(
+                s, ErrorCode::Idle,
+                "idle for " + std::to_string(settings_.idleTimeoutMs / 1000) + " s outside a room");
         }
     }
     offences_.Flush(now);
@@ -232,12 +262,11 @@ void RoomServer::Housekeeping() {
 
 // --- connections ----------------------------------------------------------------------------
 
-void RoomServer::Refuse(_ENetPeer& peer, ErrorCode code, const std::string& why) {
-    const std::string address = FormatAddress(peer.address);
-    offences_.Note(HostOf(address), static_cast<int>(code), LogLevel::Info, address,
+void RoomServer::Refuse(Link& link, ErrorCode code, const std::string& why) {
+    offences_.Note(link.Peer().host, static_cast<int>(code), LogLevel::Info, link.Peer().ToString(),
                    "refused: " + why, NowUs());
-    // Nothing is queued to such a peer: it is told the code and its slot is free at once.
-    enet_peer_disconnect_now(&peer, static_cast<enet_uint32>(code));
+    // Nothing is queued to such a link: it is told the code and its slot is free at once.
+    link.CloseNow(static_cast<std::uint32_t>(code));
 }
 
 Session* RoomServer::LongestIdle() {
@@ -250,16 +279,16 @@ Session* RoomServer::LongestIdle() {
     return idle;
 }
 
-void RoomServer::OnConnect(_ENetPeer& peer, std::uint32_t data) {
+void RoomServer::OnConnect(Link& link, std::uint32_t data) {
     if (data != kConnectMagic) {
-        Refuse(peer, ErrorCode::UnsupportedProtocol,
+        Refuse(link, ErrorCode::UnsupportedProtocol,
                "connection word " + std::to_string(data) + ", not this protocol's");
         return;
     }
-    const std::string host = HostOf(FormatAddress(peer.address));
+    const std::string& host = link.Peer().host;
     if (auto it = perAddress_.find(host);
         it != perAddress_.end() && it->second >= settings_.maxPerAddress) {
-        Refuse(peer, ErrorCode::AddressLimit,
+        Refuse(link, ErrorCode::AddressLimit,
                "more than " + std::to_string(settings_.maxPerAddress) +
                    " connections from this address");
         return;
@@ -268,19 +297,24 @@ void RoomServer::OnConnect(_ENetPeer& peer, std::uint32_t data) {
         // A new player is worth more than a connection that has asked for nothing the longest.
         Session* idle = LongestIdle();
         if (idle == nullptr) {
-            Refuse(peer, ErrorCode::ServerBusy, "the server has no connection free");
+            Refuse(link, ErrorCode::ServerBusy, "the server has no connection free");
             return;
         }
         Kick(*idle, ErrorCode::Idle, "closed to make room for a new connection");
     }
-    Session& s = sessions_[static_cast<std::size_t>(&peer - host_->peers)];
+    if (freeSessions_.empty()) {  // not reached: the listeners hold no more links than sessions
+        Refuse(link, ErrorCode::ServerBusy, "the server has no connection free");
+        return;
+    }
+    Session& s = sessions_[freeSessions_.back()];
+    freeSessions_.pop_back();
     const bool queued = s.outQueued;  // a slot freed this service may still be listed
     s = Session{};
     s.outQueued = queued;
-    s.peer = &peer;
+    s.link = &link;
     s.phase = Session::Phase::Greeting;
     s.serial = nextSerial_++;
-    s.address = FormatAddress(peer.address);
+    s.address = link.Peer().ToString();
     s.host = host;
     ++perAddress_[host];
     const std::int64_t now = NowUs();
@@ -290,21 +324,17 @@ void RoomServer::OnConnect(_ENetPeer& peer, std::uint32_t data) {
     s.messages.Reset(settings_.messages, now);
     s.states.Reset(settings_.states, now);
     s.tolerance.Reset(settings_.tolerance, now);
-    peer.data = &s;
+    link.user = &s;
     ++activeSessions_;
     ++openSessions_;
-    const auto timeout = static_cast<enet_uint32>(settings_.timeoutMs + kEnetTimeoutMarginMs);
-    enet_peer_timeout(&peer, 0, timeout, timeout);
-    // No slowing of the stream when round trips vary: state is small and always wanted.
-    enet_peer_throttle_configure(&peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
-                                 ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
-    Log(LogLevel::Debug, Who(s) + " connected");
+    Log(LogLevel::Debug, SessionEvent(s, "connected", " connected"));
 }
 
-void RoomServer::OnDisconnect(_ENetPeer& peer) {
-    auto* s = static_cast<Session*>(peer.data);
+void RoomServer::OnDisconnect(Link& link) {
+    auto* s = static_cast<Session*>(link.user);
     if (s == nullptr) return;
-    if (s->phase != Session::Phase::Closing) Log(LogLevel::Debug, Who(*s) + " disconnected");
+    if (s->phase != Session::Phase::Closing)
+        Log(LogLevel::Debug, SessionEvent(*s, "disconnected", " disconnected"));
     if (s->phase == Session::Phase::InRoom) Leave(*s);
     GiveBackPromise(*s);
     FreeSession(*s);
@@ -317,8 +347,9 @@ void RoomServer::BeginClosing(Session& s) {
 }
 
 void RoomServer::FreeSession(Session& s) {
-    if (s.peer != nullptr) s.peer->data = nullptr;
+    if (s.link != nullptr) s.link->user = nullptr;
     if (s.phase != Session::Phase::Free) {
+        freeSessions_.push_back(static_cast<std::size_t>(&s - sessions_.data()));
         --activeSessions_;
         if (s.phase != Session::Phase::Closing) --openSessions_;
         if (auto it = perAddress_.find(s.host); it != perAddress_.end() && --it->second <= 0)
@@ -329,8 +360,7 @@ void RoomServer::FreeSession(Session& s) {
     s.outQueued = queued;  // still listed; the flush skips it
 }
 
-void RoomServer::Kick(Session& s, ErrorCode code, const std::string& reason,
-                      std::uint32_t detail) {
+void RoomServer::Kick(Session& s, ErrorCode code, const std::string& reason, std::uint32_t detail) {
     if (s.phase == Session::Phase::Free || s.phase == Session::Phase::Closing) return;
     // Being idle breaks no rule; the rest do.
     const bool idle = code == ErrorCode::Idle;
@@ -342,7 +372,7 @@ void RoomServer::Kick(Session& s, ErrorCode code, const std::string& reason,
     if (s.phase == Session::Phase::InRoom) Leave(s);
     GiveBackPromise(s);
     BeginClosing(s);
-    enet_peer_disconnect_later(s.peer, static_cast<enet_uint32>(code));
+    s.link->Close(static_cast<std::uint32_t>(code));
 }
 
 void RoomServer::GiveBackPromise(Session& s) {
@@ -359,9 +389,10 @@ bool RoomServer::Allow(Session& s, TokenBucket& bucket) {
     return false;
 }
 
-void RoomServer::OnReceive(Session& s, std::uint8_t channel, _ENetPacket& packet) {
+void RoomServer::OnReceive(Session& s, const LinkEvent& event) {
     if (s.phase == Session::Phase::Free || s.phase == Session::Phase::Closing) return;
-    const std::span<const std::uint8_t> bytes(packet.data, packet.dataLength);
+    const std::span<const std::uint8_t> bytes = event.packet;
+    const Channel channel = event.channel;
     if (bytes.size() > kMaxClientPacketBytes) {
         Kick(s, ErrorCode::ProtocolViolation,
              "a packet of " + std::to_string(bytes.size()) + " bytes (at most " +
@@ -369,7 +400,7 @@ void RoomServer::OnReceive(Session& s, std::uint8_t channel, _ENetPacket& packet
              static_cast<std::uint32_t>(bytes.size()));
         return;
     }
-    if (channel == kControlChannel && (packet.flags & ENET_PACKET_FLAG_RELIABLE) == 0) {
+    if (channel == kControlChannel && !event.reliable) {
         Kick(s, ErrorCode::ProtocolViolation, "control messages must be sent reliably");
         return;
     }
@@ -413,7 +444,8 @@ void RoomServer::Handle(Session& s, const Hello& m) {
     Queue(s, Welcome{static_cast<std::uint64_t>(NowUs()),
                      static_cast<std::uint8_t>(settings_.sendRate), kObjectsPerPlayer,
                      kBufferedPerPlayer});
-    Log(LogLevel::Debug, Who(s) + " greeted, game version " + s.gameVersion);
+    Log(LogLevel::Debug, SessionEvent(s, "greeted", " greeted, game version " + s.gameVersion)
+                             .With("game_version", s.gameVersion));
 }
 
 void RoomServer::Handle(Session& s, const JoinRandom& m) {
@@ -599,7 +631,7 @@ void RoomServer::OpenRoom(Session& s, const std::string& name, const RoomSpec& s
     auto room = std::make_unique<Room>(name, spec.gameVersion, spec.maxPlayers);
     Room& ref = *room;
     rooms_[name] = std::move(room);
-    Log(LogLevel::Debug, Who(s) + " created " + name);
+    Log(LogLevel::Debug, SessionEvent(s, "room_created", " created " + name).With("room", name));
     Join(s, ref);
 }
 
@@ -608,8 +640,12 @@ void RoomServer::SendRedirect(Session& s, const Placement& placement, bool newRo
     GiveBackPromise(s);
     s.promise = placement.ticket;
     ++counters_.redirects;
-    Log(LogLevel::Debug, Who(s) + (newRoom ? " sent to make a room on " : " sent to a room on ") +
-                             placement.server.ToString());
+    Log(LogLevel::Debug,
+        SessionEvent(s, "redirected",
+                     (newRoom ? " sent to make a room on " : " sent to a room on ") +
+                         placement.server.ToString())
+            .With("server", placement.server.ToString())
+            .With("new_room", newRoom));
 }
 
 void RoomServer::Handle(Session& s, const InstantiateRequest& m) {
@@ -690,8 +726,8 @@ void RoomServer::Handle(Session& s, const StateUpdate& m) {
     if (object->car) {
         const std::string impossible = object->car->Check(m.items, SecondsInRoom(s));
         if (!impossible.empty()) {
-            Kick(s, ErrorCode::ImpossibleState, "view " + std::to_string(m.viewId) + ": " + impossible,
-                 m.viewId);
+            Kick(s, ErrorCode::ImpossibleState,
+                 "view " + std::to_string(m.viewId) + ": " + impossible, m.viewId);
             return;
         }
     }
@@ -736,7 +772,10 @@ void RoomServer::Join(Session& s, Room& room) {
     AppendMessage(scratch_, PlayerJoined{PlayerInfo{s.number, s.name}});
     QueueToRoom(room, scratch_, &s);
     Log(LogLevel::Debug,
-        Who(s) + " joined " + room.Name() + " as player " + std::to_string(s.number));
+        SessionEvent(s, "joined",
+                     " joined " + room.Name() + " as player " + std::to_string(s.number))
+            .With("room", room.Name())
+            .With("number", s.number));
 }
 
 void RoomServer::Leave(Session& s) {
@@ -753,7 +792,7 @@ void RoomServer::Leave(Session& s) {
         if (room.streaming) std::erase(streaming_, &room);
         const std::string name = room.Name();
         directory_->RemoveRoom(name);
-        Log(LogLevel::Debug, name + " closed");
+        Log(LogLevel::Debug, LogEvent("room_closed", name + " closed").With("room", name));
         rooms_.erase(name);
         return;
     }
@@ -787,7 +826,7 @@ std::uint32_t RoomServer::ClampSendTime(std::uint32_t claimed) const {
 // --- sending --------------------------------------------------------------------------------
 
 void RoomServer::Queue(Session& s, std::span<const std::uint8_t> message) {
-    if (s.phase == Session::Phase::Free || s.peer == nullptr) return;
+    if (s.phase == Session::Phase::Free || s.link == nullptr) return;
     if (s.out.size() > 1 && s.out.size() + message.size() > kReliableBatchBytes) FlushSession(s);
     if (s.out.empty()) s.out.push_back(kProtocolVersion);
     s.out.insert(s.out.end(), message.begin(), message.end());
@@ -811,7 +850,7 @@ void RoomServer::QueueToRoom(Room& room, std::span<const std::uint8_t> message,
 }
 
 void RoomServer::FlushSession(Session& s) {
-    if (s.out.size() > 1 && s.peer != nullptr) SendPacket(*s.peer, kControlChannel, s.out, true);
+    if (s.out.size() > 1 && s.link != nullptr) s.link->Send(kControlChannel, s.out, true);
     s.out.clear();
 }
 
@@ -850,13 +889,13 @@ void RoomServer::SendBundle(Room& room) {
         room.bundle[room.bundleLengthAt + 2 + i] = static_cast<std::uint8_t>(nowMs >> (8 * i));
     WireWriter w(room.bundle);
     EndMessage(w, room.bundleLengthAt);
-    // One packet for the whole room: ENet counts its references and frees it after the last
-    // send.
-    ENetPacket* packet = enet_packet_create(room.bundle.data(), room.bundle.size(), 0);
-    if (packet != nullptr) {
-        for (Session* member : room.Members())
-            enet_peer_send(member->peer, kStreamChannel, packet);
-        if (packet->referenceCount == 0) enet_packet_destroy(packet);
+    // One packet for the whole room on each transport its players came by.
+    for (auto& listener : listeners_) {
+        members_.clear();
+        for (Session* member : room.Members()) {
+            if (&member->link->Owner() == listener.get()) members_.push_back(member->link);
+        }
+        if (!members_.empty()) listener->SendToEach(members_, kStreamChannel, room.bundle, false);
     }
     room.bundleEntries = 0;
     ++counters_.bundlesSent;

@@ -11,17 +11,14 @@
 #include "net/protocol/ClientMessages.h"
 #include "net/protocol/Protocol.h"
 #include "net/protocol/ServerMessages.h"
-#include "net/server/Room.h"
 #include "net/server/OffenceLog.h"
+#include "net/server/Room.h"
 #include "net/server/RoomDirectory.h"
 #include "net/server/ServerLog.h"
 #include "net/server/ServerSettings.h"
 #include "net/server/ServerStats.h"
 #include "net/server/Session.h"
-
-struct _ENetHost;
-struct _ENetPeer;
-struct _ENetPacket;
+#include "net/transport/Transport.h"
 
 namespace korvex::net {
 
@@ -30,18 +27,22 @@ namespace korvex::net {
 // trusts no client: it stamps every sender, checks every view's owner and every limit, and
 // closes a connection that breaks the protocol with a reason while serving everyone else on.
 //
+// It serves on every listener it holds, one per transport (MakeListeners, unless it is given
+// its own), all on its port; the links they take in are its sessions, whatever carries them.
+//
 // It has no thread of its own: korvex-server calls Service and Wait in a loop; a game that
 // hosts it calls Service from its frame loop.
 class RoomServer {
 public:
-    explicit RoomServer(ServerSettings settings, std::unique_ptr<RoomDirectory> directory = {});
+    explicit RoomServer(ServerSettings settings, std::unique_ptr<RoomDirectory> directory = {},
+                        std::vector<std::unique_ptr<Listener>> listeners = {});
     ~RoomServer();
     RoomServer(const RoomServer&) = delete;
     RoomServer& operator=(const RoomServer&) = delete;
 
-    // Binds the socket; fails when the address is taken or cannot be used.
+    // Listens; fails when the address is taken or cannot be used.
     Result<void> Start();
-    bool Started() const { return host_ != nullptr; }
+    bool Started() const { return started_; }
     // The bound port (the chosen one when the settings asked for port 0).
     std::uint16_t Port() const;
 
@@ -51,7 +52,7 @@ public:
     // Sleeps until there is work: the next bundle, a short while when clients are connected,
     // or at most maxMs for the first datagram when nobody is.
     void Wait(int maxMs);
-    // Tells every client the server is going and closes the socket.
+    // Tells every client the server is going and stops listening.
     void Shutdown();
 
     void SetLogSink(LogSink sink, LogLevel level);
@@ -63,9 +64,11 @@ public:
     const ServerSettings& Settings() const { return settings_; }
 
 private:
-    void OnConnect(_ENetPeer& peer, std::uint32_t data);
-    void OnReceive(Session& s, std::uint8_t channel, _ENetPacket& packet);
-    void OnDisconnect(_ENetPeer& peer);
+    void OnConnect(Link& link, std::uint32_t word);
+    void OnReceive(Session& s, const LinkEvent& event);
+    void OnDisconnect(Link& link);
+    // Until something arrives on any listener, at most this long.
+    void WaitForTraffic(int maxMs);
 
     void Handle(Session& s, const Hello& m);
     void Handle(Session& s, const JoinRandom& m);
@@ -104,7 +107,7 @@ private:
     // Error's number at fault (a view ID), if any.
     void Kick(Session& s, ErrorCode code, const std::string& reason, std::uint32_t detail = 0);
     // Turns a connection away as it arrives, without a session.
-    void Refuse(_ENetPeer& peer, ErrorCode code, const std::string& why);
+    void Refuse(Link& link, ErrorCode code, const std::string& why);
     // The connection outside a room that has asked for nothing the longest, or nullptr.
     Session* LongestIdle();
     // A promise of a place elsewhere that the player no longer needs goes back at once.
@@ -127,28 +130,33 @@ private:
     std::uint32_t ClampSendTime(std::uint32_t claimed) const;
     double SecondsInRoom(const Session& s) const;
     std::uint32_t NextViewBlock();
-    void Log(LogLevel level, const std::string& line) const;
+    void Log(LogLevel level, const LogEvent& event) const;
     std::string Who(const Session& s) const;
+    // A log event about a connection: its sentence starts with Who, its fields name it.
+    LogEvent SessionEvent(const Session& s, const char* event, const std::string& rest) const;
 
     ServerSettings settings_;
     std::unique_ptr<RoomDirectory> directory_;
-    _ENetHost* host_ = nullptr;
+    std::vector<std::unique_ptr<Listener>> listeners_;
+    bool started_ = false;
     std::int64_t startUs_ = 0;
-    std::vector<Session> sessions_;    // by ENet peer index
-    std::vector<std::size_t> queued_;  // sessions with reliable messages to flush
+    std::vector<Session> sessions_;          // as many as the listeners hold links
+    std::vector<std::size_t> freeSessions_;  // their free slots
+    std::vector<std::size_t> queued_;        // sessions with reliable messages to flush
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
     std::vector<Room*> streaming_;  // rooms with a bundle open
     std::uint64_t nextSerial_ = 1;
     std::uint32_t nextViewBlock_ = 0;
     std::int64_t nextHousekeepingUs_ = 0;
-    std::size_t activeSessions_ = 0;  // every session not free, closing ones too
-    std::size_t openSessions_ = 0;    // greeting, in the lobby or in a room
+    std::size_t activeSessions_ = 0;                   // every session not free, closing ones too
+    std::size_t openSessions_ = 0;                     // greeting, in the lobby or in a room
     std::unordered_map<std::string, int> perAddress_;  // sessions by IP address
     OffenceLog offences_;
     LogSink log_;
     LogLevel logLevel_ = LogLevel::Info;
     ServerStats counters_;
     std::vector<std::uint8_t> scratch_;
+    std::vector<Link*> members_;  // a room's links on one listener
 };
 
 }  // namespace korvex::net

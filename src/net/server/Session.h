@@ -9,10 +9,9 @@
 #include "net/protocol/ClientMessages.h"
 #include "net/server/TokenBucket.h"
 
-struct _ENetPeer;
-
 namespace korvex::net {
 
+class Link;
 class Room;
 
 // The requests that find, make or leave a room: answered one at a time, in order, since the
@@ -23,7 +22,7 @@ using RoomRequest = std::variant<JoinRandom, CreateRoom, LeaveRoom, Redeem>;
 struct Session {
     enum class Phase { Free, Greeting, Lobby, InRoom, Closing };
 
-    _ENetPeer* peer = nullptr;
+    Link* link = nullptr;
     Phase phase = Phase::Free;
     std::uint64_t serial = 0;  // names the connection in log lines
     std::string address;       // host and port

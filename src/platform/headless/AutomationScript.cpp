@@ -1,6 +1,5 @@
 #include "platform/headless/AutomationScript.h"
 
-#include <charconv>
 #include <fstream>
 #include <iostream>
 #include <istream>
@@ -9,6 +8,7 @@
 #include <sstream>
 
 #include "core/services/AdNetwork.h"
+#include "core/services/FloatText.h"
 #include "core/services/Json.h"
 #include "core/services/Utf8.h"
 #include "core/ui/Widgets.h"
@@ -32,9 +32,9 @@ std::pair<std::string, std::string> Split(const std::string& s) {
 }
 
 bool ParseDouble(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    const std::optional<double> v = FloatText::Parse(s);
+    if (v) out = *v;
+    return v.has_value();
 }
 
 // A text argument: the rest of the line, or a JSON string literal when it starts with a quote.
@@ -160,7 +160,9 @@ int AutomationScript::RunFile(const std::string& path) {
 int AutomationScript::RunLine(const std::string& raw, int n) {
     std::string line = Trim(raw);
     if (line.empty() || line[0] == '#') return -1;
-    auto [cmd, rest] = Split(line);
+    const auto split = Split(line);
+    const std::string& cmd = split.first;
+    const std::string& rest = split.second;
     Scene& scene = runner_.GetScene();
 
     auto needNumber = [&](double& v, double lo, double hi) {

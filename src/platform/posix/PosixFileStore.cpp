@@ -162,9 +162,13 @@ Result<std::string> PosixFileStore::KeepAside(std::string_view name, std::string
 
 int PosixFileStore::MoveNoReplace(const std::string& from, const std::string& to) const {
     if (moveFeatures_.renameNoReplace) {
+#ifdef RENAME_NOREPLACE
         if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
             return 0;
         }
+#else
+        errno = ENOSYS;  // a C library without renameat2
+#endif
         // Older kernels and some file systems do not take the flag.
         if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP) {
             return errno;

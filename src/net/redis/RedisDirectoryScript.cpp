@@ -1,4 +1,4 @@
-#include "net/server/RedisDirectoryScript.h"
+#include "net/redis/RedisDirectoryScript.h"
 
 namespace korvex::net {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/network/ServerAddress.h"
-#include "net/server/RedisUrl.h"
+#include "net/redis/RedisUrl.h"
 
 namespace korvex::net {
 

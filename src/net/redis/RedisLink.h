@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/Result.h"
-#include "net/server/RedisUrl.h"
+#include "net/redis/RedisUrl.h"
 
 struct redisContext;
 

@@ -1,4 +1,4 @@
-#include "net/server/RedisUrl.h"
+#include "net/redis/RedisUrl.h"
 
 #include "core/network/ServerAddress.h"
 #include "core/services/ParseNumber.h"

@@ -1,4 +1,4 @@
-#include "net/server/RedisLink.h"
+#include "net/redis/RedisLink.h"
 
 #include <hiredis/hiredis.h>
 #include <sys/time.h>

@@ -1,4 +1,4 @@
-#include "net/server/RandomHex.h"
+#include "net/redis/RandomHex.h"
 
 #include <sys/random.h>
 

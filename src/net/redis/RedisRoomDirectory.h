@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "net/server/RedisDirectorySettings.h"
-#include "net/server/RedisDirectoryWorker.h"
+#include "net/redis/RedisDirectorySettings.h"
+#include "net/redis/RedisDirectoryWorker.h"
 #include "net/server/RoomDirectory.h"
 
 namespace korvex::net {
