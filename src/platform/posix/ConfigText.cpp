@@ -1,7 +1,7 @@
 #include "platform/posix/ConfigText.h"
 
-#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -178,9 +178,13 @@ std::string TomlValue(const Settings::Value& value) {
     if (const auto* b = std::get_if<bool>(&value)) return *b ? "true" : "false";
     if (const auto* i = std::get_if<std::int64_t>(&value)) return std::to_string(*i);
     if (const auto* d = std::get_if<double>(&value)) {
-        char buffer[64];
-        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, *d);
-        std::string s(buffer, ec == std::errc() ? end : buffer);
+        // The shortest form that reads back as the same number.
+        char buffer[64] = "0";
+        for (int precision = 1; precision <= 17; ++precision) {
+            std::snprintf(buffer, sizeof buffer, "%.*g", precision, *d);
+            if (std::strtod(buffer, nullptr) == *d) break;
+        }
+        std::string s(buffer);
         // A float stays a float when it reads back: 1 -> 1.0.
         if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
         return s;

@@ -95,6 +95,14 @@ TEST(ConfigText, NewKeysAndTablesComeWithTheirDocumentation) {
     EXPECT_DOUBLE_EQ(read->Number("ads.fill_rate"), 0.5);
 }
 
+TEST(ConfigText, ValuesAreWrittenAsTomlReadsThemBack) {
+    EXPECT_EQ(TomlValue(true), "true");
+    EXPECT_EQ(TomlValue(std::int64_t{-7}), "-7");
+    EXPECT_EQ(TomlValue(0.1), "0.1") << "the shortest form that reads back";
+    EXPECT_EQ(TomlValue(1.0), "1.0") << "a float stays a float";
+    EXPECT_EQ(TomlValue(std::string("a\tb\x01")), "\"a\\tb\\u0001\"");
+}
+
 TEST(ConfigText, AnEmptyFileGetsAHeaderAndAFileThatDoesNotParseIsLeftAlone) {
     auto fresh = UpdateConfigText("", Of({{"audio.music_volume", std::int64_t{55}}}), kDefaults);
     ASSERT_TRUE(fresh) << fresh.error();
