@@ -260,6 +260,13 @@ TEST(WindowDesktop, TheKeyboardReachesEveryScreenWithTheRingAndKeepsItsBindings)
     g.Picture("result_card.png", true);
     g.Key(SDLK_RETURN);
     EXPECT_FALSE(g.Active("resultCard"));
+
+    // F11 switches the window mode and keeps it, as the settings screen's WINDOW does.
+    g.Key(SDLK_F11);
+    EXPECT_EQ(g.scene->GetSettings().String(SettingKeys::kWindowMode), SettingKeys::kFullscreen);
+    EXPECT_NE(ReadConfig(g.config).find("window_mode = \"fullscreen\""), std::string::npos);
+    g.Key(SDLK_F11);
+    EXPECT_EQ(g.scene->GetSettings().String(SettingKeys::kWindowMode), SettingKeys::kWindowed);
 }
 
 // A controller made with SDL's virtual joystick API: plugged in while the game runs, its d-pad
