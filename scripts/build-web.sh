@@ -5,6 +5,11 @@
 # step (for example --target korvex-headless).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if ! command -v emcmake >/dev/null; then
+    echo "scripts/build-web.sh: emscripten is missing; install it with" >&2
+    echo "  bash -c 'source scripts/packages.sh && scripts/ensure-packages.sh \"\${WEB_PACKAGES[@]}\"'" >&2
+    exit 2
+fi
 # Debian's emscripten finds its JavaScript tools (acorn, ...) only here.
 export NODE_PATH=/usr/share/nodejs
 dir=${KORVEX_WEB_BUILD_DIR:-build-web}

@@ -3,7 +3,8 @@
 # that they are the same run: every line printed (state lines hold every float in its shortest
 # exact form, so equal text means equal bits), the exit code and every file left in the data
 # directory. The runs: tests/web/same_run.kvx, every tests/e2e/*.kvx (with their header lines
-# as tests/e2e/RunScript.cmake reads them) and the ten-minute headless demo.
+# as tests/e2e/RunScript.cmake reads them), the ten-minute headless demo and a run with a config
+# file that does not parse.
 # Installs the web packages when missing; builds the web program into BUILD_DIR/web.
 # Usage: scripts/web-same-run.sh BUILD_DIR   (BUILD_DIR holds a built korvex)
 set -euo pipefail
@@ -73,6 +74,20 @@ for side in native web; do
     play "$side" demo "" --headless --data-dir data --seed 1
 done
 compare demo
+
+# A config file that does not parse: the reader's error (an exception inside the TOML library)
+# is reported the same way, and the defaults stand.
+mkdir -p "$work/bad-config/korvex"
+printf '[online\nserver = 3\n' >"$work/bad-config/korvex/korvex.toml"
+for side in native web; do
+    (export XDG_CONFIG_HOME="$work/bad-config"
+     play "$side" bad_config "" --headless --data-dir data --script "$root/tests/e2e/first_launch.kvx")
+done
+grep -q "using the default settings" "$work/bad_config/native/err" || {
+    echo "FAIL bad_config: the broken config file went unreported"
+    failures=$((failures + 1))
+}
+compare bad_config
 
 [ "$failures" -eq 0 ] || { echo "$failures runs differ"; exit 1; }
 echo "every run is the same natively and in the web build"

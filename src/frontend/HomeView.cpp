@@ -79,9 +79,7 @@ void HomeView::CheckAchievements() {
 
 void HomeView::QuitApplication() {
     if (DataManager* data = DataManager::Instance) {
-        data->SaveMyData();
-        data->SaveMyStats();
-        data->SaveMyAchievements();
+        data->SaveProfile();
     }
     GetScene().GetLog().Info("quitting");
     GetScene().App().Quit();

@@ -116,6 +116,7 @@ private:
     // One glide writes the camera at a time: a new one takes over from where the camera is.
     RoutineHandle StartGlide(Vec3 from, Vec3 to, bool showsCategory);
     Routine Glide(Vec3 from, Vec3 to, bool showsCategory);
+    Routine MoveGuard();
     void MoveCarMenuInStart();
     void MoveCarMenuHorizontal();
     void MoveCarMenuVertical();

@@ -238,10 +238,13 @@ void GameManager::RemoveGoneCars() {
             continue;
         }
         // The entry that moves up into this position is looked at next.
-        isPlayerDisconnected = false;
         list_playerControllers.erase(list_playerControllers.begin() + static_cast<long>(i));
         list_viewIds.erase(list_viewIds.begin() + static_cast<long>(i));
     }
+    // The room takes a leaving player's cars away before it tells: once looked, the notice is
+    // dealt with, also when the player had no registered car (who left between joining and
+    // registering, or whose game gave the match up) and there was nothing to remove.
+    isPlayerDisconnected = false;
 }
 
 Routine GameManager::UpdatePlayerRanks() {

@@ -61,7 +61,8 @@ std::shared_ptr<const Settings> LoadSettings() {
     }
     const std::string path = DefaultConfigPath();
     if (auto user = LoadConfigFile(path)) {
-        settings->Merge(*user);
+        for (const std::string& problem : settings->MergeSameTypes(*user))
+            LogLine("config: " + path + ": " + problem);
     } else {
         LogLine(user.error() + "; using the default settings");
     }

@@ -19,14 +19,11 @@ constexpr double kTwoOverPi = 0.6366197723675814;
 // so still the same everywhere) and lose precision, as angles that large have.
 constexpr double kLargeAngle = 1048576.0;
 
-// sin and cos of r in [-pi/4, pi/4], by their Taylor series (the terms left out are below
-// 1e-19 there).
+// sin and cos of r in [-pi/4, pi/4] by their Taylor series, to 1e-11 of the result: far
+// below a float's last place.
 double SinSeries(double r) {
     const double r2 = r * r;
-    double p = 1.0 / 355687428096000.0;  // 1/17!
-    p = p * r2 - 1.0 / 1307674368000.0;
-    p = p * r2 + 1.0 / 6227020800.0;
-    p = p * r2 - 1.0 / 39916800.0;
+    double p = -1.0 / 39916800.0;  // -1/11!
     p = p * r2 + 1.0 / 362880.0;
     p = p * r2 - 1.0 / 5040.0;
     p = p * r2 + 1.0 / 120.0;
@@ -36,16 +33,13 @@ double SinSeries(double r) {
 
 double CosSeries(double r) {
     const double r2 = r * r;
-    double p = 1.0 / 6402373705728000.0;  // 1/18!
-    p = p * r2 - 1.0 / 20922789888000.0;
-    p = p * r2 + 1.0 / 87178291200.0;
-    p = p * r2 - 1.0 / 479001600.0;
-    p = p * r2 + 1.0 / 3628800.0;
-    p = p * r2 - 1.0 / 40320.0;
-    p = p * r2 + 1.0 / 720.0;
-    p = p * r2 - 1.0 / 24.0;
-    p = p * r2 + 0.5;
-    return 1.0 - r2 * p;
+    double p = 1.0 / 479001600.0;  // 1/12!
+    p = p * r2 - 1.0 / 3628800.0;
+    p = p * r2 + 1.0 / 40320.0;
+    p = p * r2 - 1.0 / 720.0;
+    p = p * r2 + 1.0 / 24.0;
+    p = p * r2 - 0.5;
+    return 1.0 + r2 * p;
 }
 
 // Sine and cosine of a finite x.
@@ -89,21 +83,17 @@ double AtanUnit(double t) {
         t = (t - 1) / (t + 1);
     }
     t = t / (1 + std::sqrt(1 + t * t));
+    // |t| <= tan(pi/16): the series to t^17 is within 1e-12 of the result.
     const double t2 = t * t;
-    double p = 1.0 / 27;
-    p = p * t2 - 1.0 / 25;
-    p = p * t2 + 1.0 / 23;
-    p = p * t2 - 1.0 / 21;
-    p = p * t2 + 1.0 / 19;
-    p = p * t2 - 1.0 / 17;
-    p = p * t2 + 1.0 / 15;
-    p = p * t2 - 1.0 / 13;
-    p = p * t2 + 1.0 / 11;
-    p = p * t2 - 1.0 / 9;
-    p = p * t2 + 1.0 / 7;
-    p = p * t2 - 1.0 / 5;
-    p = p * t2 + 1.0 / 3;
-    return base + 2 * (t - t * t2 * p);
+    double p = 1.0 / 17;
+    p = p * t2 - 1.0 / 15;
+    p = p * t2 + 1.0 / 13;
+    p = p * t2 - 1.0 / 11;
+    p = p * t2 + 1.0 / 9;
+    p = p * t2 - 1.0 / 7;
+    p = p * t2 + 1.0 / 5;
+    p = p * t2 - 1.0 / 3;
+    return base + 2 * (t + t * t2 * p);
 }
 
 // atan2 of doubles, as the C library defines it for zeros, infinities and NaN.

@@ -3,7 +3,7 @@
 #include "core/input/Input.h"
 #include "platform/desktop/Gamepads.h"
 #include "platform/desktop/KeyMap.h"
-#include "platform/desktop/PointerMapper.h"
+#include "platform/input/PointerMapper.h"
 
 namespace korvex {
 
@@ -27,14 +27,15 @@ public:
     // Starts or stops SDL's text input (and the on-screen keyboard where there is one).
     void SetTextInput(bool on);
     // Lets go of every button, finger and key, as far as `input` knows (they went elsewhere).
-    void ReleaseAll(Input& input);
+    void ReleaseAll(Input& input) {
+        pads_.ReleaseAll(input, pointer_);
+        pointer_.ReleaseAll(input);
+    }
 
     KeyMap& Keys() { return keys_; }
     Gamepads& Pads() { return pads_; }
 
 private:
-    void UpdatePointer(Input& input);
-
     PointerMapper pointer_;
     KeyMap keys_;
     Gamepads pads_;

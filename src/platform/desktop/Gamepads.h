@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/input/Input.h"
-#include "platform/desktop/PointerMapper.h"
+#include "platform/input/PointerMapper.h"
 
 namespace korvex {
 

@@ -2,22 +2,13 @@
 
 #include <SDL_keycode.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "core/input/Input.h"
 #include "core/services/Settings.h"
-#include "platform/desktop/PointerMapper.h"
+#include "platform/input/KeyMeaning.h"
 
 namespace korvex {
-
-// What a keyboard key means to the game.
-struct KeyMeaning {
-    std::optional<Key> key;                    // the engine key it is
-    std::optional<PointerMapper::Side> steer;  // the screen half it holds
-    bool pause = false;                        // the key bound to pause (when it is not Escape)
-};
 
 // The keyboard with the player's bindings (SettingKeys): two keys steer each way (each also
 // the arrow of its side, so A browses the garage as Left does), one pauses. Escape is always

@@ -31,6 +31,7 @@ std::pair<std::string, std::string> Split(const std::string& s) {
     return {s.substr(0, sp), Trim(s.substr(sp + 1))};
 }
 
+// A finite number: "nan" and "inf" are no amounts.
 bool ParseDouble(const std::string& s, double& out) {
     const std::optional<double> v = FloatText::Parse(s);
     if (v) out = *v;
@@ -194,6 +195,8 @@ int AutomationScript::RunLine(const std::string& raw, int n) {
     } else if (cmd == "click") {
         SceneObject* o = FindObject(rest);
         if (o == nullptr) return Fail(2, n, "unknown object \"" + rest + "\"");
+        if (auto reachable = runner_.Reachable(*o); !reachable)
+            return Fail(1, n, "cannot click: " + reachable.error());
         if (auto clicked = runner_.Click(*o); !clicked)
             return Fail(1, n, "cannot click: " + clicked.error());
     } else if (cmd == "scroll") {

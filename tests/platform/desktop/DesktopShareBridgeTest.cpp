@@ -89,6 +89,14 @@ protected:
         std::ofstream(path) << "#!/bin/sh\n" << body;
         fs::permissions(path, fs::perms::owner_all);
     }
+    // Shell lines that print `args` one a line into `to`, whole: into another name first, then
+    // renamed, so that WaitFor never reads it half written.
+    static std::string PrintInto(const fs::path& to, const std::string& args) {
+        const std::string part = "\"" + to.string() + ".part\"";
+        return "printf '%s\\n' " + args + " > " + part + " && mv " + part + " \"" + to.string() +
+               "\"\n";
+    }
+    // The file another process writes, once it is there.
     std::string WaitFor(const fs::path& path) {
         for (int i = 0; i < 500 && !fs::exists(path); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -208,8 +216,7 @@ TEST_F(DesktopShareBridgeTest, TheShareCommandGetsThePictureAndTheTextAsTheyAre)
     const fs::path marker = root / "pwned";
     const std::string text = "Beat me! $(touch " + marker.string() + ") `touch " + marker.string() +
                              "`; touch " + marker.string() + " {file}";
-    WriteScript(root / "tool",
-                "printf '%s\\n' \"$#\" \"$@\" > \"" + (root / "got").string() + "\"\n");
+    WriteScript(root / "tool", PrintInto(root / "got", "\"$#\" \"$@\""));
     struct Case {
         const char* name;
         std::string command;
@@ -258,8 +265,7 @@ TEST_F(DesktopShareBridgeTest, AShareCommandThatFailsIsReported) {
 }
 
 TEST_F(DesktopShareBridgeTest, OpensASavedPictureWithTheOpenerAsOneArgument) {
-    WriteScript(root / "opener",
-                "printf '%s\\n' \"$#\" \"$1\" > \"" + (root / "opened").string() + "\"\n");
+    WriteScript(root / "opener", PrintInto(root / "opened", "\"$#\" \"$1\""));
     auto bridge = Bridge();
     auto shared = bridge->Share(PictureOnly());
     ASSERT_TRUE(shared);

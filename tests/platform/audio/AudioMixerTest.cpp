@@ -1,4 +1,4 @@
-#include "platform/desktop/AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
 
 #include <gtest/gtest.h>
 

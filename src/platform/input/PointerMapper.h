@@ -33,6 +33,10 @@ public:
     void SteerPad(std::optional<Side> side);
     // Drops everything held (the window lost focus: key-up events will not come).
     void ReleaseAll();
+    // ReleaseAll, with every key of the engine's input let go too, and the pointer written.
+    void ReleaseAll(Input& input);
+    // The current pointer into the engine's input.
+    void WriteTo(Input& input) const;
 
     State Current() const;
     // Where a steering key puts the pointer.

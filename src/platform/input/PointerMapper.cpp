@@ -1,4 +1,4 @@
-#include "platform/desktop/PointerMapper.h"
+#include "platform/input/PointerMapper.h"
 
 namespace korvex {
 
@@ -77,6 +77,18 @@ void PointerMapper::SteerPad(std::optional<Side> side) {
 void PointerMapper::ReleaseAll() {
     for (int s = 0; s < kSourceCount; ++s)
         Release(static_cast<Source>(s), position_[s]);
+}
+
+void PointerMapper::ReleaseAll(Input& input) {
+    ReleaseAll();
+    for (int k = 0; k < static_cast<int>(Key::Count); ++k)
+        input.SetKey(static_cast<Key>(k), false);
+    WriteTo(input);
+}
+
+void PointerMapper::WriteTo(Input& input) const {
+    const State s = Current();
+    input.SetPointer(s.held, s.position, s.fromKeys);
 }
 
 PointerMapper::State PointerMapper::Current() const {
