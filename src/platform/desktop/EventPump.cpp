@@ -7,11 +7,6 @@
 
 namespace korvex {
 
-void EventPump::ReleaseAll(Input& input) {
-    pads_.ReleaseAll(input, pointer_);
-    pointer_.ReleaseAll(input);
-}
-
 void EventPump::SetTextInput(bool on) {
     if (on == textInput_) return;
     textInput_ = on;
@@ -38,7 +33,7 @@ EventPump::Result EventPump::Pump(Window& window, Input* input, const Screen& sc
                     result.focusLost = true;
                     result.focusGained = false;
                     // Key and button releases that happen elsewhere never arrive.
-                    if (input != nullptr) pointer_.ReleaseAll(*input);
+                    if (input != nullptr) ReleaseAll(*input);
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                     result.focusGained = true;
                 }

@@ -27,7 +27,10 @@ public:
     // Starts or stops SDL's text input (and the on-screen keyboard where there is one).
     void SetTextInput(bool on);
     // Lets go of every button, finger and key, as far as `input` knows (they went elsewhere).
-    void ReleaseAll(Input& input);
+    void ReleaseAll(Input& input) {
+        pads_.ReleaseAll(input, pointer_);
+        pointer_.ReleaseAll(input);
+    }
 
     KeyMap& Keys() { return keys_; }
     Gamepads& Pads() { return pads_; }

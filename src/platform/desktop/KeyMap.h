@@ -2,14 +2,11 @@
 
 #include <SDL_keycode.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "core/input/Input.h"
 #include "core/services/Settings.h"
 #include "platform/input/KeyMeaning.h"
-#include "platform/input/PointerMapper.h"
 
 namespace korvex {
 

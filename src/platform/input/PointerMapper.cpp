@@ -88,7 +88,7 @@ void PointerMapper::ReleaseAll(Input& input) {
 
 void PointerMapper::WriteTo(Input& input) const {
     const State s = Current();
-    input.SetPointer(s.held, s.position);
+    input.SetPointer(s.held, s.position, s.fromKeys);
 }
 
 PointerMapper::State PointerMapper::Current() const {

@@ -1,10 +1,10 @@
 #include "platform/posix/ConfigText.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
+#include "core/services/FloatText.h"
 #include "platform/posix/ConfigFile.h"
 
 namespace korvex {
@@ -178,13 +178,7 @@ std::string TomlValue(const Settings::Value& value) {
     if (const auto* b = std::get_if<bool>(&value)) return *b ? "true" : "false";
     if (const auto* i = std::get_if<std::int64_t>(&value)) return std::to_string(*i);
     if (const auto* d = std::get_if<double>(&value)) {
-        // The shortest form that reads back as the same number.
-        char buffer[64] = "0";
-        for (int precision = 1; precision <= 17; ++precision) {
-            std::snprintf(buffer, sizeof buffer, "%.*g", precision, *d);
-            if (std::strtod(buffer, nullptr) == *d) break;
-        }
-        std::string s(buffer);
+        std::string s = FloatText::Shortest(*d);
         // A float stays a float when it reads back: 1 -> 1.0.
         if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
         return s;
