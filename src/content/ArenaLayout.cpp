@@ -11,9 +11,9 @@
 #include "content/PickupShapes.h"
 #include "core/physics/BoxCollider.h"
 #include "core/render/Camera.h"
-#include "core/render/Texture.h"
 #include "core/render/Mesh.h"
 #include "core/render/Renderer.h"
+#include "core/render/Texture.h"
 #include "core/services/Random.h"
 #include "driving/CarRules.h"
 #include "driving/SceneNames.h"
@@ -73,12 +73,13 @@ float Grain(int x, int y, std::uint32_t salt) {
 TexturePtr FloorTexture(bool worn) {
     constexpr int kSize = 128;
     constexpr int kSlab = kSize / 5 + 1;
-    auto tex = std::make_shared<Texture>(worn ? "ArenaVerge floor" : "ArenaGround floor", kSize,
-                                         kSize);
+    auto tex =
+        std::make_shared<Texture>(worn ? "ArenaVerge floor" : "ArenaGround floor", kSize, kSize);
     tex->repeat = false;
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
-            float v = 0.9f + 0.08f * Grain(x / kSlab, y / kSlab, 7) + 0.05f * (Grain(x, y, 3) - 0.5f);
+            float v =
+                0.9f + 0.08f * Grain(x / kSlab, y / kSlab, 7) + 0.05f * (Grain(x, y, 3) - 0.5f);
             if (worn && Grain(x / 5, 0, 11) * Grain(0, y / 20, 13) > 0.5f) v *= 0.88f;
             tex->SetPixel(x, y, {v, v, v, 1});
         }
