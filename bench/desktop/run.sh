@@ -7,6 +7,6 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
 shift || true
-LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" \
+LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy scripts/xvfb.sh \
     taskset -c "${CORES:-2,3}" "$build/bench/korvex_bench_desktop" --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true "$@" 2>&1 | grep -v '^ALSA'

@@ -24,7 +24,7 @@ shoot() {
     cat > "$work/$name.kvx"
     rm -rf "$work/data-$name"
     LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" \
-        xvfb-run -a -s "-screen 0 1280x720x24" \
+        scripts/xvfb.sh \
         "$build/korvex" --data-dir "$work/data-$name" --seed 5 --dt 0.0166666667 \
         --width 1280 --height 720 --script "$work/$name.kvx" \
         --screenshot "$out/$name.png" --after "$after" "$@" > "$work/$name.log" 2>&1 ||

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "achievements/AchievementCatalog.h"
+#include "core/math/Saturating.h"
 #include "core/scene/Scene.h"
 #include "match/UIManager.h"
 #include "profile/DataManager.h"
@@ -39,9 +40,9 @@ bool AchievementManager::TestTier(int index, const std::function<bool(std::int32
     const Achievements& def = data->allAchievements[i];
     const auto tier = static_cast<std::size_t>(level);
     if (!holds(def.achievementTargetValue[tier])) return false;
-    progress.collectRewardCoins[i] += def.achievementRewards[tier];
+    AddSaturating(progress.collectRewardCoins[i], def.achievementRewards[tier]);
     progress.achievementsCurrentLevel[i] = level + 1;
-    data->myStats.totalChallengesCompleted += 1;
+    AddSaturating(data->myStats.totalChallengesCompleted, 1);
     return true;
 }
 
@@ -77,12 +78,12 @@ void AchievementManager::CheckAchievements(int lastScore, int kills, int lastSpe
     if (data == nullptr) return;
     PlayerStats& stats = data->myStats;
 
-    stats.games += 1;
-    stats.kills += kills;
-    stats.fuel += fuelCollected;
-    stats.speedUp += speedUpCollected;
-    stats.speedDown += speedDownCollected;
-    stats.totalSurviveTime += surviveTime;
+    AddSaturating(stats.games, 1);
+    AddSaturating(stats.kills, kills);
+    AddSaturating(stats.fuel, fuelCollected);
+    AddSaturating(stats.speedUp, speedUpCollected);
+    AddSaturating(stats.speedDown, speedDownCollected);
+    AddSaturating(stats.totalSurviveTime, surviveTime);
 
     auto raise = [](std::int32_t& best, int value) { best = std::max(best, value); };
     if (rank < stats.bestRank) stats.bestRank = rank;
@@ -96,15 +97,15 @@ void AchievementManager::CheckAchievements(int lastScore, int kills, int lastSpe
     raise(stats.speedDownInOneGame, speedDownCollected);
     if (kills == 0) raise(stats.bestTimeWithoutKills, surviveTime);
 
-    if (rank == 0) stats.total1st += 1;
+    if (rank == 0) AddSaturating(stats.total1st, 1);
     stats.lastScore = lastScore;
-    data->myData.playerCoins += lastScore / 10;
+    AddSaturating(data->myData.playerCoins, lastScore / 10);
     if (UIManager* ui = UIManager::Instance) ui->UpdateScoresText();
 
     auto& survival = data->myAchievements.specialAchievements[kSurvivalSpecial];
     if (stats.totalSurviveTime >= kSurviveSecondsForSpecial && !survival) {
         survival = true;
-        stats.totalChallengesCompleted += 1;
+        AddSaturating(stats.totalChallengesCompleted, 1);
     }
 
     // Every figure below already includes this run.
@@ -128,9 +129,8 @@ void AchievementManager::CheckAchievements(int lastScore, int kills, int lastSpe
         ClampCompletion(i);
     CheckChallengesSpecial();
 
-    data->SaveMyStats();
-    data->SaveMyData();
-    data->SaveMyAchievements();
+    // The run's coins, its statistics and the rewards it earned in one save.
+    data->SaveProfile();
 }
 
 }  // namespace korvex

@@ -4,6 +4,7 @@
 
 #include "achievements/AchievementCatalog.h"
 #include "core/input/Input.h"
+#include "core/math/Saturating.h"
 #include "core/math/Vec3.h"
 #include "core/scene/Scene.h"
 #include "garage/CarMenuCameraController.h"
@@ -382,13 +383,12 @@ void AchievementView::OnClickCollectButton(int index) {
     }
     if (std::int32_t* stat = ResetOnCollect(index, d->myStats)) *stat = 0;
 
-    // The coins are the player's from this moment, saved at once: the flight and the count-up
-    // only show them arriving, and hiding the screen or quitting mid-way loses nothing.
-    d->myData.playerCoins += reward;
+    // The coins are the player's from this moment, saved at once and in one save with the
+    // cleared reward: the flight and the count-up only show them arriving, and hiding the
+    // screen, quitting or a crash mid-way loses nothing.
+    AddSaturating(d->myData.playerCoins, reward);
     a.collectRewardCoins[row] = 0;
-    d->SaveMyAchievements();
-    d->SaveMyStats();
-    d->SaveMyData();
+    d->SaveProfile();
 
     if (Image* blocker = img_BlockControls.Get()) blocker->raycastTarget = true;
     for (const auto& c : coins) {
@@ -438,10 +438,7 @@ Routine AchievementView::StartSendingCoins() {
         co_await Wait(kLaunchInterval);
     }
     if (Image* blocker = img_BlockControls.Get()) blocker->raycastTarget = false;
-    if (DataManager* d = DataManager::Instance) {
-        d->SaveMyAchievements();
-        d->SaveMyData();
-    }
+    if (DataManager* d = DataManager::Instance) d->SaveProfile();
     co_await NextFrame();
 }
 

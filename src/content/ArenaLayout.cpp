@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "arena/Block.h"
@@ -6,8 +9,10 @@
 #include "content/MatchBuilders.h"
 #include "content/MeshParts.h"
 #include "core/physics/BoxCollider.h"
+#include "core/render/Camera.h"
 #include "core/render/Mesh.h"
 #include "core/render/Renderer.h"
+#include "core/render/Texture.h"
 #include "core/services/Random.h"
 #include "driving/CarRules.h"
 #include "driving/SceneNames.h"
@@ -53,13 +58,44 @@ constexpr float kSpawnHalfWidth = 4;
 constexpr float kBlockHalfExtent = Block::kMaxSide * 0.8660254f;
 constexpr float kBlockReach = Block::kMaxHalfPath + kBlockHalfExtent;
 
+// A repeatable speckle: the same grain on every run, no generator state used.
+float Grain(int x, int y, std::uint32_t salt) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u +
+                      static_cast<std::uint32_t>(y) * 668265263u + salt * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+}
+
+// The grain of one 75-unit cell of the arena's floor under its lines: 5 x 5 slabs of concrete,
+// each a shade of its own, finely speckled. The outer ring (`worn`) is scuffed by tyres along
+// the walls.
+TexturePtr FloorTexture(bool worn) {
+    constexpr int kSize = 128;
+    constexpr int kSlab = kSize / 5 + 1;
+    auto tex =
+        std::make_shared<Texture>(worn ? "ArenaVerge floor" : "ArenaGround floor", kSize, kSize);
+    tex->repeat = false;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            float v =
+                0.9f + 0.08f * Grain(x / kSlab, y / kSlab, 7) + 0.05f * (Grain(x, y, 3) - 0.5f);
+            if (worn && Grain(x / 5, 0, 11) * Grain(0, y / 20, 13) > 0.5f) v *= 0.88f;
+            tex->SetPixel(x, y, {v, v, v, 1});
+        }
+    }
+    tex->Apply();
+    return tex;
+}
+
 std::vector<Handle<SceneObject>> BuildCells(Scene& scene) {
     SceneObject& arena = scene.CreateObject("Arena");
-    auto ground = Paint("ArenaGround", {0.36f, 0.40f, 0.46f, 1}, 0.1f);
-    auto verge = Paint("ArenaVerge", {0.24f, 0.26f, 0.30f, 1}, 0.1f);
-    // Faint lines on the cell borders and every 15 units inside, so speed and turns read well.
+    auto ground = Paint("ArenaGround", {0.38f, 0.42f, 0.48f, 1}, 0.1f);
+    auto verge = Paint("ArenaVerge", {0.26f, 0.28f, 0.32f, 1}, 0.1f);
+    ground->SetTexture(Material::kMainTex, FloorTexture(false));
+    verge->SetTexture(Material::kMainTex, FloorTexture(true));
+    // Lines on the cell borders and every 15 units inside, so speed and turns read well.
     for (auto* m : {&ground, &verge}) {
-        (*m)->SetColor(Material::kGridColor, {0.62f, 0.68f, 0.76f, 0.55f});
+        (*m)->SetColor(Material::kGridColor, {0.70f, 0.76f, 0.84f, 0.65f});
         (*m)->detailScale = {5, 5};
     }
     // A floor under the whole arena and around it that is always there, so that blocks and walls
@@ -127,13 +163,30 @@ void BuildWalls(Scene& scene) {
 
 std::vector<Handle<Block>> BuildBlocks(Scene& scene) {
     SceneObject& root = scene.CreateObject("Blocks");
+    // Warning colours, each block striped in black on its own shade of yellow, orange or red,
+    // with a faint glow of its own so that it reads through the haze.
     const Color colors[] = {
-        {0.90f, 0.20f, 0.25f, 1}, {0.20f, 0.55f, 0.95f, 1}, {0.98f, 0.78f, 0.15f, 1},
-        {0.30f, 0.80f, 0.40f, 1}, {0.65f, 0.30f, 0.85f, 1}, {0.98f, 0.50f, 0.15f, 1},
-        {0.15f, 0.80f, 0.80f, 1}, {0.95f, 0.40f, 0.70f, 1}, {0.85f, 0.85f, 0.88f, 1}};
+        {1.00f, 0.80f, 0.10f, 1}, {1.00f, 0.62f, 0.08f, 1}, {0.98f, 0.42f, 0.08f, 1},
+        {1.00f, 0.86f, 0.20f, 1}, {0.95f, 0.30f, 0.10f, 1}, {1.00f, 0.72f, 0.12f, 1},
+        {0.98f, 0.52f, 0.10f, 1}, {1.00f, 0.90f, 0.30f, 1}, {0.92f, 0.22f, 0.12f, 1}};
+    auto stripes = std::make_shared<Texture>("Block stripes", 64, 64);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const bool band = ((x + y) / 16) % 2 == 0;
+            const bool rim = x < 3 || y < 3 || x > 60 || y > 60;
+            const float v = rim ? 0.25f : (band ? 1.0f : 0.12f);
+            stripes->SetPixel(x, y, {v, v, v, 1});
+        }
+    }
+    stripes->Apply();
     std::vector<MaterialPtr> materials;
-    for (std::size_t i = 0; i < std::size(colors); ++i)
-        materials.push_back(Paint("Block_" + std::to_string(i), colors[i], 0.5f));
+    for (std::size_t i = 0; i < std::size(colors); ++i) {
+        MaterialPtr m = Paint("Block_" + std::to_string(i), colors[i], 0.5f);
+        m->SetTexture(Material::kMainTex, stripes);
+        m->SetColor(Material::kEmissionColor,
+                    {colors[i].r * 0.12f, colors[i].g * 0.12f, colors[i].b * 0.12f, 1});
+        materials.push_back(std::move(m));
+    }
 
     Random layout(kBlockLayoutSeed);
     std::vector<Handle<Block>> blocks;
@@ -151,6 +204,10 @@ std::vector<Handle<Block>> BuildBlocks(Scene& scene) {
                 Mesh::Box(),
                 std::vector<MaterialPtr>{materials[static_cast<std::size_t>(layout.Range(0, 9))]});
             b.AddComponent<BoxCollider>(Vec3::Zero(), Vec3::One(), false);
+            auto& shadow = b.AddComponent<BlobShadow>();
+            shadow.radius = 0.6f;  // of the block's size, which it takes on when it starts
+            shadow.length = 0.6f;
+            shadow.opacity = 0.4f;
             blocks.emplace_back(b.AddComponent<Block>());
         }
     }
@@ -208,6 +265,7 @@ struct PickupLooks {
     MaterialPtr upArrow = Glow("SpeedUpArrow", {0.25f, 1.0f, 0.4f, 1});
     MaterialPtr downArrow = Glow("SpeedDownArrow", {1.0f, 0.3f, 0.35f, 1});
     MaterialPtr ring = Paint("PickupRing", {0.9f, 0.92f, 0.95f, 1}, 0.8f);
+    MaterialPtr face = Paint("PickupFace", {0.08f, 0.1f, 0.16f, 1}, 0.3f);
 };
 
 std::shared_ptr<const PickupLooks> MakePickupLooks() {
@@ -242,10 +300,14 @@ void DressFuel(SceneObject& p, const PickupLooks& looks) {
                    {1.1f, 1.1f, 1.1f});
 }
 
+// As the tutorial's picture of it shows: an upright disc in a light ring, its arrow pointing up
+// (green, faster) or down (red, slower) on both faces, so that it reads as it spins.
 void DressSpeed(SceneObject& p, const PickupLooks& looks, bool up) {
     MeshParts::Add(p, SceneNames::Part(p.name, "arrow"), Mesh::Arrow(),
-                   up ? looks.upArrow : looks.downArrow, {0, 1.0f, 0}, {1.8f, 1.5f, 1.8f},
-                   {0, up ? 0.0f : 180.0f, 0});
+                   up ? looks.upArrow : looks.downArrow, {0, 1.0f, 0}, {1.5f, 1.6f, 1.5f},
+                   {up ? -90.0f : 90.0f, 0, 0});
+    MeshParts::Add(p, SceneNames::Part(p.name, "face"), Mesh::Cylinder(), looks.face, {0, 1.0f, 0},
+                   {2.0f, 0.14f, 2.0f}, {90, 0, 0});
     MeshParts::Add(p, SceneNames::Part(p.name, "ring"), Mesh::Torus(0.08f), looks.ring,
                    {0, 1.0f, 0}, {2.2f, 2.2f, 2.2f}, {90, 0, 0});
 }

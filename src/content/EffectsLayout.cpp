@@ -8,6 +8,7 @@
 #include "content/MatchBuilders.h"
 #include "content/MeshParts.h"
 #include "content/SoundBank.h"
+#include "core/math/Mathf.h"
 #include "core/render/Mesh.h"
 #include "core/services/Audio.h"
 #include "driving/SceneNames.h"
@@ -56,7 +57,7 @@ void BuildEffectPools(Scene& scene) {
         for (int k = 0; k < 6; ++k) {
             float a = static_cast<float>(k) * 60.0f * 3.14159265f / 180.0f;
             Shape(e, SceneNames::Numbered(SceneNames::Part(e.name, "spark"), k), Mesh::Sphere(),
-                  spark, {1.3f * std::cos(a), 1.2f, 1.3f * std::sin(a)}, {0.35f, 0.35f, 0.35f});
+                  spark, {1.3f * Mathf::Cos(a), 1.2f, 1.3f * Mathf::Sin(a)}, {0.35f, 0.35f, 0.35f});
         }
         AddSound(e, "pickup");
     });
@@ -112,7 +113,7 @@ void BuildExplosion(SceneObject& root, const std::function<std::string(const std
                                    k % 4 == 0 ? ember : debris, {0, 0.6f, 0}, {0.5f, 0.3f, 0.6f});
         fx.debris.push_back(
             {Handle<SceneObject>(piece),
-             {out * std::cos(a), up, out * std::sin(a)},
+             {out * Mathf::Cos(a), up, out * Mathf::Sin(a)},
              {360.0f + 40.0f * static_cast<float>(k), 200.0f, 90.0f * static_cast<float>(k % 5)}});
     }
     auto& sound = root.AddComponent<AudioSource>();

@@ -7,6 +7,7 @@
 #include "content/SoundBank.h"
 #include "content/UiBuilder.h"
 #include "content/UiPalette.h"
+#include "core/math/Mathf.h"
 #include "core/render/Camera.h"
 #include "core/scene/Scene.h"
 #include "core/services/Audio.h"
@@ -28,7 +29,7 @@ TexturePtr SpinnerSprite() {
         const float dx = x - c, dy = y - c;
         const float d = std::sqrt(dx * dx + dy * dy);
         const float ring = std::clamp(std::min(d - 20.0f, 30.0f - d) + 0.5f, 0.0f, 1.0f);
-        const float angle = std::atan2(dy, dx);  // -pi..pi
+        const float angle = Mathf::Atan2(dy, dx);  // -pi..pi
         const float fade = angle > 0.5f ? std::clamp((angle - 0.5f) / 2.0f, 0.0f, 1.0f) : 0.0f;
         return Color{1, 1, 1, ring * (1.0f - fade * 0.85f)};
     });

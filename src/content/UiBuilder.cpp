@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/UiPalette.h"
+#include "core/math/Mathf.h"
 
 namespace korvex::UiBuilder {
 
@@ -85,7 +86,7 @@ TexturePtr CoinSprite() {
     constexpr int kSize = 64;
     const float c = (kSize - 1) * 0.5f;
     return PaintSprite("coin", kSize, [c](int x, int y) {
-        const float d = std::hypot(x - c, y - c);
+        const float d = Mathf::Hypot(x - c, y - c);
         const float edge = std::clamp(31.5f - d, 0.0f, 1.0f);
         const float inner = std::clamp(20.5f - d, 0.0f, 1.0f);
         Color col = kGold;

@@ -1,5 +1,6 @@
 #include "frontend/AdsManager.h"
 
+#include "core/math/Saturating.h"
 #include "core/scene/Scene.h"
 #include "match/UIManager.h"
 #include "profile/DataManager.h"
@@ -152,16 +153,14 @@ void AdsManager::PayReward() {
     hasRewarded = true;
     DataManager* dm = DataManager::Instance;
     if (dm == nullptr) return;
-    dm->myData.playerCoins += kRewardCoins;
-    dm->myStats.totalAdsWatched += 1;
+    AddSaturating(dm->myData.playerCoins, kRewardCoins);
+    AddSaturating(dm->myStats.totalAdsWatched, 1);
     if (UIManager* ui = UIManager::Instance) ui->UpdateCoinTexts();
     if (dm->myStats.totalAdsWatched >= kVideosForSpecial)
         dm->myAchievements.specialAchievements[kVideosSpecial] = true;
-    // The coins first: a game that stops between the saves has kept them, at worst with the
-    // video uncounted or (at the 30th) the special achievement left for the next paid video.
-    dm->SaveMyData();
-    dm->SaveMyStats();
-    dm->SaveMyAchievements();
+    // The coins, the count and the special achievement in one save: a game that stops on the
+    // way keeps all of the video or none of it.
+    dm->SaveProfile();
 }
 
 void AdsManager::ShowVideoStatus(const std::string& text) {

@@ -1,5 +1,6 @@
 #include "frontend/TakeAndShareScreenshot.h"
 
+#include "core/math/Saturating.h"
 #include "core/scene/Scene.h"
 #include "frontend/ShareSheet.h"
 #include "profile/DataManager.h"
@@ -77,7 +78,7 @@ Routine TakeAndShareScreenshot::WaitForScreenshotToSaveThenShare(
 void TakeAndShareScreenshot::CountShare() {
     DataManager* data = DataManager::Instance;
     if (data == nullptr) return;
-    data->myStats.totalScoreShare += 1;
+    AddSaturating(data->myStats.totalScoreShare, 1);
     auto& special = data->myAchievements.specialAchievements[kShareSpecial];
     if (data->myStats.totalScoreShare > kSharesBeforeSpecial && !special) {
         special = true;

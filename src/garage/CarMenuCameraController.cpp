@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/math/Saturating.h"
 #include "core/scene/Scene.h"
 #include "core/time/Tween.h"
 #include "garage/CustomizeCarScript.h"
@@ -175,6 +176,10 @@ void CarMenuCameraController::CheckIsCarDefault() {
         carCategoryNumber == data->carCategoryNumber && carSelectNumber == data->carSelectNumber;
     SetInteractable(useButton, unlocked && !inUse);
     if (Text* t = txt_UseButton.Get()) t->text = !unlocked ? "LOCKED" : (inUse ? "IN USE" : "USE");
+    if (Button* b = useButton.Get()) {
+        if (auto* face = b->Object().GetComponent<Image>())
+            face->color = unlocked ? useButtonColor : lockedButtonColor;
+    }
 }
 
 void CarMenuCameraController::CheckIsCarLock() {
@@ -262,14 +267,13 @@ Result<void> CarMenuCameraController::TakeSpecialCar(int carIndex) {
     if (Owned(data, carIndex))
         return Fail("special car " + std::to_string(carIndex) + " is already taken");
 
-    dm->myStats.carsUnlocked += 1;
+    AddSaturating(dm->myStats.carsUnlocked, 1);
     // The car in use is named by all three fields; they must agree for the garage's in-use test.
     data.defaultCar = carIndex;
     data.carCategoryNumber = static_cast<int>(CarIndex::CategoryOf(carIndex));
     data.carSelectNumber = CarIndex::PositionOf(carIndex);
     data.playerCars[static_cast<std::size_t>(carIndex)] = true;
-    dm->SaveMyData();
-    dm->SaveMyStats();
+    dm->SaveProfile();
 
     OpenGarage();
     if (UnlockCars* u = unlockCars.Get()) u->UpdatePrice();
@@ -299,20 +303,30 @@ void CarMenuCameraController::MoveCarMenuInStart() {
         StartGlide(baseCameraPos, CameraPositionOf(carCategoryNumber, carSelectNumber), true);
 }
 
+// Runs as long as a move of its own would, whichever glide has the camera meanwhile.
+Routine CarMenuCameraController::MoveGuard() {
+    for (Tween t(kMoveTime); t.Step(GetTime().deltaTime); co_await NextFrame()) {
+    }
+}
+
 // The moves glide to the shown car's own place rather than by a step from where the camera is,
-// so a move that takes over from one still under way ends on the car all the same.
+// so a move that takes over from one still under way ends on the car all the same. Each
+// direction keeps its own half second in which a second click is ignored: a step of the other
+// direction takes the camera over, not that guard.
 void CarMenuCameraController::MoveCarMenuHorizontal() {
     const SceneObject* camera = carsCamera.Get();
     if (camera == nullptr) return;
-    horizontalMove_ = StartGlide(camera->Xform().LocalPosition(),
-                                 CameraPositionOf(carCategoryNumber, carSelectNumber), false);
+    StartGlide(camera->Xform().LocalPosition(),
+               CameraPositionOf(carCategoryNumber, carSelectNumber), false);
+    horizontalMove_ = StartRoutine(MoveGuard());
 }
 
 void CarMenuCameraController::MoveCarMenuVertical() {
     const SceneObject* camera = carsCamera.Get();
     if (camera == nullptr) return;
-    verticalMove_ = StartGlide(camera->Xform().LocalPosition(),
-                               CameraPositionOf(carCategoryNumber, carSelectNumber), false);
+    StartGlide(camera->Xform().LocalPosition(),
+               CameraPositionOf(carCategoryNumber, carSelectNumber), false);
+    verticalMove_ = StartRoutine(MoveGuard());
 }
 
 // 0: down into paint mode, anything else: back up.

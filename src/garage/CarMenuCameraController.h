@@ -39,6 +39,9 @@ public:
     Handle<Text> txt_carCategory;
     Handle<Text> txt_CoinAmount;
     Handle<Button> useButton;
+    // The use button's face: USE and IN USE in one colour, LOCKED in another.
+    Color useButtonColor = Color::White();
+    Color lockedButtonColor = Color::White();
     Handle<Button> customizeButton;
     Handle<AudioSource> unlockSound;
     Handle<UnlockCars> unlockCars;
@@ -113,6 +116,7 @@ private:
     // One glide writes the camera at a time: a new one takes over from where the camera is.
     RoutineHandle StartGlide(Vec3 from, Vec3 to, bool showsCategory);
     Routine Glide(Vec3 from, Vec3 to, bool showsCategory);
+    Routine MoveGuard();
     void MoveCarMenuInStart();
     void MoveCarMenuHorizontal();
     void MoveCarMenuVertical();

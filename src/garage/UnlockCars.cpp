@@ -1,8 +1,12 @@
 #include "garage/UnlockCars.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "achievements/AchievementManager.h"
+#include "core/math/Saturating.h"
 #include "core/scene/Scene.h"
 #include "garage/CarMenuCameraController.h"
 #include "match/UIManager.h"
@@ -19,12 +23,9 @@ constexpr int kEpic = static_cast<int>(CarIndex::Category::Epic);
 constexpr int kDrawRange = 50;
 
 void SavePurchase(DataManager& dm) {
-    // The payment and the car it bought live in the profile record, so one atomic save holds
-    // both. The profile goes first: a crash before the statistics are written can at worst leave
-    // the next price one step low, never a paid car locked or a price raised for nothing.
-    dm.SaveMyData();
-    dm.SaveMyStats();
-    dm.SaveMyAchievements();
+    // The payment, the car, the count that prices the next one and the tier it may pass: all of
+    // it or none of it reaches the disk, whenever the game stops.
+    dm.SaveProfile();
 }
 }  // namespace
 
@@ -38,8 +39,11 @@ void UnlockCars::OnFirstFrame() {
 
 void UnlockCars::UpdatePrice() {
     const DataManager* dm = DataManager::Instance;
-    const int obtained = dm != nullptr ? dm->myStats.carsUnlocked : 0;
-    currentCarValue = kPriceStep + kPriceStep * obtained;
+    // A count from a file may be anything: below 0 it prices as none, and the price stops at
+    // the largest number of coins.
+    const std::int64_t obtained = dm != nullptr ? std::max(0, dm->myStats.carsUnlocked) : 0;
+    currentCarValue = static_cast<int>(std::min<std::int64_t>(
+        kPriceStep + std::int64_t{kPriceStep} * obtained, std::numeric_limits<int>::max()));
     if (Text* t = txt_prizeText.Get()) t->text = std::to_string(currentCarValue);
 }
 
@@ -113,7 +117,7 @@ void UnlockCars::UnlockCar() {
     }
 
     PlayerStats& stats = dm->myStats;
-    stats.carsUnlocked += 1;
+    AddSaturating(stats.carsUnlocked, 1);
     UpdatePrice();
     const std::string coins = std::to_string(data.playerCoins);
     if (CarMenuCameraController* garage = CarMenuCameraController::Instance) {

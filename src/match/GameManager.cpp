@@ -192,6 +192,9 @@ void GameManager::MultiplayerGameOver(int myScore, int numOfKills, int highSpeed
     isPlayerDisconnected = false;
     lastOnlineRun_ = OnlineRun{myScore, numOfKills,    highSpeedAchieved, surviveTime,
                                rank,    fuelCollected, speedUpCollected,  speedDownCollected};
+    lastOnlineRun_->cars = static_cast<int>(list_playerControllers.size()) + numOfBotsInGame;
+    runsEnded_ += 1;
+    lastRunOnline_ = true;
 
     if (DataManager* dm = DataManager::Instance) {
         auto& special = dm->myAchievements.specialAchievements;
@@ -235,10 +238,13 @@ void GameManager::RemoveGoneCars() {
             continue;
         }
         // The entry that moves up into this position is looked at next.
-        isPlayerDisconnected = false;
         list_playerControllers.erase(list_playerControllers.begin() + static_cast<long>(i));
         list_viewIds.erase(list_viewIds.begin() + static_cast<long>(i));
     }
+    // The room takes a leaving player's cars away before it tells: once looked, the notice is
+    // dealt with, also when the player had no registered car (who left between joining and
+    // registering, or whose game gave the match up) and there was nothing to remove.
+    isPlayerDisconnected = false;
 }
 
 Routine GameManager::UpdatePlayerRanks() {
@@ -348,6 +354,13 @@ void GameManager::ShowTopRanks() {
 
 void GameManager::SinglePlayerGameOver() {
     StartRoutine(EndGame());
+}
+
+void GameManager::SinglePlayerGameOver(const SoloRun& run) {
+    lastSoloRun_ = run;
+    runsEnded_ += 1;
+    lastRunOnline_ = false;
+    SinglePlayerGameOver();
 }
 
 Routine GameManager::EndGame() {

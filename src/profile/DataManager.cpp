@@ -1,5 +1,7 @@
 #include "profile/DataManager.h"
 
+#include <algorithm>
+
 #include "core/scene/Scene.h"
 #include "match/UIManager.h"
 #include "profile/CarPaint.h"
@@ -34,7 +36,13 @@ constexpr RecordWords WordsOf() {
 void DataManager::OnCreate() {
     PublishInstance(this);
     if (HasDataDirectory()) {
-        CheckWritable();
+        const Result<void> claimed = ClaimDirectory();
+        if (!inUse_) CheckWritable();
+        // Where nothing can be written, that says it all.
+        if (!claimed && !inUse_ && !unwritable_) {
+            GetScene().GetLog().Info("the data directory cannot be locked (" + claimed.error() +
+                                     "); going on without the lock");
+        }
     } else {
         GetScene().GetLog().Info("no data directory: the profile is kept in memory only");
     }
@@ -51,9 +59,29 @@ void DataManager::OnCreate() {
     GetScene().GetTime().targetFrameRate = 60;
 }
 
+Result<void> DataManager::ClaimDirectory() {
+    const Result<void> claimed = GetScene().Files().Claim();
+    if (claimed) return Ok();
+    Log& log = GetScene().GetLog();
+    if (claimed.failure().Is(FileStore::ClaimProblem::InUse)) {
+        inUse_ = true;
+        saveStatus_ = Fail("another copy of the game is running with this data directory");
+        log.Info("another copy of the game holds the data directory (" + claimed.error() +
+                 "); nothing is saved during this run");
+        notices_.emplace_back(kInUseNotice);
+        return Ok();
+    }
+    if (claimed.failure().Is(FileStore::ClaimProblem::Unfinished)) {
+        log.Info("a save cut short by an earlier run could not be finished: " + claimed.error());
+        return Ok();
+    }
+    return claimed;
+}
+
 void DataManager::CheckWritable() {
     auto writable = GetScene().Files().CheckWritable();
     if (writable) return;
+    unwritable_ = true;
     saveStatus_ = writable;
     GetScene().GetLog().Info("nothing can be saved (" + writable.error() +
                              "); the profile is kept in memory only");
@@ -154,7 +182,8 @@ bool DataManager::SetAside(std::string_view fileName, const std::string& problem
         ReportInTheWay(fileName, what);
         return false;
     }
-    auto kept = files.KeepAside(fileName, "unreadable");
+    auto kept = inUse_ ? Result<std::string>(Fail("another copy of the game holds the directory"))
+                       : files.KeepAside(fileName, "unreadable");
     if (kept) {
         log.Info(name + " " + problem + " (" + reason + "); kept it as " + *kept +
                  "; starting the " + what + " again from first-launch values");
@@ -163,6 +192,7 @@ bool DataManager::SetAside(std::string_view fileName, const std::string& problem
         return true;
     }
     // Nowhere to put it: leave it where it is and never write over it in this run.
+    CannotSave(fileName, "it could not be read and is left as it is");
     log.Info(name + " " + problem + " (" + reason + ") and could not be kept aside (" +
              kept.error() + "); it is left in place and the " + what +
              " will not be saved during this run");
@@ -172,6 +202,7 @@ bool DataManager::SetAside(std::string_view fileName, const std::string& problem
 }
 
 void DataManager::ReportInTheWay(std::string_view name, const std::string& what) {
+    CannotSave(name, "it is a directory");
     GetScene().GetLog().Info(std::string(name) +
                              " is a directory; starting again from first-launch values, and "
                              "nothing is saved there during this run");
@@ -210,16 +241,14 @@ void DataManager::SaveFirstTimeData() {
     KeepOrphanAside(ProfileFiles::kStatsFile);
     KeepOrphanAside(ProfileFiles::kAchievementsFile);
 
-    SaveMyData();
-    SaveMyStats();
-    SaveMyAchievements();
+    SaveProfile();
     StartTutorial();
 }
 
 void DataManager::KeepOrphanAside(std::string_view name) {
     FileStore& files = GetScene().Files();
     const EntryKind kind = files.KindOf(name);
-    if (kind == EntryKind::None) return;
+    if (kind == EntryKind::None || inUse_) return;
     const bool stats = name == ProfileFiles::kStatsFile;
     RecordFile& file = stats ? statsFile_ : achievementsFile_;
     Log& log = GetScene().GetLog();
@@ -236,6 +265,7 @@ void DataManager::KeepOrphanAside(std::string_view name) {
         return;
     }
     file.saveBlocked = true;
+    CannotSave(name, "it could not be kept aside");
     log.Info(std::string(name) + " was found without myData.dat and could not be kept aside (" +
              kept.error() + "); it is left in place and will not be overwritten during this run");
 }
@@ -250,26 +280,89 @@ bool DataManager::SaveMyAchievements() {
     return SaveRecord(myAchievements, achievementsFile_);
 }
 
-template <ProfileRecord Record>
-bool DataManager::SaveRecord(const Record& record, RecordFile& file) {
-    if (!HasDataDirectory()) return false;
-    const std::string name(file.name);
-    if (file.saveBlocked) {
-        GetScene().GetLog().Info("not saving " + name + ": what is there is kept as it is");
+bool DataManager::SaveProfile() {
+    std::vector<FileStore::FileWrite> writes;
+    std::vector<std::string_view> names;
+    auto add = [&](const auto& record, const RecordFile& file) {
+        if (!MaySave(file)) return;
+        writes.push_back({std::string(file.name), Encode(record, file.libraryName)});
+        names.push_back(file.name);
+    };
+    add(myData, dataFile_);
+    add(myStats, statsFile_);
+    add(myAchievements, achievementsFile_);
+    if (writes.empty()) return false;
+    if (auto saved = GetScene().Files().WriteAtomicTogether(writes); !saved) {
+        SaveFailed(std::string(ProfileFiles::kDataFile) + ", " +
+                       std::string(ProfileFiles::kStatsFile) + " and " +
+                       std::string(ProfileFiles::kAchievementsFile),
+                   saved.error());
+        for (std::string_view name : names)
+            Unsaved(name);
+        ShowNotices();
         return false;
     }
-    if (auto saved = GetScene().Files().WriteAtomic(file.name, Encode(record, file.libraryName));
-        !saved) {
-        SaveFailed(name, saved.error());
+    for (std::string_view name : names)
+        Saved(name);
+    return writes.size() == 3;
+}
+
+bool DataManager::MaySave(const RecordFile& file) {
+    if (!HasDataDirectory()) return false;
+    if (inUse_) {
+        GetScene().GetLog().Info("not saving " + std::string(file.name) +
+                                 ": another copy of the game holds the data directory");
+        return false;
+    }
+    if (file.saveBlocked) {
+        GetScene().GetLog().Info("not saving " + std::string(file.name) +
+                                 ": what is there is kept as it is");
         return false;
     }
     return true;
+}
+
+template <ProfileRecord Record>
+bool DataManager::SaveRecord(const Record& record, RecordFile& file) {
+    if (!MaySave(file)) return false;
+    const std::string name(file.name);
+    if (auto saved = GetScene().Files().WriteAtomic(file.name, Encode(record, file.libraryName));
+        !saved) {
+        SaveFailed(name, saved.error());
+        Unsaved(name);
+        ShowNotices();
+        return false;
+    }
+    Saved(file.name);
+    return true;
+}
+
+void DataManager::CannotSave(std::string_view name, const std::string& reason) {
+    if (saveStatus_) saveStatus_ = Fail(std::string(name) + " cannot be saved: " + reason);
 }
 
 void DataManager::SaveFailed(const std::string& name, const std::string& reason) {
     GetScene().GetLog().Info("saving " + name + " failed (" + reason +
                              "); the file on disk keeps its previous contents");
     if (saveStatus_) saveStatus_ = Fail("saving " + name + " failed: " + reason);
+    // The system's own words, without the paths before them.
+    const auto colon = reason.rfind(": ");
+    saveProblem_ = colon == std::string::npos ? reason : reason.substr(colon + 2);
+}
+
+void DataManager::Unsaved(std::string_view name) {
+    // Where nothing can be written, the start-up notice already says so.
+    if (unwritable_) return;
+    if (std::find(unsaved_.begin(), unsaved_.end(), name) == unsaved_.end())
+        unsaved_.emplace_back(name);
+}
+
+void DataManager::Saved(std::string_view name) {
+    const auto it = std::find(unsaved_.begin(), unsaved_.end(), name);
+    if (it == unsaved_.end()) return;
+    unsaved_.erase(it);
+    // The line goes; a notice the player has closed stays closed.
+    if (unsaved_.empty()) ShowNotices(false);
 }
 
 void DataManager::SetIntData(const std::string& key, int value) {
@@ -278,8 +371,15 @@ void DataManager::SetIntData(const std::string& key, int value) {
         GetScene().GetLog().Info("preference key \"" + key + "\" refused");
         return;
     }
-    if (!HasDataDirectory() || preferencesBlocked_) return;
-    if (auto saved = prefs.Save(); !saved) SaveFailed(Preferences::kFileName, saved.error());
+    if (!MayChangeFiles() || preferencesBlocked_) return;
+    const std::string name(Preferences::kFileName);
+    if (auto saved = prefs.Save(); !saved) {
+        SaveFailed(name, saved.error());
+        Unsaved(name);
+        ShowNotices();
+        return;
+    }
+    Saved(name);
 }
 
 int DataManager::GetIntData(const std::string& key) const {
@@ -302,13 +402,18 @@ bool DataManager::HasDataDirectory() const {
     return GetScene().Files().HasDirectory();
 }
 
-void DataManager::ShowNotices() {
-    if (notices_.empty()) return;
+void DataManager::ShowNotices(bool raise) {
+    shown_ = notices_;
+    if (!unsaved_.empty()) {
+        shown_.push_back("Your progress could not be saved (" + saveProblem_ +
+                         "); the game tries again at the next save.");
+    }
     std::string text;
-    for (const std::string& line : notices_)
+    for (const std::string& line : shown_)
         text += (text.empty() ? "" : "\n") + line;
     if (Text* t = txt_ProfileNotice.Get()) t->text = text;
-    if (SceneObject* o = profileNotice.Get()) o->SetActive(true);
+    if (SceneObject* o = profileNotice.Get(); o != nullptr && (raise || text.empty()))
+        o->SetActive(!text.empty());
 }
 
 }  // namespace korvex

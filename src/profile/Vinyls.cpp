@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "core/math/Mathf.h"
+
 namespace korvex::Vinyls {
 
 namespace {
@@ -58,14 +60,14 @@ std::vector<Design> Designs() {
          }},
         {"Flames",
          [](float u, float v) {
-             float edge = 0.35f + 0.25f * Fbm(u * 6, v * 1.5f) + 0.12f * std::sin(u * 40);
+             float edge = 0.35f + 0.25f * Fbm(u * 6, v * 1.5f) + 0.12f * Mathf::Sin(u * 40);
              if (v > edge) return kWhite;
              float heat = v / edge;
              return Mix(Color{0.95f, 0.2f, 0.05f, 1}, Color{1.0f, 0.85f, 0.1f, 1}, heat);
          }},
         {"Tiger",
          [](float u, float v) {
-             float w = std::sin((u * 9 + 1.4f * Fbm(u * 3, v * 3)) * kPi);
+             float w = Mathf::Sin((u * 9 + 1.4f * Fbm(u * 3, v * 3)) * kPi);
              return w > 0.55f ? Color{0.08f, 0.06f, 0.05f, 1} : Color{1.0f, 0.6f, 0.1f, 1};
          }},
         {"Camo",
@@ -103,7 +105,7 @@ std::vector<Design> Designs() {
          }},
         {"Waves",
          [](float u, float v) {
-             float w = std::sin((v + 0.08f * std::sin(u * 2 * kPi * 3)) * 2 * kPi * 4);
+             float w = Mathf::Sin((v + 0.08f * Mathf::Sin(u * 2 * kPi * 3)) * 2 * kPi * 4);
              return w > 0.3f ? Color{0.05f, 0.45f, 0.8f, 1}
                              : (w > -0.2f ? Color{0.55f, 0.85f, 1.0f, 1} : kWhite);
          }},
@@ -120,7 +122,7 @@ std::vector<Design> Designs() {
                  for (int dx = -1; dx <= 1; ++dx) {
                      for (int dy = -1; dy <= 1; ++dy) {
                          float px = cx + dx + ox, py = (cy + dy) * 2 * h + oy;
-                         float d = std::hypot(x - px, y - py);
+                         float d = Mathf::Hypot(x - px, y - py);
                          if (d < best) {
                              second = best;
                              best = d;
@@ -138,8 +140,8 @@ std::vector<Design> Designs() {
              float gx = u * 5, gy = v * 5;
              float fx = gx - std::floor(gx) - 0.5f, fy = gy - std::floor(gy) - 0.5f;
              float r = std::sqrt(fx * fx + fy * fy);
-             float a = std::atan2(fy, fx);
-             float star = 0.22f + 0.12f * std::cos(5 * a);
+             float a = Mathf::Atan2(fy, fx);
+             float star = 0.22f + 0.12f * Mathf::Cos(5 * a);
              return r < star ? Color{0.95f, 0.75f, 0.1f, 1} : Color{0.1f, 0.12f, 0.35f, 1};
          }},
     };

@@ -42,6 +42,16 @@ public:
         writes.emplace_back(name);
         return Ok();
     }
+    // Files saved together are one entry of `writes`, their names joined by "+".
+    Result<void> WriteAtomicTogether(const std::vector<FileWrite>& together) override {
+        std::string names;
+        for (const FileWrite& f : together) {
+            files[f.name] = f.bytes;
+            names += (names.empty() ? "" : "+") + f.name;
+        }
+        writes.push_back(names);
+        return Ok();
+    }
     bool Remove(std::string_view name) override { return files.erase(std::string(name)) != 0; }
     Result<std::string> KeepAside(std::string_view, std::string_view) override {
         return Fail("not here");
@@ -289,13 +299,14 @@ TEST(AchievementRules, RunsAgainstExpectedRecords) {
     }
 }
 
-TEST(AchievementRules, EachRunSavesStatisticsThenProfileThenProgress) {
+// The run's coins (profile), its statistics and the rewards it earned (progress) reach the disk
+// together or not at all.
+TEST(AchievementRules, EachRunSavesCoinsStatisticsAndProgressAsOneSave) {
     RulesScene g;
+    g.store->writes.clear();
     g.rules->CheckAchievements(120, 2, 40, 60, 3, 10, 2, 1);
     EXPECT_EQ(g.store->writes,
-              (std::vector<std::string>{std::string(ProfileFiles::kStatsFile),
-                                        std::string(ProfileFiles::kDataFile),
-                                        std::string(ProfileFiles::kAchievementsFile)}));
+              std::vector<std::string>{"myData.dat+myStats.dat+myAchievements.dat"});
 }
 
 TEST(AchievementRules, WithoutDefinitionsARunChangesAndSavesNothing) {

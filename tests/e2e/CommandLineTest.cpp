@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -202,6 +203,81 @@ TEST(CommandLineTest, WhereNothingCanBeSavedTheRunSaysSoAndFails) {
                           (work / "failing.kvx").string()});
     EXPECT_EQ(failing.Wait(), 1) << failing.Err();
 }
+
+// A returning player's profile where part of it cannot be saved: a file that is a directory, or
+// the whole directory held by another copy of the game. The game plays and says so; the run
+// ends with code 3 and nothing of the profile is changed.
+TEST(CommandLineTest, AProfileThatCannotBeSavedEndsTheRunWithCodeThree) {
+    struct Case {
+        const char* what;
+        const char* directory;  // made in place of this file
+        bool locked;            // another copy holds the data directory
+        const char* notice;
+    } cases[] = {
+        {"myData.dat is a directory", "myData.dat", false,
+         "Your profile cannot be saved: something is in the way of myData.dat."},
+        {"myStats.dat is a directory", "myStats.dat", false,
+         "Your statistics cannot be saved: something is in the way of myStats.dat."},
+        {"another copy runs", nullptr, true,
+         "Korvex is already running with this profile: nothing will be saved here."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path work = WorkDir();
+        const fs::path data = work / "data";
+        fs::create_directories(data);
+        for (const char* name : {"myData.dat", "myStats.dat", "myAchievements.dat"})
+            fs::copy_file(fs::path(KORVEX_TEST_FIXTURES) / "nrbf" / name, data / name);
+        if (c.directory != nullptr) {
+            fs::remove(data / c.directory);
+            fs::create_directories(data / c.directory);
+        }
+        // The other copy's save under way: it is not this run's to remove.
+        Write(data / "myData.dat.tmp-1", "half");
+        int lock = -1;
+        if (c.locked) {
+            lock = ::open((data / "korvex.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+        }
+        const std::string before = Text(data / "myAchievements.dat");
+        Write(work / "run.kvx", "expect txt_ProfileNotice \"" + std::string(c.notice) +
+                                    "\"\nclick btn_Music\nclick btn_Achievements\n");
+        Korvex run(work, {"--headless", "--data-dir", data.string(), "--script",
+                          (work / "run.kvx").string()});
+        EXPECT_EQ(run.Wait(), 3) << run.Err();
+        EXPECT_NE(run.Err().find("korvex: the profile could not be saved"), std::string::npos)
+            << run.Err();
+        EXPECT_EQ(Text(data / "myAchievements.dat"), before);
+        EXPECT_EQ(fs::exists(data / "myData.dat.tmp-1"), c.locked);
+        if (c.locked) {
+            EXPECT_FALSE(fs::exists(data / "preferences.txt"));
+            ::close(lock);
+        }
+    }
+}
+
+// A setting of the wrong type in the user's config file is named in the log, as a value out of
+// range is; the defaults stand and the game plays.
+TEST(CommandLineTest, ASettingOfTheWrongTypeIsLoggedAndTheDefaultStands) {
+    const fs::path work = WorkDir();
+    fs::create_directories(work / "config" / "korvex");
+    const fs::path config = work / "config" / "korvex" / "korvex.toml";
+    Write(config, "[online]\nserver = 5\n[ads]\nfill_rate = \"lots\"\nvideo_length = 3\n");
+    Write(work / "run.kvx", "frames 2\n");
+    Korvex run(work, {"--headless", "--data-dir", (work / "data").string(), "--script",
+                      (work / "run.kvx").string()});
+    EXPECT_EQ(run.Wait(), 0) << run.Err();
+    const std::string err = run.Err();
+    for (const std::string& line :
+         {"log: config: " + config.string() +
+              ": online.server must be text, not a number; the default stands\n",
+          "log: config: " + config.string() +
+              ": ads.fill_rate must be a number, not text; the default stands\n"}) {
+        EXPECT_NE(err.find(line), std::string::npos) << line << "\nin\n" << err;
+    }
+    EXPECT_EQ(err.find("video_length"), std::string::npos) << "an integer is a number";
+}
+
 
 // Without a display the window is refused with the reason and the way to play without one, before
 // anything is written; SDL's drawing into memory is kept for those who ask for it by name.

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "frontend/AdsLaunch.h"
+#include "support/KillLoop.h"
 
 namespace korvex {
 namespace {
@@ -57,6 +59,40 @@ TEST(RewardCrash, AStopAtAnyWriteNeverLosesPaidCoinsNorPaysTwice) {
         }
     }
     EXPECT_GT(paidRuns, 1) << "some stops fall after the coins' save";
+}
+
+// The real game killed with SIGKILL in the middle of a paid video's saves.
+TEST(RewardCrash, AKillDuringAVideosSavesNeverLosesItsCoins) {
+    constexpr int kVideos = 3;
+    GarageProfile start;
+    start.stats.totalAdsWatched = 28;  // the second video earns special achievement 2
+    std::string script = "click btn_Garage\nseconds 0.6\nclick btn_UnlockCar\nseconds 0.3\n";
+    for (int i = 0; i < kVideos; ++i)
+        script += "click btn_WatchVideo\nseconds 0.6\nclose-ad\nseconds 0.3\n";
+    test::KillLoop loop(test::FreshDataDir(), script,
+                        "[ads]\nfill_rate = 1.0\nfailure_rate = 0.0\nload_delay = 0.2\n"
+                        "video_length = 0.4\n");
+    start.WriteTo(loop.Dir());
+    ASSERT_TRUE(loop.Calibrate());
+    const test::ProfileOnDisk watched = test::ReadProfile(loop.Dir());
+    ASSERT_EQ(watched.data.playerCoins, 200 * kVideos);
+    ASSERT_EQ(watched.stats.totalAdsWatched, 28 + kVideos);
+
+    std::mt19937 rng(20240624);
+    const test::KillFigures figures = loop.KillRuns(
+        test::KillCount(30), rng, [&](const std::string& dir) { start.WriteTo(dir); },
+        [&](const test::ProfileOnDisk& after, bool traces, test::KillFigures& f) {
+            const int counted = after.stats.totalAdsWatched - 28;
+            const int coins = after.data.playerCoins;
+            EXPECT_EQ(coins % 200, 0);
+            EXPECT_GE(coins, 200 * counted) << "a video counted without its coins";
+            EXPECT_EQ(coins, 200 * counted) << "a paid video not counted";
+            const bool special = after.progress.specialAchievements[2];
+            EXPECT_EQ(special, counted >= 2) << "special achievement 2 goes with the 30th video";
+            f.midSave += traces || coins != 200 * counted || special != (counted >= 2);
+            f.coinsLost += coins < 200 * counted;
+        });
+    figures.Record("videos");
 }
 
 }  // namespace

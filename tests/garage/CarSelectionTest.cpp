@@ -125,6 +125,25 @@ TEST(CarSelection, ADifferentDirectionTakesOverAndTheCameraEndsOnTheShownCar) {
     EXPECT_EQ(game.Camera(), CarMenuCameraController::CameraPositionOf(0, 0));
 }
 
+// A step of the other direction takes the camera over, but not the half second in which a second
+// click of the first direction is ignored.
+TEST(CarSelection, TheHalfSecondGuardOfADirectionOutlastsAStepOfTheOther) {
+    GarageLaunch game;
+    game.Open();
+    game.Click("btn_NextCar");
+    game.Click("btn_NextCategory");
+    game.Click("btn_NextCar");  // within the first click's half second: ignored
+    EXPECT_EQ(game.Menu().CurrentCar(), 20);
+    game.Runner().Seconds(0.6);
+    EXPECT_EQ(game.Menu().CurrentCar(), 20);
+    EXPECT_EQ(game.TextOf("txt_CarNumber"), "1 / 13");
+    EXPECT_EQ(game.Camera(), CarMenuCameraController::CameraPositionOf(1, 0));
+    game.Click("btn_NextCar");
+    game.Runner().Seconds(0.6);
+    EXPECT_EQ(game.Menu().CurrentCar(), 21);
+    EXPECT_EQ(game.Camera(), CarMenuCameraController::CameraPositionOf(1, 1));
+}
+
 TEST(CarSelection, LeavingDuringAGlideDoesNotLockTheBrowseButtonsOnTheNextVisit) {
     GarageLaunch game;
     game.Open();

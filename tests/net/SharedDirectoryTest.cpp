@@ -448,12 +448,13 @@ TEST(SharedDirectoryPassword, ThePasswordReachesRedisButNeitherTheLogNorTheProce
     std::string folder =
         (std::filesystem::temp_directory_path() / "korvex-password-XXXXXX").string();
     ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    auto start = [&](const std::string& name, const std::string& url) {
-        return std::make_unique<test::ChildProcess>(
-            std::vector<std::string>{KORVEX_SERVER_BINARY, "--port", "0", "--bind", "127.0.0.1",
-                                     "--log-level", "debug", "--redis", url, "--heartbeat", "100",
-                                     "--heartbeat-expiry", "1000"},
-            folder + "/" + name);
+    auto start = [&](const std::string& name, const std::string& url,
+                     std::vector<std::string> more = {}) {
+        std::vector<std::string> args{KORVEX_SERVER_BINARY, "--port", "0", "--bind", "127.0.0.1",
+                                      "--log-level", "debug", "--redis", url, "--heartbeat", "100",
+                                      "--heartbeat-expiry", "1000"};
+        args.insert(args.end(), more.begin(), more.end());
+        return std::make_unique<test::ChildProcess>(args, folder + "/" + name);
     };
     auto log = [&](const std::string& name) {
         std::ifstream in(folder + "/" + name + ".err");
@@ -486,16 +487,28 @@ TEST(SharedDirectoryPassword, ThePasswordReachesRedisButNeitherTheLogNorTheProce
         return log("wrong").find("refused the password") != std::string::npos;
     })) << log("wrong");
 
-    // Stopped, the two leave the directory.
+    // From a file only its owner reads (as systemd's credential hands it over), out of sight
+    // as well.
+    const std::string file = folder + "/redis-password";
+    std::ofstream(file) << "s3cret\n";
+    std::filesystem::permissions(
+        file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::unique_ptr<test::ChildProcess> inFile =
+        start("file", "redis://" + where, {"--redis-password-file", file});
+    ASSERT_TRUE(registered(3)) << log("file");
+
+    // Stopped, they leave the directory.
     EXPECT_EQ(inUrl->Stop(), 0);
     EXPECT_EQ(inEnvironment->Stop(), 0);
     EXPECT_EQ(wrong->Stop(), 0);
+    EXPECT_EQ(inFile->Stop(), 0);
     EXPECT_EQ(redis.Call({"SCARD", "korvex:servers"}).integer, 0);
-    EXPECT_NE(log("url").find("KORVEX_REDIS_PASSWORD keeps it out of sight"), std::string::npos);
+    EXPECT_NE(log("url").find("redis-password-file keeps it out of sight"), std::string::npos);
     EXPECT_NE(log("url").find("room directory at redis://:***@" + where), std::string::npos)
         << log("url");
     EXPECT_EQ(log("environment").find("KORVEX_REDIS_PASSWORD"), std::string::npos);
-    for (const std::string name : {"url", "environment", "wrong"}) {
+    EXPECT_EQ(log("file").find("password"), std::string::npos) << log("file");
+    for (const std::string name : {"url", "environment", "wrong", "file"}) {
         EXPECT_EQ(log(name).find("s3cret"), std::string::npos) << log(name);
         EXPECT_EQ(log(name).find("wrong-one"), std::string::npos) << log(name);
     }

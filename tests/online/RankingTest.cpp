@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,11 +12,14 @@
 #include "online/OnlineCars.h"
 #include "profile/CarPaint.h"
 #include "support/GameSceneFixture.h"
+#include "support/OnlineWorld.h"
 
 namespace korvex {
 namespace {
 
 using testing::GameSceneFixture;
+using testing::OnlineGame;
+using testing::OnlineWorld;
 
 // A match of `humans` registered players' cars (in registration order) and `bots` bots with
 // those scores, ranked by hand (the routine's period is not what these tests look at).
@@ -136,6 +141,100 @@ TEST(Ranking, NoPassChangesAnythingWhileAPlayerLeftNoticeWaits) {
     gm.GetCurrentRanks();
     EXPECT_EQ(m.bots[1]->botRank, 0);
     EXPECT_EQ(m.humans[0]->myRank, 2);
+}
+
+int LeftNotices(OnlineGame& g) {
+    int n = 0;
+    for (const std::string& line : g.scene.GetLog().Lines())
+        n += line == "Player Disconnected ";
+    return n;
+}
+
+// A player who leaves without a car registered in this game's match: the notice is dealt with
+// in the frame it comes, though there is nothing to remove, and the ranking goes on.
+TEST(Ranking, APlayerWhoLeavesWithoutARegisteredCarDoesNotStopTheRanking) {
+    OnlineWorld world;
+    OnlineGame& a = world.AddGame(61);
+    ASSERT_TRUE(world.Join(a, "Ann"));
+    // Ann's car stands still, neither driving nor burning fuel: only the ranking runs.
+    a.LocalCar()->SetEnabled(false);
+    GameManager& gm = a.Manager();
+
+    // A room client without a game: it joins and goes without ever registering a car.
+    Scene bare;
+    net::RoomClient zed(bare, world.ClientSettings());
+    auto stepZed = [&] { bare.RunFrame(1.0 / 60); };
+    struct Path {
+        const char* what;
+        std::function<void()> leave;
+    };
+    const Path paths[] = {
+        {"a connection that drops between joining and registering",
+         [&] {
+             ASSERT_TRUE(zed.Connect(NetworkManager::GameVersion(), "Zed"));
+             ASSERT_TRUE(world.StepUntil([&] {
+                 stepZed();
+                 return zed.State() == RoomServiceState::ConnectedToMaster;
+             }));
+             ASSERT_TRUE(zed.JoinRandomRoom());
+             ASSERT_TRUE(world.StepUntil([&] {
+                 stepZed();
+                 return zed.InRoom();
+             }));
+             zed.Disconnect();
+             stepZed();
+         }},
+        {"a game that cannot make its car gives the match up right after joining",
+         [&] {
+             OnlineGame& bob = world.AddGame(62);
+             auto& spawns = bob.Manager().spawnPositions;
+             for (std::size_t i = GameManager::kBotSpawnPoints; i < spawns.size(); ++i)
+                 spawns[i] = Vec3{NAN, NAN, NAN};
+             bob.PressOnline("Bob");
+         }},
+    };
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.what);
+        const int notices = LeftNotices(a);
+        path.leave();
+        ASSERT_TRUE(world.StepUntil([&] { return LeftNotices(a) == notices + 1; }));
+        EXPECT_FALSE(gm.isPlayerDisconnected) << "dealt with in the frame of the notice";
+        EXPECT_EQ(gm.list_playerControllers.size(), 1u);
+        gm.playersRank.clear();
+        world.StepFrames(static_cast<int>(GameManager::kRankingPeriod * 60) + 2);
+        EXPECT_EQ(gm.playersRank.size(), 1u + static_cast<std::size_t>(gm.numOfBotsInGame))
+            << "a ranking pass since";
+    }
+}
+
+// Two players who leave together: both their cars go in the one walk that follows.
+TEST(Ranking, TwoPlayersLeavingTogetherAreBothRemovedInOneWalk) {
+    OnlineWorld world;
+    std::vector<OnlineGame*> games;
+    const char* names[] = {"Ann", "Bob", "Cid", "Dee"};
+    for (int i = 0; i < 4; ++i) {
+        games.push_back(&world.AddGame(71 + i));
+        ASSERT_TRUE(world.Join(*games.back(), names[i]));
+    }
+    OnlineGame& a = *games[0];
+    ASSERT_TRUE(world.StepUntil([&] { return a.Manager().list_playerControllers.size() == 4; }));
+    a.LocalCar()->SetEnabled(false);
+    const int ann = a.LocalViewId(), dee = games[3]->LocalViewId();
+    ASSERT_EQ(a.Manager().list_viewIds[1], games[1]->LocalViewId());
+    ASSERT_EQ(a.Manager().list_viewIds[2], games[2]->LocalViewId());
+
+    // Bob and Cid go while Ann's game waits, so that both notices reach it in one frame.
+    world.paused = {&a, games[1], games[2]};
+    games[1]->room.Disconnect();
+    games[2]->room.Disconnect();
+    world.StepFrames(10);
+    world.paused = {games[1], games[2]};
+    const int notices = LeftNotices(a);
+    world.Step();
+    ASSERT_EQ(LeftNotices(a), notices + 2) << "both notices in the same frame";
+    EXPECT_EQ(a.Manager().list_viewIds, (std::vector<int>{ann, dee}));
+    EXPECT_EQ(a.Manager().list_playerControllers.size(), 2u);
+    EXPECT_FALSE(a.Manager().isPlayerDisconnected);
 }
 
 }  // namespace

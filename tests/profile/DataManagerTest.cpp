@@ -81,8 +81,9 @@ TEST(DataManagerTest, FirstLaunchWritesTheDefaultsAndStartsTheTutorial) {
     EXPECT_FALSE(fs::exists(fs::path(dir) / "preferences.txt"));
 
     game.Runner().Frames(1);
-    EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"myAchievements.dat", "myData.dat",
-                                                      "myStats.dat", "preferences.txt"}));
+    EXPECT_EQ(FilesIn(dir),
+              (std::vector<std::string>{"korvex.lock", "myAchievements.dat", "myData.dat",
+                                        "myStats.dat", "preferences.txt"}));
     EXPECT_EQ(test::ReadFile(fs::path(dir) / "preferences.txt"),
               (FileBytes{'m', 'u', 's', 'i', 'c', '=', '1', '\n'}));
 
@@ -416,10 +417,13 @@ TEST(DataManagerTest, SomethingInTheWayOfAFileIsReportedAndLeftAlone) {
             EXPECT_EQ(game.Data().SaveMyStats(), file != "myStats.dat");
             EXPECT_EQ(game.Data().SaveMyAchievements(), file != "myAchievements.dat");
             game.Click("btn_Music");
-            EXPECT_TRUE(game.Data().SaveStatus()) << "withheld on purpose, not failed";
+            // That part of the profile is not saved: a headless run ends with exit code 3.
+            EXPECT_EQ(game.Data().SaveStatus().error(),
+                      file + " cannot be saved: it is a directory");
         }
         for (const std::string& name : FilesIn(dir)) {
-            EXPECT_TRUE(std::count(before.begin(), before.end(), name) || name == "preferences.txt")
+            EXPECT_TRUE(std::count(before.begin(), before.end(), name) ||
+                        name == "preferences.txt" || name == "korvex.lock")
                 << name << ": nothing is moved aside";
         }
         EXPECT_TRUE(fs::is_directory(fs::path(dir) / c.file / "inside"));

@@ -65,12 +65,15 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     pid_t Pid() const { return pid_; }
-    // SIGKILL, and the wait for it: a program that dies without a word.
-    void Kill() {
-        if (pid_ <= 0) return;
+    // SIGKILL, and the wait for it: a program that dies without a word. True when the kill
+    // ended it (it had not ended by itself).
+    bool Kill() {
+        if (pid_ <= 0) return false;
         kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
+        int status = 0;
+        waitpid(pid_, &status, 0);
         pid_ = -1;
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     }
 
     // Standard output (through the pipe) until it has a full line, or what came within the time.
@@ -94,20 +97,22 @@ public:
         kill(pid_, SIGTERM);
         return Wait(seconds);
     }
-    // Exit code once it ends by itself; -1 (and still running) when that takes longer.
+    // Exit code once it ends by itself; -1 (and still running) when that takes longer. Looks
+    // at least once, so Wait(0) asks without waiting.
     int Wait(double seconds = HangGuardSeconds()) {
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
+        while (true) {
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 pid_ = -1;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             }
+            if (std::chrono::steady_clock::now() >= deadline) return -1;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        return -1;
     }
+    bool Running() const { return pid_ > 0; }
 
 private:
     pid_t pid_ = -1;

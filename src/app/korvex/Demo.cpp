@@ -49,7 +49,7 @@ float Clearance(const std::vector<Hazard>& hazards, float x, float z, double whe
     for (const Hazard& h : hazards) {
         const float f = Mathf::PingPong(static_cast<float>(when) * h.block->Speed(), 1);
         const Vec3 p = h.block->StartPos() + (h.block->EndPos() - h.block->StartPos()) * f;
-        const float d = std::hypot(p.x - x, p.z - z) - h.radius;
+        const float d = Mathf::Hypot(p.x - x, p.z - z) - h.radius;
         if (d < best) best = d;
     }
     return best;
@@ -73,7 +73,7 @@ float DemoPilot::Steer(const SinglePlayerController& car) const {
             // Only blocks whose path comes near enough to matter this horizon.
             const Vec3 mid = (b->StartPos() + b->EndPos()) * 0.5f;
             const float reach = speed * kHorizon + r + Vec3::Distance(b->StartPos(), b->EndPos());
-            if (std::hypot(mid.x - start.x, mid.z - start.z) < reach) hazards.push_back({b, r});
+            if (Mathf::Hypot(mid.x - start.x, mid.z - start.z) < reach) hazards.push_back({b, r});
         }
     }
 
@@ -101,8 +101,8 @@ float DemoPilot::Steer(const SinglePlayerController& car) const {
         bool crashed = false;
         for (float t = kStep; t <= kHorizon + 1e-4f; t += kStep) {
             if (t <= plan.turnTime + 1e-4f) yaw += plan.direction * 150.0f * kStep;
-            x += std::sin(yaw * kDegToRad) * speed * kStep;
-            z += std::cos(yaw * kDegToRad) * speed * kStep;
+            x += Mathf::Sin(yaw * kDegToRad) * speed * kStep;
+            z += Mathf::Cos(yaw * kDegToRad) * speed * kStep;
             const float wall = std::min({x - kWallLow, kWallHigh - x, z - kWallLow, kWallHigh - z});
             const float block = Clearance(hazards, x, z, now + t);
             if (wall < 0 || block < 0) {
@@ -114,7 +114,7 @@ float DemoPilot::Steer(const SinglePlayerController& car) const {
             // Keep a little room where it costs nothing.
             score -= std::max(0.0f, 6.0f - std::min(wall, block)) * 2.0f;
             for (const Goal& g : goals) {
-                const float d = std::hypot(g.x - x, g.z - z);
+                const float d = Mathf::Hypot(g.x - x, g.z - z);
                 if (d < 2.0f) score += g.weight * (400.0f - 100.0f * t);
                 if (g.weight > 0 && d < nearestGoal) nearestGoal = d;
             }
@@ -124,7 +124,7 @@ float DemoPilot::Steer(const SinglePlayerController& car) const {
             if (nearestGoal < std::numeric_limits<float>::max()) {
                 score -= nearestGoal;
             } else {
-                score -= 0.2f * std::hypot(kCentre - x, kCentre - z);
+                score -= 0.2f * Mathf::Hypot(kCentre - x, kCentre - z);
             }
             // Prefer calm plans when they are as good.
             score -= plan.turnTime * 0.5f;

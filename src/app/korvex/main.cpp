@@ -17,17 +17,20 @@
 #include "core/Result.h"
 #include "core/scene/Scene.h"
 #include "core/services/Utf8.h"
-#include "net/client/RoomClient.h"
-#include "net/host/HostedRoomServer.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/headless/AutomationScript.h"
 #include "platform/headless/CommandLine.h"
 #include "core/time/FramePacer.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/posix/ConfigFile.h"
+#include "platform/posix/ConfigFileStore.h"
 #include "platform/posix/PosixFileStore.h"
 #include "profile/DataManager.h"
 #include "profile/EmbeddedAssets.h"
+#ifdef KORVEX_HAS_NET
+#include "net/client/RoomClient.h"
+#include "net/host/HostedRoomServer.h"
+#endif
 #ifdef KORVEX_HAS_DESKTOP
 #include "platform/desktop/DesktopApp.h"
 #endif
@@ -58,7 +61,8 @@ std::shared_ptr<const Settings> LoadSettings() {
     }
     const std::string path = DefaultConfigPath();
     if (auto user = LoadConfigFile(path)) {
-        settings->Merge(*user);
+        for (const std::string& problem : settings->MergeSameTypes(*user))
+            LogLine("config: " + path + ": " + problem);
     } else {
         LogLine(user.error() + "; using the default settings");
     }
@@ -69,6 +73,7 @@ SceneConfig MakeConfig(const std::string& dataDir, std::uint64_t seed) {
     return SceneConfig{std::make_shared<PosixFileStore>(dataDir), seed, LoadSettings()};
 }
 
+#ifdef KORVEX_HAS_NET
 // The room service of the game's scene: --server, else [online] server of the config file,
 // else the server on this machine's loopback port (started by the first Korvex that goes
 // online).
@@ -85,6 +90,7 @@ net::RoomClientSettings RoomSettings(const CommandLine& cl, const Scene& scene) 
     out.hostLocally = net::HostRoomServer();
     return out;
 }
+#endif
 
 // The simulated ad network's behaviour from the [ads] settings; values it cannot use are
 // reported and leave their defaults.
@@ -122,7 +128,9 @@ int RunHeadless(const CommandLine& cl, const std::string& dataDir) {
     const std::uint64_t seed = cl.seed.value_or(1);
     Scene scene(MakeConfig(dataDir, seed));
     scene.GetLog().SetSink(LogLine);
+#ifdef KORVEX_HAS_NET
     net::RoomClient room(scene, RoomSettings(cl, scene));
+#endif
     SimulatedAdNetwork ads(scene, AdSettings(scene), seed);
     BuildGameScene(scene);
     HeadlessRunner runner(scene, cl.dt.value_or(1.0 / 60.0));
@@ -179,6 +187,11 @@ int RunWindow(const CommandLine& cl, const std::string& dataDir) {
     scene.GetLog().SetSink(LogLine);
     net::RoomClient room(scene, RoomSettings(cl, scene));
     SimulatedAdNetwork ads(scene, AdSettings(scene), seed);
+    // What the player changes in the settings screen goes to the config file, documented as
+    // the build's settings.toml documents it.
+    const auto defaults = FindEmbeddedAsset("settings.toml");
+    scene.UserSettings().SetStore(std::make_shared<ConfigFileStore>(
+        DefaultConfigPath(), defaults ? std::string(*defaults) : std::string()));
     BuildGameScene(scene);
     DesktopOptions options;
     options.width = cl.width;
@@ -208,7 +221,11 @@ int main(int argc, char** argv) {
                   << CommandLine::Usage();
         return 2;
     }
-    const CommandLine& cl = *parsed;
+    CommandLine cl = *parsed;
+#ifdef KORVEX_HEADLESS_ONLY
+    // A program without a window plays headless, with or without --headless.
+    if (cl.mode == CommandLine::Mode::Window) cl.mode = CommandLine::Mode::Headless;
+#endif
     if (auto script = CheckScript(cl.script); !script) {
         std::cerr << "korvex: " << Utf8::EscapeForMessage(script.error()) << "\n";
         return 2;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/math/Mathf.h"
+
 namespace korvex {
 
 namespace {
@@ -15,7 +17,7 @@ constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
 AngleLimit::AngleLimit(float degrees)
     : degrees_(degrees),
-      cos_(degrees >= 0 && degrees <= 180 ? std::cos(degrees * kDegToRad)
+      cos_(degrees >= 0 && degrees <= 180 ? Mathf::Cos(degrees * kDegToRad)
                                           : std::numeric_limits<float>::quiet_NaN()) {}
 
 bool AngleLimit::ExceededBy(const Vec3& a, const Vec3& b) const {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/math/Mathf.h"
+
 namespace korvex {
 
 Mat4 Mat4::Trs(const Vec3& t, const Quat& r, const Vec3& s) {
@@ -29,7 +31,7 @@ Mat4 Mat4::Trs(const Vec3& t, const Quat& r, const Vec3& s) {
 }
 
 Mat4 Mat4::Perspective(float fovYDeg, float aspect, float nearZ, float farZ) {
-    float f = 1.0f / std::tan(fovYDeg * 3.14159265358979323846f / 360.0f);
+    float f = 1.0f / Mathf::Tan(fovYDeg * 3.14159265358979323846f / 360.0f);
     Mat4 out;
     for (float& v : out.m)
         v = 0;

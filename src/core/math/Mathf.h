@@ -21,6 +21,18 @@ constexpr float Lerp(float a, float b, float t) {
 float Repeat(float t, float length);
 // Triangle wave rising from 0 to length over one length and back over the next.
 float PingPong(float t, float length);
+// Trigonometry (radians) and hypot of floats, worked out by the engine in double rather than
+// by the C library: the C libraries' float functions differ in their last bits, and a run must
+// give the same bits wherever it plays. Within one unit in the last place of the exact result.
+float Sin(float x);
+float Cos(float x);
+void SinCos(float x, float& s, float& c);
+float Tan(float x);
+float Asin(float x);
+float Acos(float x);
+float Atan2(float y, float x);
+float Hypot(float x, float y);
+
 // An angle in degrees mapped to [0, 360).
 float NormalizeAngle(float degrees);
 // Shortest signed difference target - current, in (-180, 180].

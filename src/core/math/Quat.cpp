@@ -16,8 +16,8 @@ Quat Quat::AngleAxis(float degrees, const Vec3& axis) {
     Vec3 n = axis.Normalized();
     if (n == Vec3::Zero()) return Identity();
     float half = degrees * kDegToRad * 0.5f;
-    float s = std::sin(half);
-    return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+    float s = Mathf::Sin(half);
+    return {n.x * s, n.y * s, n.z * s, Mathf::Cos(half)};
 }
 
 Quat Quat::LookRotation(const Vec3& forward, const Vec3& up) {
@@ -64,10 +64,10 @@ Quat Quat::SlerpUnclamped(const Quat& a, const Quat& b, float t) {
         wa = 1 - t;
         wb = t;
     } else {
-        float theta = std::acos(std::min(d, 1.0f));
-        float s = std::sin(theta);
-        wa = std::sin((1 - t) * theta) / s;
-        wb = std::sin(t * theta) / s;
+        float theta = Mathf::Acos(std::min(d, 1.0f));
+        float s = Mathf::Sin(theta);
+        wa = Mathf::Sin((1 - t) * theta) / s;
+        wb = Mathf::Sin(t * theta) / s;
     }
     return Quat{a.x * wa + c.x * wb, a.y * wa + c.y * wb, a.z * wa + c.z * wb, a.w * wa + c.w * wb}
         .Normalized();
@@ -81,7 +81,7 @@ Quat Quat::Slerp(const Quat& a, const Quat& b, float t) {
 
 float Quat::Angle(const Quat& a, const Quat& b) {
     float d = std::min(std::fabs(Dot(a, b)), 1.0f);
-    return d > 0.9999999f ? 0.0f : 2.0f * std::acos(d) * kRadToDeg;
+    return d > 0.9999999f ? 0.0f : 2.0f * Mathf::Acos(d) * kRadToDeg;
 }
 
 Quat Quat::RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
@@ -111,23 +111,23 @@ float Quat::EulerAngle(int axis) const {
         if (pitchedStraight) {
             radians = sx > 0 ? 1.5707963267948966f : -1.5707963267948966f;
         } else if (sx != 0) {
-            radians = std::asin(sx);
+            radians = Mathf::Asin(sx);
         }
     } else if (axis == 1) {
         if (pitchedStraight) {
             // Pitched straight up or down: the roll is folded into the yaw.
             const float m20 = 2 * (x * z - w * y);
             const float m00 = 1 - 2 * (y * y + z * z);
-            radians = std::atan2(-m20, m00);
+            radians = Mathf::Atan2(-m20, m00);
         } else {
             const float m02 = 2 * (x * z + w * y);
             const float m22 = 1 - 2 * (x * x + y * y);
-            if (m02 != 0 || !(m22 > 0)) radians = std::atan2(m02, m22);
+            if (m02 != 0 || !(m22 > 0)) radians = Mathf::Atan2(m02, m22);
         }
     } else if (!pitchedStraight) {
         const float m10 = 2 * (x * y + w * z);
         const float m11 = 1 - 2 * (x * x + z * z);
-        if (m10 != 0 || !(m11 > 0)) radians = std::atan2(m10, m11);
+        if (m10 != 0 || !(m11 > 0)) radians = Mathf::Atan2(m10, m11);
     }
     return Mathf::NormalizeAngle(radians * kRadToDeg);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "core/math/Mathf.h"
 #include "core/math/Vec3.h"
 
 namespace korvex {
@@ -74,8 +75,7 @@ private:
             return;
         }
         const float half = degrees * (3.14159265358979323846f / 180.0f) * 0.5f;
-        s = std::sin(half);
-        c = std::cos(half);
+        Mathf::SinCos(half, s, c);
     }
 };
 

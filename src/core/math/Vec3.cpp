@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/math/Mathf.h"
+
 namespace korvex {
 
 float Vec3::CosAngle(const Vec3& a, const Vec3& b) {
@@ -11,7 +13,7 @@ float Vec3::CosAngle(const Vec3& a, const Vec3& b) {
 }
 
 float Vec3::Angle(const Vec3& a, const Vec3& b) {
-    return std::acos(CosAngle(a, b)) * (180.0f / 3.14159265358979323846f);
+    return Mathf::Acos(CosAngle(a, b)) * (180.0f / 3.14159265358979323846f);
 }
 
 Vec3 Vec3::MoveTowards(const Vec3& current, const Vec3& target, float maxStep) {

@@ -80,8 +80,9 @@ void SweepList::Sort(std::vector<std::uint32_t>& position) {
     if (added_ > kMaxInsertions) {
         std::vector<std::uint32_t> order(n);
         std::iota(order.begin(), order.end(), 0u);
-        std::sort(order.begin(), order.end(),
-                  [this](std::uint32_t a, std::uint32_t b) { return minX_[a] < minX_[b]; });
+        // Equal edges keep their order, so every standard library sorts alike.
+        std::stable_sort(order.begin(), order.end(),
+                         [this](std::uint32_t a, std::uint32_t b) { return minX_[a] < minX_[b]; });
         auto permute = [&order](auto& v) {
             auto old = v;
             for (std::size_t i = 0; i < order.size(); ++i)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/math/Mathf.h"
+
 namespace korvex {
 
 namespace {
@@ -23,7 +25,7 @@ void AddLathe(Mesh& m, const std::vector<Vec2>& profile, int segments) {
         Vec2 tangent = next - prev;
         for (int s = 0; s <= segments; ++s) {
             float a = kTwoPi * static_cast<float>(s) / static_cast<float>(segments);
-            float c = std::cos(a), sn = std::sin(a);
+            float c = Mathf::Cos(a), sn = Mathf::Sin(a);
             Vec3 n{tangent.y * c, -tangent.x, tangent.y * sn};
             m.vertices.push_back(
                 {{profile[p].x * c, profile[p].y, profile[p].x * sn},
@@ -46,9 +48,9 @@ void AddCap(Mesh& m, float y, float radius, int segments, bool up) {
     m.vertices.push_back({{0, y, 0}, n, {0.5f, 0.5f}});
     for (int s = 0; s <= segments; ++s) {
         float a = kTwoPi * static_cast<float>(s) / static_cast<float>(segments);
-        m.vertices.push_back({{radius * std::cos(a), y, radius * std::sin(a)},
+        m.vertices.push_back({{radius * Mathf::Cos(a), y, radius * Mathf::Sin(a)},
                               n,
-                              {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}});
+                              {0.5f + 0.5f * Mathf::Cos(a), 0.5f + 0.5f * Mathf::Sin(a)}});
     }
     for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
         std::uint32_t a = centre + 1 + s, b = a + 1;
@@ -163,7 +165,7 @@ MeshPtr Mesh::Sphere() {
         const int rings = 12;
         for (int i = 0; i <= rings; ++i) {
             float a = -kTwoPi / 4 + kTwoPi / 2 * static_cast<float>(i) / rings;
-            profile.push_back({0.5f * std::cos(a) + 1e-5f, 0.5f * std::sin(a)});
+            profile.push_back({0.5f * Mathf::Cos(a) + 1e-5f, 0.5f * Mathf::Sin(a)});
         }
         AddLathe(m, profile, 20);
         for (auto& v : m.vertices)
@@ -187,11 +189,11 @@ MeshPtr Mesh::Torus(float minorRadius) {
     const int major = 24, minor = 10;
     for (int i = 0; i <= major; ++i) {
         float a = kTwoPi * static_cast<float>(i) / major;
-        Vec3 centre{0.5f * std::cos(a), 0, 0.5f * std::sin(a)};
-        Vec3 radial{std::cos(a), 0, std::sin(a)};
+        Vec3 centre{0.5f * Mathf::Cos(a), 0, 0.5f * Mathf::Sin(a)};
+        Vec3 radial{Mathf::Cos(a), 0, Mathf::Sin(a)};
         for (int j = 0; j <= minor; ++j) {
             float b = kTwoPi * static_cast<float>(j) / minor;
-            Vec3 n = radial * std::cos(b) + Vec3{0, std::sin(b), 0};
+            Vec3 n = radial * Mathf::Cos(b) + Vec3{0, Mathf::Sin(b), 0};
             m.vertices.push_back({centre + n * minorRadius,
                                   n,
                                   {static_cast<float>(i) / major, static_cast<float>(j) / minor}});

@@ -40,7 +40,7 @@ void ParticleBurst::Play() {
         const float ring = std::sqrt(std::max(0.0f, 1 - y * y));
         const float speed = rng.Range(minSpeed, maxSpeed);
         p.velocity =
-            Vec3{ring * std::cos(angle), y, ring * std::sin(angle)} * speed + Vec3{0, upward, 0};
+            Vec3{ring * Mathf::Cos(angle), y, ring * Mathf::Sin(angle)} * speed + Vec3{0, upward, 0};
         p.spin = {rng.Range(-360.0f, 360.0f), rng.Range(-360.0f, 360.0f), 0};
         if (SceneObject* o = p.object.Get()) {
             o->Xform().SetLocalPosition(Vec3::Zero());

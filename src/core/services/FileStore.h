@@ -30,6 +30,19 @@ public:
         Unreadable,   // not a regular file, larger than kMaxFileBytes, or refused by the system
     };
 
+    // Why Claim failed (the kind of its Failure).
+    enum class ClaimProblem {
+        InUse = 1,    // another copy of the game holds the directory
+        Unavailable,  // no lock can be had here (no directory, a file system without locks)
+        Unfinished,   // taken, but a save that a crash cut short could not be finished
+    };
+
+    // One file of a save that writes several together.
+    struct FileWrite {
+        std::string name;
+        std::vector<std::uint8_t> bytes;
+    };
+
     virtual ~FileStore() = default;
 
     static bool IsValidName(std::string_view name);
@@ -51,6 +64,19 @@ public:
     // Readers see the old file or the new one, never a part.
     virtual Result<void> WriteAtomic(std::string_view name,
                                      const std::vector<std::uint8_t>& bytes) = 0;
+    // Several files as one save: after a crash at any moment the next reader finds all of them
+    // new or all of them old. This default writes them one after the other, which only a store
+    // that cannot do better may keep.
+    virtual Result<void> WriteAtomicTogether(const std::vector<FileWrite>& files) {
+        for (const FileWrite& f : files) {
+            if (auto written = WriteAtomic(f.name, f.bytes); !written) return written;
+        }
+        return Ok();
+    }
+    // Takes the directory for this game for as long as the store lives, so that a second copy
+    // of the game on it is refused (InUse) and writes nothing. With the directory taken, what
+    // an earlier run left half done is finished or removed. A store without locks accepts.
+    virtual Result<void> Claim() { return Ok(); }
     virtual bool Remove(std::string_view name) = 0;
     // Moves `name` to a new name that does not exist yet ("<name>.<label>-1", "-2", ...) and
     // returns that name; the original file is never overwritten or lost.
@@ -76,6 +102,7 @@ public:
         return Fail("no data directory");
     }
     Result<void> CheckWritable() const override { return Fail("no data directory"); }
+    Result<void> Claim() override { return Fail(ClaimProblem::Unavailable, "no data directory"); }
 };
 
 }  // namespace korvex

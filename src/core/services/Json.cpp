@@ -1,9 +1,9 @@
 #include "core/services/Json.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
+#include "core/services/FloatText.h"
 #include "core/services/Utf8.h"
 
 namespace korvex::Json {
@@ -64,17 +64,11 @@ std::string Quote(std::string_view s) {
 }
 
 std::string Number(float v) {
-    if (!std::isfinite(v)) return "null";
-    char buf[32];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, p) : "null";
+    return std::isfinite(v) ? FloatText::Shortest(v) : "null";
 }
 
 std::string Number(double v) {
-    if (!std::isfinite(v)) return "null";
-    char buf[32];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, p) : "null";
+    return std::isfinite(v) ? FloatText::Shortest(v) : "null";
 }
 
 }  // namespace korvex::Json

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 
+#include "core/services/FloatText.h"
 #include "core/services/Utf8.h"
 
 namespace korvex {
@@ -177,11 +179,13 @@ private:
         const char* first = text_.data() + start;
         const char* last = text_.data() + pos_;
         out.kind_ = JsonValue::Kind::Number;
-        if (std::from_chars(first, last, out.number_).ec != std::errc() ||
-            !std::isfinite(out.number_)) {
+        const std::optional<double> number =
+            FloatText::Parse(std::string_view(first, static_cast<std::size_t>(last - first)));
+        if (!number) {
             pos_ = start;
             return Fault("number out of range");
         }
+        out.number_ = *number;
         if (integral) {
             std::int64_t i = 0;
             if (std::from_chars(first, last, i).ec == std::errc()) out.integer_ = i;

@@ -7,6 +7,37 @@ void Settings::Merge(const Settings& over) {
         values_[k] = v;
 }
 
+namespace {
+// Integers and floating-point numbers are both numbers.
+int KindOf(const Settings::Value& v) {
+    return v.index() == 2 ? 1 : static_cast<int>(v.index());
+}
+const char* Describe(const Settings::Value& v) {
+    switch (KindOf(v)) {
+        case 0:
+            return "true or false";
+        case 1:
+            return "a number";
+        default:
+            return "text";
+    }
+}
+}  // namespace
+
+std::vector<std::string> Settings::MergeSameTypes(const Settings& over) {
+    std::vector<std::string> problems;
+    for (const auto& [k, v] : over.values_) {
+        auto it = values_.find(k);
+        if (it != values_.end() && KindOf(it->second) != KindOf(v)) {
+            problems.push_back(k + " must be " + Describe(it->second) + ", not " + Describe(v) +
+                               "; the default stands");
+            continue;
+        }
+        values_[k] = v;
+    }
+    return problems;
+}
+
 std::string Settings::String(std::string_view key, std::string fallback) const {
     auto it = values_.find(key);
     if (it == values_.end()) return fallback;

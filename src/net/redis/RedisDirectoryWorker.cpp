@@ -124,16 +124,23 @@ void RedisDirectoryWorker::Connect() {
     if (!connected) {
         link_.Close();
         if (!down_)
-            Log(LogLevel::Warn, "room directory unavailable (" + connected.error() +
-                                    "); new joins are refused until it is back");
+            Log(LogLevel::Warn, LogEvent("directory_unavailable",
+                                         "room directory unavailable (" + connected.error() +
+                                             "); new joins are refused until it is back")
+                                    .With("reason", connected.error()));
         down_ = true;
         return;
     }
     Log(LogLevel::Info,
-        std::string(everConnected_ ? "room directory back at " : "room directory at ") +
-            settings_.url.Redacted() + ": server " + serverId_ + " at " +
-            settings_.publicAddress.ToString() + " with " + std::to_string(rooms_.size()) +
-            " rooms");
+        LogEvent(everConnected_ ? "directory_back" : "directory_connected",
+                 std::string(everConnected_ ? "room directory back at " : "room directory at ") +
+                     settings_.url.Redacted() + ": server " + serverId_ + " at " +
+                     settings_.publicAddress.ToString() + " with " + std::to_string(rooms_.size()) +
+                     " rooms")
+            .With("directory", settings_.url.Redacted())
+            .With("server_id", serverId_)
+            .With("public_address", settings_.publicAddress.ToString())
+            .With("rooms", rooms_.size()));
     everConnected_ = true;
     down_ = false;
 }
@@ -144,7 +151,9 @@ void RedisDirectoryWorker::Lost(const std::string& why) {
     registerAgain_ = true;
     if (!down_)
         Log(LogLevel::Warn,
-            "room directory unavailable (" + why + "); new joins are refused until it is back");
+            LogEvent("directory_unavailable", "room directory unavailable (" + why +
+                                                  "); new joins are refused until it is back")
+                .With("reason", why));
     down_ = true;
 }
 
@@ -225,10 +234,12 @@ void RedisDirectoryWorker::Heartbeat() {
     if (!r) return;
     const RedisReply& reply = r->front();
     if (reply.kind == RedisReply::Kind::Integer && reply.integer == 1) return;
-    Log(LogLevel::Info,
-        "the room directory did not hold this server as it is (" +
-            (reply.kind == RedisReply::Kind::Error ? reply.text : std::string("expired")) +
-            "); registering again");
+    const std::string why =
+        reply.kind == RedisReply::Kind::Error ? reply.text : std::string("expired");
+    Log(LogLevel::Info, LogEvent("directory_registering_again",
+                                 "the room directory did not hold this server as it is (" + why +
+                                     "); registering again")
+                            .With("reason", why));
     if (Result<void> again = Register(); !again) Lost(again.error());
 }
 
@@ -322,7 +333,9 @@ void RedisDirectoryWorker::Unreachable(const DirectoryRequest& request, const st
 void RedisDirectoryWorker::Conclude(const DirectoryRequest& q, const std::string& name,
                                     const std::string& ticket, const RedisReply& reply) {
     if (reply.kind == RedisReply::Kind::Error) {
-        Log(LogLevel::Warn, "the room directory refused a call: " + reply.text);
+        Log(LogLevel::Warn,
+            LogEvent("directory_refused", "the room directory refused a call: " + reply.text)
+                .With("reason", reply.text));
         registerAgain_ = true;
         Unreachable(q, "the room directory refused the request; try again later");
         return;
@@ -395,8 +408,8 @@ void RedisDirectoryWorker::Answer(std::uint64_t id,
     answersOut_.push_back(DirectoryAnswer{id, std::move(result)});
 }
 
-void RedisDirectoryWorker::Log(LogLevel level, std::string text) {
-    linesOut_.push_back(DirectoryLogLine{level, std::move(text)});
+void RedisDirectoryWorker::Log(LogLevel level, LogEvent event) {
+    linesOut_.push_back(DirectoryLogLine{level, std::move(event)});
 }
 
 }  // namespace korvex::net

@@ -38,7 +38,7 @@ struct DirectoryAnswer {
 
 struct DirectoryLogLine {
     LogLevel level = LogLevel::Info;
-    std::string text;
+    LogEvent event = LogEvent(std::string());
 };
 
 // The thread that talks to Redis for one server, so that the server's loop never waits on it:
@@ -84,7 +84,7 @@ private:
     void Unreachable(const DirectoryRequest& request, const std::string& why);
     void Lost(const std::string& why);
     void Answer(std::uint64_t id, std::variant<Result<Placement>, Result<Redeemed>> result);
-    void Log(LogLevel level, std::string text);
+    void Log(LogLevel level, LogEvent event);
     int Players() const;
 
     const RedisDirectorySettings settings_;

@@ -112,7 +112,7 @@ void RedisRoomDirectory::Poll() {
     if (!worker_) return;
     worker_->Collect(answers_, lines_);
     for (DirectoryLogLine& line : lines_) {
-        if (log_ && line.level <= logLevel_) log_(line.level, line.text);
+        if (log_ && line.level <= logLevel_) log_(line.level, line.event);
     }
     lines_.clear();
     // The answers may ask for more (a player's next request); they go to the next batch.

@@ -6,8 +6,8 @@ namespace {
 constexpr const char* kOtherAddresses = "other addresses";
 }  // namespace
 
-void OffenceLog::Emit(LogLevel level, const std::string& line) const {
-    if (sink_ && level <= level_) sink_(level, line);
+void OffenceLog::Emit(LogLevel level, const LogEvent& event) const {
+    if (sink_ && level <= level_) sink_(level, event);
 }
 
 void OffenceLog::Note(const std::string& address, int kind, LogLevel level, const std::string& who,
@@ -20,9 +20,14 @@ void OffenceLog::Note(const std::string& address, int kind, LogLevel level, cons
         e.sinceUs = nowUs;
         e.level = level;
         e.what = what;
-        Emit(level,
-             who + " " + what +
-                 (key.first == kOtherAddresses ? " (more addresses are counted together)" : ""));
+        Emit(level, LogEvent("offence", who + " " + what +
+                                            (key.first == kOtherAddresses
+                                                 ? " (more addresses are counted together)"
+                                                 : ""))
+                        .With("who", who)
+                        .With("address", address)
+                        .With("code", kind)
+                        .With("what", what));
         return;
     }
     ++e.more;
@@ -39,8 +44,14 @@ void OffenceLog::Flush(std::int64_t nowUs) {
             it = entries_.erase(it);
             continue;
         }
-        Emit(e.level, it->first.first + ": " + std::to_string(e.more) + " more times in " +
-                          std::to_string(kIntervalUs / 1'000'000) + " s: " + e.what);
+        Emit(e.level, LogEvent("offences_counted",
+                               it->first.first + ": " + std::to_string(e.more) + " more times in " +
+                                   std::to_string(kIntervalUs / 1'000'000) + " s: " + e.what)
+                          .With("address", it->first.first)
+                          .With("code", it->first.second)
+                          .With("count", e.more)
+                          .With("seconds", kIntervalUs / 1'000'000)
+                          .With("what", e.what));
         e.more = 0;
         e.sinceUs = nowUs;
         ++it;

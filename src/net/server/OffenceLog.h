@@ -36,7 +36,7 @@ private:
         LogLevel level = LogLevel::Warn;
         std::string what;  // the first offence's, for the count
     };
-    void Emit(LogLevel level, const std::string& line) const;
+    void Emit(LogLevel level, const LogEvent& event) const;
 
     LogSink sink_;
     LogLevel level_ = LogLevel::Info;

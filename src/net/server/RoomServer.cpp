@@ -81,7 +81,8 @@ Result<void> RoomServer::Start() {
     for (std::size_t i = capacity; i-- > 0;)
         freeSessions_.push_back(i);
     started_ = true;
-    Log(LogLevel::Info, "listening on " + listeners_.front()->Bound().ToString());
+    const std::string bound = listeners_.front()->Bound().ToString();
+    Log(LogLevel::Info, LogEvent("listening", "listening on " + bound).With("address", bound));
     directory_->Attach(DirectoryHost{Port(), settings_.maxRooms});
     return Ok();
 }
@@ -101,14 +102,22 @@ void RoomServer::SetLogSink(LogSink sink, LogLevel level) {
     logLevel_ = level;
 }
 
-void RoomServer::Log(LogLevel level, const std::string& line) const {
-    if (log_ && level <= logLevel_) log_(level, line);
+void RoomServer::Log(LogLevel level, const LogEvent& event) const {
+    if (log_ && level <= logLevel_) log_(level, event);
 }
 
 std::string RoomServer::Who(const Session& s) const {
     std::string who = "#" + std::to_string(s.serial) + " " + s.address;
     if (!s.name.empty()) who += " \"" + s.name + "\"";
     return who;
+}
+
+LogEvent RoomServer::SessionEvent(const Session& s, const char* event,
+                                  const std::string& rest) const {
+    return LogEvent(event, Who(s) + rest)
+        .With("session", s.serial)
+        .With("address", s.address)
+        .With("player", s.name);
 }
 
 // --- the loop -------------------------------------------------------------------------------
@@ -211,7 +220,7 @@ void RoomServer::Shutdown() {
     openSessions_ = 0;
     perAddress_.clear();
     offences_.Flush(INT64_MAX);
-    Log(LogLevel::Info, "stopped");
+    Log(LogLevel::Info, LogEvent("stopped", "stopped"));
 }
 
 void RoomServer::Housekeeping() {
@@ -230,8 +239,10 @@ void RoomServer::Housekeeping() {
         // Silence: nothing at all arrived (not even the transport's own keep-alives).
         const std::int64_t silentMs = s.link->SilentForMs();
         if (silentMs > settings_.timeoutMs) {
-            Log(LogLevel::Debug,
-                Who(s) + " timed out after " + std::to_string(silentMs) + " ms of silence");
+            Log(LogLevel::Debug, SessionEvent(s, "timed_out",
+                                              " timed out after " + std::to_string(silentMs) +
+                                                  " ms of silence")
+                                     .With("silent_ms", silentMs));
             if (s.phase == Session::Phase::InRoom) Leave(s);
             GiveBackPromise(s);
             s.link->Drop();
@@ -316,13 +327,14 @@ void RoomServer::OnConnect(Link& link, std::uint32_t data) {
     link.user = &s;
     ++activeSessions_;
     ++openSessions_;
-    Log(LogLevel::Debug, Who(s) + " connected");
+    Log(LogLevel::Debug, SessionEvent(s, "connected", " connected"));
 }
 
 void RoomServer::OnDisconnect(Link& link) {
     auto* s = static_cast<Session*>(link.user);
     if (s == nullptr) return;
-    if (s->phase != Session::Phase::Closing) Log(LogLevel::Debug, Who(*s) + " disconnected");
+    if (s->phase != Session::Phase::Closing)
+        Log(LogLevel::Debug, SessionEvent(*s, "disconnected", " disconnected"));
     if (s->phase == Session::Phase::InRoom) Leave(*s);
     GiveBackPromise(*s);
     FreeSession(*s);
@@ -432,7 +444,8 @@ void RoomServer::Handle(Session& s, const Hello& m) {
     Queue(s, Welcome{static_cast<std::uint64_t>(NowUs()),
                      static_cast<std::uint8_t>(settings_.sendRate), kObjectsPerPlayer,
                      kBufferedPerPlayer});
-    Log(LogLevel::Debug, Who(s) + " greeted, game version " + s.gameVersion);
+    Log(LogLevel::Debug, SessionEvent(s, "greeted", " greeted, game version " + s.gameVersion)
+                             .With("game_version", s.gameVersion));
 }
 
 void RoomServer::Handle(Session& s, const JoinRandom& m) {
@@ -618,7 +631,7 @@ void RoomServer::OpenRoom(Session& s, const std::string& name, const RoomSpec& s
     auto room = std::make_unique<Room>(name, spec.gameVersion, spec.maxPlayers);
     Room& ref = *room;
     rooms_[name] = std::move(room);
-    Log(LogLevel::Debug, Who(s) + " created " + name);
+    Log(LogLevel::Debug, SessionEvent(s, "room_created", " created " + name).With("room", name));
     Join(s, ref);
 }
 
@@ -627,8 +640,12 @@ void RoomServer::SendRedirect(Session& s, const Placement& placement, bool newRo
     GiveBackPromise(s);
     s.promise = placement.ticket;
     ++counters_.redirects;
-    Log(LogLevel::Debug, Who(s) + (newRoom ? " sent to make a room on " : " sent to a room on ") +
-                             placement.server.ToString());
+    Log(LogLevel::Debug,
+        SessionEvent(s, "redirected",
+                     (newRoom ? " sent to make a room on " : " sent to a room on ") +
+                         placement.server.ToString())
+            .With("server", placement.server.ToString())
+            .With("new_room", newRoom));
 }
 
 void RoomServer::Handle(Session& s, const InstantiateRequest& m) {
@@ -755,7 +772,10 @@ void RoomServer::Join(Session& s, Room& room) {
     AppendMessage(scratch_, PlayerJoined{PlayerInfo{s.number, s.name}});
     QueueToRoom(room, scratch_, &s);
     Log(LogLevel::Debug,
-        Who(s) + " joined " + room.Name() + " as player " + std::to_string(s.number));
+        SessionEvent(s, "joined",
+                     " joined " + room.Name() + " as player " + std::to_string(s.number))
+            .With("room", room.Name())
+            .With("number", s.number));
 }
 
 void RoomServer::Leave(Session& s) {
@@ -772,7 +792,7 @@ void RoomServer::Leave(Session& s) {
         if (room.streaming) std::erase(streaming_, &room);
         const std::string name = room.Name();
         directory_->RemoveRoom(name);
-        Log(LogLevel::Debug, name + " closed");
+        Log(LogLevel::Debug, LogEvent("room_closed", name + " closed").With("room", name));
         rooms_.erase(name);
         return;
     }

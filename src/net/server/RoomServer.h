@@ -130,8 +130,10 @@ private:
     std::uint32_t ClampSendTime(std::uint32_t claimed) const;
     double SecondsInRoom(const Session& s) const;
     std::uint32_t NextViewBlock();
-    void Log(LogLevel level, const std::string& line) const;
+    void Log(LogLevel level, const LogEvent& event) const;
     std::string Who(const Session& s) const;
+    // A log event about a connection: its sentence starts with Who, its fields name it.
+    LogEvent SessionEvent(const Session& s, const char* event, const std::string& rest) const;
 
     ServerSettings settings_;
     std::unique_ptr<RoomDirectory> directory_;

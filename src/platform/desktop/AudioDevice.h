@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/Result.h"
-#include "platform/desktop/AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
 
 namespace korvex {
 

@@ -7,18 +7,6 @@
 
 namespace korvex {
 
-void EventPump::UpdatePointer(Input& input) {
-    PointerMapper::State s = pointer_.Current();
-    input.SetPointer(s.held, s.position);
-}
-
-void EventPump::ReleaseAll(Input& input) {
-    pointer_.ReleaseAll();
-    for (int k = 0; k < static_cast<int>(Key::Count); ++k)
-        input.SetKey(static_cast<Key>(k), false);
-    UpdatePointer(input);
-}
-
 void EventPump::SetTextInput(bool on) {
     if (on == textInput_) return;
     textInput_ = on;
@@ -54,21 +42,28 @@ EventPump::Result EventPump::Pump(Window& window, Input* input, const Screen& sc
             case SDL_KEYUP: {
                 bool down = e.type == SDL_KEYDOWN;
                 if (down && e.key.repeat == 0 && e.key.keysym.sym == SDLK_F11)
-                    window.ToggleFullscreen();
+                    result.toggleFullscreen = true;
                 if (input == nullptr) break;
-                KeyMeaning m = KeyMap::Translate(e.key.keysym.sym, typing);
+                if (down && e.key.repeat == 0)
+                    input->SetPressedKeyName(SDL_GetKeyName(e.key.keysym.sym));
+                KeyMeaning m = keys_.Translate(e.key.keysym.sym, typing);
                 if (m.key) {
                     // Held Backspace repeats, one character per repeat.
                     if (down && e.key.repeat != 0 && *m.key == Key::Backspace)
                         input->SetKey(Key::Backspace, false);
                     input->SetKey(*m.key, down);
                 }
+                if (m.pause && e.key.repeat == 0) input->SetKey(Key::Pause, down);
                 if (m.steer && e.key.repeat == 0) {
                     pointer_.SteerKey(*m.steer, down);
-                    UpdatePointer(*input);
+                    pointer_.WriteTo(*input);
                 }
                 break;
             }
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+                pads_.OnEvent(e);
+                break;
             case SDL_TEXTINPUT:
                 if (input != nullptr && typing) input->AddTypedText(e.text.text);
                 break;
@@ -80,13 +75,13 @@ EventPump::Result EventPump::Pump(Window& window, Input* input, const Screen& sc
                 pointer_.MouseButton(
                     e.type == SDL_MOUSEBUTTONDOWN,
                     {static_cast<float>(e.button.x) * ppp, static_cast<float>(e.button.y) * ppp});
-                UpdatePointer(*input);
+                pointer_.WriteTo(*input);
                 break;
             case SDL_MOUSEMOTION:
                 if (input == nullptr || e.motion.which == SDL_TOUCH_MOUSEID) break;
                 pointer_.MouseMove(
                     {static_cast<float>(e.motion.x) * ppp, static_cast<float>(e.motion.y) * ppp});
-                UpdatePointer(*input);
+                pointer_.WriteTo(*input);
                 break;
             case SDL_MOUSEWHEEL: {
                 if (input == nullptr || e.wheel.which == SDL_TOUCH_MOUSEID) break;
@@ -104,15 +99,16 @@ EventPump::Result EventPump::Pump(Window& window, Input* input, const Screen& sc
                 if (e.type == SDL_FINGERDOWN) pointer_.FingerDown(id, n);
                 if (e.type == SDL_FINGERMOTION) pointer_.FingerMove(id, n);
                 if (e.type == SDL_FINGERUP) pointer_.FingerUp(id, n);
-                UpdatePointer(*input);
+                pointer_.WriteTo(*input);
                 break;
             }
             default:
                 break;
         }
     }
+    if (input != nullptr) pads_.Update(*input, pointer_);
     // Keys hold the pointer at a fraction of the screen, which may just have been resized.
-    if (input != nullptr) UpdatePointer(*input);
+    if (input != nullptr) pointer_.WriteTo(*input);
     return result;
 }
 

@@ -45,13 +45,31 @@ Result<void> CheckVideoDriver() {
     }
     return Ok();
 }
+
+// Starts SDL's video on a real display. A busy X server may refuse a connection for a moment
+// (seen under load with Xvfb), so a named display that does not answer is tried a few times.
+Result<void> StartVideo(Uint32 subsystems) {
+    constexpr int kAttempts = 5;
+    Result<void> started = Ok();
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        if (SDL_InitSubSystem(subsystems) != 0) {
+            started = Fail(std::string("cannot start video: ") + SDL_GetError() + kUseHeadless);
+        } else {
+            started = CheckVideoDriver();
+            if (started) return started;
+            SDL_QuitSubSystem(subsystems);
+        }
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == 0 || attempt == kAttempts) break;
+        SDL_Delay(100u * static_cast<Uint32>(attempt));
+    }
+    return started;
+}
 }  // namespace
 
 Result<void> Window::FindDisplay() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return Fail(std::string("cannot start video: ") + SDL_GetError() + kUseHeadless);
-    Result<void> found = CheckVideoDriver();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    Result<void> found = StartVideo(SDL_INIT_VIDEO);
+    if (found) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     return found;
 }
@@ -68,11 +86,9 @@ Result<void> Window::Open(const std::string& title, int width, int height, bool 
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        return Fail(std::string("cannot start video: ") + SDL_GetError() + kUseHeadless);
-    }
+    if (Result<void> started = StartVideo(SDL_INIT_VIDEO | SDL_INIT_EVENTS); !started)
+        return started;
     videoStarted_ = true;
-    if (auto found = CheckVideoDriver(); !found) return found;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
@@ -102,9 +118,17 @@ Result<void> Window::Open(const std::string& title, int width, int height, bool 
 }
 
 void Window::ToggleFullscreen() {
-    if (window_ == nullptr) return;
-    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SetFullscreen(!IsFullscreen());
+}
+
+bool Window::IsFullscreen() const {
+    return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                                     SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void Window::SetFullscreen(bool on) {
+    if (window_ == nullptr || on == IsFullscreen()) return;
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 bool Window::SetVsync(bool on) {

@@ -14,6 +14,7 @@ namespace korvex {
 // car, every pickup) still draw together.
 struct BatchKey {
     int drawOrder = 0;  // first: lower orders draw first
+    std::uint8_t program = 0;  // then by shader, so a frame switches programs few times
     const void* mesh = nullptr;
     std::uint32_t mainTexture = 0;
     std::uint32_t detailTexture = 0;
@@ -24,7 +25,7 @@ struct BatchKey {
     Color gridColor = Color::Clear();
 
     auto Tie() const {
-        return std::tie(drawOrder, mesh, mainTexture, detailTexture, unlit, transparent, glossiness,
+        return std::tie(drawOrder, program, mesh, mainTexture, detailTexture, unlit, transparent, glossiness,
                         detailScale.x, detailScale.y, gridColor.r, gridColor.g, gridColor.b,
                         gridColor.a);
     }

@@ -37,20 +37,24 @@ std::string GlProgram::Header(bool fragment) {
            precision;
 }
 
-Result<void> GlProgram::Load(std::string_view vertexFile, std::string_view fragmentFile) {
+Result<void> GlProgram::Load(std::string_view vertexFile, std::string_view fragmentFile,
+                             std::string_view defines) {
     const auto vertex = ShaderSource(vertexFile);
     const auto fragment = ShaderSource(fragmentFile);
     if (!vertex || !fragment)
         return Fail("no shader " + std::string(!vertex ? vertexFile : fragmentFile));
-    return Build(std::string(vertexFile) + " + " + std::string(fragmentFile), *vertex, *fragment);
+    return Build(std::string(vertexFile) + " + " + std::string(fragmentFile), *vertex, *fragment,
+                 defines);
 }
 
 Result<void> GlProgram::Build(std::string_view name, std::string_view vertex,
-                              std::string_view fragment) {
-    const auto vertexShader = Compile(GL_VERTEX_SHADER, Header(false) + std::string(vertex));
+                              std::string_view fragment, std::string_view defines) {
+    const std::string d(defines);
+    const auto vertexShader = Compile(GL_VERTEX_SHADER, Header(false) + d + std::string(vertex));
     if (!vertexShader) return Fail(std::string(name) + " vertex shader: " + vertexShader.error());
     const GLuint vs = *vertexShader;
-    const auto fragmentShader = Compile(GL_FRAGMENT_SHADER, Header(true) + std::string(fragment));
+    const auto fragmentShader =
+        Compile(GL_FRAGMENT_SHADER, Header(true) + d + std::string(fragment));
     if (!fragmentShader) {
         glDeleteShader(vs);
         return Fail(std::string(name) + " fragment shader: " + fragmentShader.error());

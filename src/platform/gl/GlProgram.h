@@ -19,9 +19,12 @@ public:
     GlProgram& operator=(const GlProgram&) = delete;
 
     // Fails with the compiler's or linker's log.
-    Result<void> Build(std::string_view name, std::string_view vertex, std::string_view fragment);
+    // `defines` ("#define X\n" lines) go before both sources: a variant of one shader.
+    Result<void> Build(std::string_view name, std::string_view vertex, std::string_view fragment,
+                       std::string_view defines = {});
     // From the embedded shaders of shaders/ ("lit.vert", "lit.frag").
-    Result<void> Load(std::string_view vertexFile, std::string_view fragmentFile);
+    Result<void> Load(std::string_view vertexFile, std::string_view fragmentFile,
+                      std::string_view defines = {});
     void Use() const { glUseProgram(program_); }
     GLint Uniform(const char* name) const { return glGetUniformLocation(program_, name); }
     GLuint Id() const { return program_; }

@@ -19,6 +19,10 @@ constexpr float kGroundHeight = 0.0f;
 constexpr float kShadowLift = 0.04f;
 // The tallest a name label is drawn, as a share of the window's height.
 constexpr float kLabelMaxScreenShare = 0.04f;
+// Parts smaller on screen than this many pixels across are left out.
+constexpr float kSmallestPixels = 1.5f;
+// From this glossiness on the highlight is worked out per pixel (paint, glass).
+constexpr float kGlossyFrom = 0.6f;
 
 void NormalisePlane(float* p) {
     float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
@@ -55,18 +59,28 @@ void PushQuad(std::vector<float>& out, const Vec3 (&p)[4], const Vec2 (&uv)[4], 
 SceneRenderer::~SceneRenderer() {
     if (instanceBuffer_ != 0) glDeleteBuffers(1, &instanceBuffer_);
     if (dynamicBuffer_ != 0) glDeleteBuffers(1, &dynamicBuffer_);
+    if (skyBuffer_ != 0) glDeleteBuffers(1, &skyBuffer_);
     if (quadVao_ != 0) glDeleteVertexArrays(1, &quadVao_);
-    if (emptyVao_ != 0) glDeleteVertexArrays(1, &emptyVao_);
+    if (skyVao_ != 0) glDeleteVertexArrays(1, &skyVao_);
+    if (clouds_ != 0) glDeleteTextures(1, &clouds_);
+}
+
+void SceneRenderer::Gathered::Clear() {
+    cameras.clear();
+    renderers.clear();
+    shadows.clear();
+    labels.clear();
+    sun = nullptr;
 }
 
 Result<void> SceneRenderer::Init() {
-    if (auto built = lit_.Load("lit.vert", "lit.frag"); !built) return built;
+    // The plain lit variant up front, so that a context that cannot build it fails here.
+    if (Lit(0) == nullptr) return Fail("the lit shader does not build");
     if (auto built = sky_.Load("sky.vert", "sky.frag"); !built) return built;
     if (auto built = shadow_.Load("quad.vert", "shadow.frag"); !built) return built;
     if (auto built = label_.Load("quad.vert", "label.frag"); !built) return built;
     resources_.Init();
     glGenBuffers(1, &instanceBuffer_);
-    glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &quadVao_);
     glGenBuffers(1, &dynamicBuffer_);
     glBindVertexArray(quadVao_);
@@ -81,12 +95,111 @@ Result<void> SceneRenderer::Init() {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(5 * sizeof(float)));
     glBindVertexArray(0);
-    lit_.Use();
-    glUniform1i(lit_.Uniform("uMainTex"), 0);
-    glUniform1i(lit_.Uniform("uDetailTex"), 1);
     label_.Use();
     glUniform1i(label_.Uniform("uTex"), 0);
+    MakeSky();
     return Ok();
+}
+
+SceneRenderer::LitProgram* SceneRenderer::Lit(std::uint8_t variant) {
+    LitProgram& p = lit_[variant];
+    if (p.built) return &p;
+    std::string defines;
+    if (variant & kUnlit) defines += "#define UNLIT\n";
+    if (variant & kTextured) defines += "#define TEXTURED\n";
+    if (variant & kGrid) defines += "#define GRID\n";
+    if (variant & kGlossy) defines += "#define GLOSSY\n";
+    if (auto built = p.program.Load("lit.vert", "lit.frag", defines); !built) {
+        if (variant == 0) return nullptr;
+        return Lit(0);  // a variant that does not build draws plainly rather than not at all
+    }
+    p.built = true;
+    const GlProgram& g = p.program;
+    p.viewProj = g.Uniform("uViewProj");
+    p.cameraPos = g.Uniform("uCameraPos");
+    p.toLight = g.Uniform("uToLight");
+    p.lightColor = g.Uniform("uLightColor");
+    p.ambient = g.Uniform("uAmbient");
+    p.fogColor = g.Uniform("uFogColor");
+    p.fogRange = g.Uniform("uFogRange");
+    p.detailScale = g.Uniform("uDetailScale");
+    p.grid = g.Uniform("uGridColor");
+    p.gloss = g.Uniform("uGloss");
+    g.Use();
+    glUniform1i(g.Uniform("uMainTex"), 0);
+    glUniform1i(g.Uniform("uDetailTex"), 1);
+    if (frameView_ != nullptr) SetLitFrameUniforms(p);
+    return &p;
+}
+
+void SceneRenderer::MakeSky() {
+    // A grid of 32 x 18 cells over the screen in normalised device coordinates.
+    constexpr int kColumns = 32, kRows = 18;
+    std::vector<float> ndc;
+    ndc.reserve(kColumns * kRows * 12);
+    auto at = [&](int c, int r) {
+        ndc.push_back(static_cast<float>(c) / kColumns * 2 - 1);
+        ndc.push_back(static_cast<float>(r) / kRows * 2 - 1);
+    };
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kColumns; ++c) {
+            at(c, r), at(c + 1, r), at(c + 1, r + 1);
+            at(c, r), at(c + 1, r + 1), at(c, r + 1);
+        }
+    }
+    skyVertices_ = static_cast<GLsizei>(ndc.size() / 2);
+    glGenVertexArrays(1, &skyVao_);
+    glGenBuffers(1, &skyBuffer_);
+    glBindVertexArray(skyVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ndc.size() * sizeof(float)), ndc.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+
+    // The clouds: three octaves of value noise that repeat across the texture, shaped into
+    // soft-edged puffs once here rather than at every pixel of every frame.
+    constexpr int kSize = 256;
+    auto hash = [](int x, int y, int period) {
+        x = ((x % period) + period) % period;
+        y = ((y % period) + period) % period;
+        std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u +
+                          static_cast<std::uint32_t>(y) * 668265263u + static_cast<std::uint32_t>(period);
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+    };
+    auto noise = [&](float x, float y, int period) {
+        const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
+        float fx = x - static_cast<float>(ix), fy = y - static_cast<float>(iy);
+        fx = fx * fx * (3 - 2 * fx);
+        fy = fy * fy * (3 - 2 * fy);
+        const float a = hash(ix, iy, period), b = hash(ix + 1, iy, period);
+        const float c = hash(ix, iy + 1, period), d = hash(ix + 1, iy + 1, period);
+        return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
+    };
+    std::vector<std::uint8_t> texels(static_cast<std::size_t>(kSize) * kSize);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const float u = static_cast<float>(x) / kSize, v = static_cast<float>(y) / kSize;
+            const float n = noise(u * 10, v * 10, 10) * 0.55f + noise(u * 20, v * 20, 20) * 0.3f +
+                            noise(u * 50, v * 50, 50) * 0.15f;
+            const float t = std::clamp((n - 0.52f) / (0.85f - 0.52f), 0.0f, 1.0f);
+            texels[static_cast<std::size_t>(y) * kSize + x] =
+                static_cast<std::uint8_t>(std::lround(t * t * (3 - 2 * t) * 255));
+        }
+    }
+    glGenTextures(1, &clouds_);
+    glBindTexture(GL_TEXTURE_2D, clouds_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    sky_.Use();
+    glUniform1i(sky_.Uniform("uClouds"), 0);
 }
 
 bool SceneRenderer::Visible(const View& view, const Vec3& c, float radius) const {
@@ -94,6 +207,26 @@ bool SceneRenderer::Visible(const View& view, const Vec3& c, float radius) const
         if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius) return false;
     }
     return true;
+}
+
+void SceneRenderer::Gather(Scene& scene) {
+    gathered_.Clear();
+    scene.ForEachActiveComponent([this](Component& c) {
+        if (!c.IsEnabled()) return;
+        if (auto* r = dynamic_cast<Renderer*>(&c)) {
+            if (r->mesh && !r->mesh->indices.empty()) gathered_.renderers.push_back(r);
+        } else if (auto* s = dynamic_cast<BlobShadow*>(&c)) {
+            if (s->opacity > 0) gathered_.shadows.push_back(s);
+        } else if (auto* l = dynamic_cast<Label3D*>(&c)) {
+            if (!l->text.empty() && l->height > 0) gathered_.labels.push_back(l);
+        } else if (auto* cam = dynamic_cast<Camera*>(&c)) {
+            gathered_.cameras.push_back(cam);
+        } else if (auto* sun = dynamic_cast<Light*>(&c)) {
+            if (gathered_.sun == nullptr) gathered_.sun = sun;
+        }
+    });
+    std::stable_sort(gathered_.cameras.begin(), gathered_.cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }
 
 void SceneRenderer::Render(Scene& scene, int width, int height, TextCache& text) {
@@ -105,23 +238,15 @@ void SceneRenderer::Render(Scene& scene, int width, int height, TextCache& text)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (width <= 0 || height <= 0) return;
 
+    Gather(scene);
     LightState light;
-    for (Light* l : scene.FindComponents<Light>()) {
-        if (!l->IsEnabled()) continue;
+    if (const Light* l = gathered_.sun) {
         light.toLight = -l->Xform().Forward().Normalized();
         light.color = {l->color.r * l->intensity, l->color.g * l->intensity,
                        l->color.b * l->intensity, 1};
-        break;
     }
 
-    std::vector<Camera*> cameras;
-    for (Camera* c : scene.FindComponents<Camera>()) {
-        if (c->IsEnabled()) cameras.push_back(c);
-    }
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-
-    for (const Camera* camera : cameras) {
+    for (const Camera* camera : gathered_.cameras) {
         View view;
         const Transform& t = camera->Xform();
         Quat rotation = t.Rotation();
@@ -146,9 +271,20 @@ void SceneRenderer::Render(Scene& scene, int width, int height, TextCache& text)
                 NormalisePlane(p);
             }
         }
+        // Past the fog's end a thing is the fog's colour all over; where the horizon has that
+        // colour too it cannot be told from what is behind it.
+        const RenderSettings& rs = scene.Rendering();
+        const bool horizonIsFog = std::abs(rs.skyHorizon.r - rs.fogColor.r) < 1e-3f &&
+                                  std::abs(rs.skyHorizon.g - rs.fogColor.g) < 1e-3f &&
+                                  std::abs(rs.skyHorizon.b - rs.fogColor.b) < 1e-3f;
+        view.fogEnd = rs.fogEnd;
+        if (horizonIsFog && camera->clearToSky) view.fogHidesFrom = rs.fogEnd;
         RenderCamera(scene, *camera, view, light, text);
         ++stats_.cameras;
     }
+    frameView_ = nullptr;
+    frameLight_ = nullptr;
+    frameSettings_ = nullptr;
     glBindVertexArray(0);
     if (++frame_ % 300 == 0) resources_.Collect();
 }
@@ -165,7 +301,7 @@ void SceneRenderer::RenderCamera(Scene& scene, const Camera& camera, const View&
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
-    CollectRenderers(scene, view);
+    CollectRenderers(view);
     SetFrameUniforms(scene, view, light);
 
     glEnable(GL_DEPTH_TEST);
@@ -184,12 +320,12 @@ void SceneRenderer::RenderCamera(Scene& scene, const Camera& camera, const View&
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawShadows(scene, view, light);
+    DrawShadows(view, light);
     // Back faces stay hidden for see-through objects too, or a box would blend twice.
     glEnable(GL_CULL_FACE);
     DrawBatches(batches_.Transparent());
     glDisable(GL_CULL_FACE);
-    DrawLabels(scene, view, text);
+    DrawLabels(view, text);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
@@ -210,21 +346,21 @@ void SceneRenderer::DrawSky(Scene& scene, const View& view, const LightState& li
     SetRgb(sky_.Uniform("uFogColor"), rs.fogColor);
     SetVec3(sky_.Uniform("uToLight"), light.toLight);
     SetRgb(sky_.Uniform("uLightColor"), light.color);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, clouds_);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, skyVertices_);
     ++stats_.drawCalls;
 }
 
 void SceneRenderer::SetFrameUniforms(Scene& scene, const View& view, const LightState& light) {
     const RenderSettings& rs = scene.Rendering();
-    lit_.Use();
-    glUniformMatrix4fv(lit_.Uniform("uViewProj"), 1, GL_FALSE, view.viewProj.m);
-    SetVec3(lit_.Uniform("uCameraPos"), view.position);
-    SetVec3(lit_.Uniform("uToLight"), light.toLight);
-    SetRgb(lit_.Uniform("uLightColor"), light.color);
-    SetRgb(lit_.Uniform("uAmbient"), rs.ambient);
-    SetRgb(lit_.Uniform("uFogColor"), rs.fogColor);
-    glUniform2f(lit_.Uniform("uFogRange"), rs.fogStart, rs.fogEnd);
+    frameView_ = &view;
+    frameLight_ = &light;
+    frameSettings_ = &rs;
+    for (LitProgram& p : lit_) {
+        if (p.built) SetLitFrameUniforms(p);
+    }
     for (GlProgram* p : {&shadow_, &label_}) {
         p->Use();
         glUniformMatrix4fv(p->Uniform("uViewProj"), 1, GL_FALSE, view.viewProj.m);
@@ -234,14 +370,36 @@ void SceneRenderer::SetFrameUniforms(Scene& scene, const View& view, const Light
     }
 }
 
-void SceneRenderer::CollectRenderers(Scene& scene, const View& view) {
+void SceneRenderer::SetLitFrameUniforms(LitProgram& p) {
+    const View& view = *frameView_;
+    const RenderSettings& rs = *frameSettings_;
+    p.program.Use();
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, view.viewProj.m);
+    SetVec3(p.cameraPos, view.position);
+    SetVec3(p.toLight, frameLight_->toLight);
+    SetRgb(p.lightColor, frameLight_->color);
+    SetRgb(p.ambient, rs.ambient);
+    SetRgb(p.fogColor, rs.fogColor);
+    glUniform2f(p.fogRange, rs.fogStart, rs.fogEnd);
+}
+
+void SceneRenderer::CollectRenderers(const View& view) {
     batches_.Clear();
-    for (Renderer* r : scene.FindComponents<Renderer>()) {
-        if (!r->IsEnabled() || !r->mesh || r->mesh->indices.empty()) continue;
+    const GLuint white = resources_.White();
+    // Below about a pixel and a half across, a part (a far car's light, a wheel's rim) would
+    // cost its triangles and show nothing.
+    const float minRadius = kSmallestPixels * view.tanHalfFov / static_cast<float>(view.height);
+    for (Renderer* r : gathered_.renderers) {
         const GpuMesh& gpu = resources_.Mesh(r->mesh);
         const Mat4& m = r->Object().Xform().WorldMatrix();
         Vec3 centre = m.MultiplyPoint(gpu.boundsCentre);
-        if (!Visible(view, centre, gpu.boundsRadius * MaxAxisLength(m))) {
+        const float radius = gpu.boundsRadius * MaxAxisLength(m);
+        if (!Visible(view, centre, radius)) {
+            ++stats_.culled;
+            continue;
+        }
+        float distance = (centre - view.position).Magnitude();
+        if (radius < minRadius * distance || distance - radius > view.fogHidesFrom) {
             ++stats_.culled;
             continue;
         }
@@ -250,7 +408,6 @@ void SceneRenderer::CollectRenderers(Scene& scene, const View& view) {
             for (int col = 0; col < 4; ++col)
                 inst.rows[row * 4 + col] = m.m[col * 4 + row];
         }
-        float distance = (centre - view.position).Magnitude();
         for (const MaterialPtr& mat : r->DrawMaterials()) {
             if (!mat) continue;
             BatchKey key;
@@ -264,6 +421,12 @@ void SceneRenderer::CollectRenderers(Scene& scene, const View& view) {
             key.detailScale = mat->detailScale;
             if (mat->HasProperty(Material::kGridColor))
                 key.gridColor = mat->GetColor(Material::kGridColor);
+            std::uint8_t variant = 0;
+            if (key.unlit) variant |= kUnlit;
+            if (key.mainTexture != white || key.detailTexture != white) variant |= kTextured;
+            if (key.gridColor.a > 0) variant |= kGrid;
+            if (!key.unlit && key.glossiness > kGlossyFrom) variant |= kGlossy;
+            key.program = variant;
             inst.color = mat->GetColor(Material::kColor);
             inst.emission = mat->HasProperty(Material::kEmissionColor)
                                 ? mat->GetColor(Material::kEmissionColor)
@@ -284,12 +447,14 @@ void SceneRenderer::CollectRenderers(Scene& scene, const View& view) {
 
 void SceneRenderer::DrawBatches(const std::vector<DrawBatch>& batches) {
     if (batches.empty()) return;
-    lit_.Use();
-    const GLint detailScale = lit_.Uniform("uDetailScale");
-    const GLint grid = lit_.Uniform("uGridColor");
-    const GLint unlit = lit_.Uniform("uUnlit");
-    const GLint gloss = lit_.Uniform("uGloss");
+    const LitProgram* current = nullptr;
+    GLuint mainTexture = 0, detailTexture = 0;
     for (const DrawBatch& b : batches) {
+        const LitProgram* p = Lit(b.key.program);
+        if (p != current) {
+            p->program.Use();
+            current = p;
+        }
         const auto* gpu = static_cast<const GpuMesh*>(b.key.mesh);
         glBindVertexArray(gpu->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -311,15 +476,23 @@ void SceneRenderer::DrawBatches(const std::vector<DrawBatch>& batches) {
             reinterpret_cast<const void*>(base + offsetof(InstanceData, emission)));
         glVertexAttribDivisor(7, 1);
 
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, b.key.mainTexture);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, b.key.detailTexture);
-        glUniform2f(detailScale, b.key.detailScale.x, b.key.detailScale.y);
-        glUniform4f(grid, b.key.gridColor.r, b.key.gridColor.g, b.key.gridColor.b,
-                    b.key.gridColor.a);
-        glUniform1f(unlit, b.key.unlit ? 1.0f : 0.0f);
-        glUniform1f(gloss, b.key.glossiness);
+        if (b.key.program & kTextured) {
+            if (b.key.mainTexture != mainTexture) {
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, mainTexture = b.key.mainTexture);
+            }
+            if (b.key.detailTexture != detailTexture) {
+                glActiveTexture(GL_TEXTURE1);
+                glBindTexture(GL_TEXTURE_2D, detailTexture = b.key.detailTexture);
+            }
+            glUniform2f(p->detailScale, b.key.detailScale.x, b.key.detailScale.y);
+        }
+        if (b.key.program & kGrid) {
+            glUniform4f(p->grid, b.key.gridColor.r, b.key.gridColor.g, b.key.gridColor.b,
+                        b.key.gridColor.a);
+            glUniform2f(p->detailScale, b.key.detailScale.x, b.key.detailScale.y);
+        }
+        glUniform1f(p->gloss, b.key.glossiness);
         glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(b.count));
         ++stats_.drawCalls;
@@ -327,10 +500,9 @@ void SceneRenderer::DrawBatches(const std::vector<DrawBatch>& batches) {
     glActiveTexture(GL_TEXTURE0);
 }
 
-void SceneRenderer::DrawShadows(Scene& scene, const View& view, const LightState& light) {
+void SceneRenderer::DrawShadows(const View& view, const LightState& light) {
     scratch_.clear();
-    for (BlobShadow* s : scene.FindComponents<BlobShadow>()) {
-        if (!s->IsEnabled() || s->opacity <= 0) continue;
+    for (const BlobShadow* s : gathered_.shadows) {
         const Transform& t = s->Xform();
         Vec3 p = t.Position();
         float height = p.y - kGroundHeight;
@@ -346,8 +518,15 @@ void SceneRenderer::DrawShadows(Scene& scene, const View& view, const LightState
         Vec3 centre = Vec3{p.x, kGroundHeight + kShadowLift, p.z} +
                       away * (0.35f + 0.5f * std::max(height, 0.0f));
         // The blob reaches a little past the object's outline so its soft edge shows.
-        Vec3 a = right * (s->radius * 1.3f), b = fwd * (s->length * 1.2f);
-        if (!Visible(view, centre, std::max(s->radius, s->length) * 1.3f)) continue;
+        // It grows with its object (a block of any size), across and along.
+        const Mat4& world = t.WorldMatrix();
+        const float across = s->radius * world.Column(0).Magnitude();
+        const float along = s->length * world.Column(2).Magnitude();
+        Vec3 a = right * (across * 1.3f), b = fwd * (along * 1.2f);
+        const float reach = std::max(across, along) * 1.3f;
+        if (!Visible(view, centre, reach) ||
+            (centre - view.position).Magnitude() - reach > view.fogEnd)
+            continue;
         const Vec3 corners[4] = {centre - a - b, centre - a + b, centre + a + b, centre + a - b};
         const Vec2 uv[4] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
         PushQuad(scratch_, corners, uv, Color{0, 0, 0, s->opacity * fade});
@@ -366,20 +545,16 @@ void SceneRenderer::DrawShadows(Scene& scene, const View& view, const LightState
     ++stats_.drawCalls;
 }
 
-void SceneRenderer::DrawLabels(Scene& scene, const View& view, TextCache& text) {
-    struct Run {
-        GLuint texture;
-        std::size_t first;
-        std::size_t count;
-    };
-    std::vector<Run> runs;
+void SceneRenderer::DrawLabels(const View& view, TextCache& text) {
+    std::vector<LabelRun>& runs = labelRuns_;
+    runs.clear();
     scratch_.clear();
-    for (Label3D* l : scene.FindComponents<Label3D>()) {
-        if (!l->IsEnabled() || l->text.empty() || l->height <= 0) continue;
+    for (const Label3D* l : gathered_.labels) {
         Vec3 anchor = l->Xform().Position() + l->offset;
         Vec3 toLabel = anchor - view.position;
         float depth = Vec3::Dot(toLabel, view.forward);
-        if (depth <= 0.1f || !Visible(view, anchor, l->height * 8)) continue;
+        if (depth <= 0.1f || depth > view.fogEnd || !Visible(view, anchor, l->height * 8))
+            continue;
         // Rasterise near the size it covers on screen, in steps so the cache is reused.
         float pixels = l->height / (2 * depth * view.tanHalfFov) * static_cast<float>(view.height);
         if (pixels < 5) continue;
@@ -414,7 +589,7 @@ void SceneRenderer::DrawLabels(Scene& scene, const View& view, TextCache& text) 
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
                  scratch_.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
-    for (const Run& r : runs) {
+    for (const LabelRun& r : runs) {
         glBindTexture(GL_TEXTURE_2D, r.texture);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
         ++stats_.drawCalls;

@@ -1,6 +1,5 @@
 #include "platform/headless/AutomationScript.h"
 
-#include <charconv>
 #include <fstream>
 #include <iostream>
 #include <istream>
@@ -9,6 +8,7 @@
 #include <sstream>
 
 #include "core/services/AdNetwork.h"
+#include "core/services/FloatText.h"
 #include "core/services/Json.h"
 #include "core/services/Utf8.h"
 #include "core/ui/Widgets.h"
@@ -31,10 +31,11 @@ std::pair<std::string, std::string> Split(const std::string& s) {
     return {s.substr(0, sp), Trim(s.substr(sp + 1))};
 }
 
+// A finite number: "nan" and "inf" are no amounts.
 bool ParseDouble(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    const std::optional<double> v = FloatText::Parse(s);
+    if (v) out = *v;
+    return v.has_value();
 }
 
 // A text argument: the rest of the line, or a JSON string literal when it starts with a quote.
@@ -78,7 +79,8 @@ bool ParseKey(const std::string& name, Key& key) {
         {"back", Key::Back},   {"escape", Key::Back},   {"left", Key::Left},
         {"right", Key::Right}, {"up", Key::Up},         {"down", Key::Down},
         {"enter", Key::Enter}, {"space", Key::Space},   {"backspace", Key::Backspace},
-        {"tab", Key::Tab},     {"delete", Key::Delete}, {"f11", Key::F11}};
+        {"tab", Key::Tab},     {"delete", Key::Delete}, {"f11", Key::F11},
+        {"f3", Key::F3},       {"pause", Key::Pause}};
     for (const auto& [n, k] : kKeys) {
         if (name == n) {
             key = k;
@@ -159,7 +161,9 @@ int AutomationScript::RunFile(const std::string& path) {
 int AutomationScript::RunLine(const std::string& raw, int n) {
     std::string line = Trim(raw);
     if (line.empty() || line[0] == '#') return -1;
-    auto [cmd, rest] = Split(line);
+    const auto split = Split(line);
+    const std::string& cmd = split.first;
+    const std::string& rest = split.second;
     Scene& scene = runner_.GetScene();
 
     auto needNumber = [&](double& v, double lo, double hi) {
@@ -191,6 +195,8 @@ int AutomationScript::RunLine(const std::string& raw, int n) {
     } else if (cmd == "click") {
         SceneObject* o = FindObject(rest);
         if (o == nullptr) return Fail(2, n, "unknown object \"" + rest + "\"");
+        if (auto reachable = runner_.Reachable(*o); !reachable)
+            return Fail(1, n, "cannot click: " + reachable.error());
         if (auto clicked = runner_.Click(*o); !clicked)
             return Fail(1, n, "cannot click: " + clicked.error());
     } else if (cmd == "scroll") {
@@ -205,8 +211,18 @@ int AutomationScript::RunLine(const std::string& raw, int n) {
             return Fail(1, n, "cannot scroll: " + turned.error());
     } else if (cmd == "key") {
         Key k;
-        if (!ParseKey(rest, k)) return Fail(2, n, "unknown key \"" + rest + "\"");
-        runner_.PressKey(k);
+        if (rest == "shift-tab") {
+            runner_.PressKey(Key::Shift);
+            runner_.PressKey(Key::Tab);
+        } else if (ParseKey(rest, k)) {
+            runner_.PressKey(k);
+        } else {
+            return Fail(2, n, "unknown key \"" + rest + "\"");
+        }
+        runner_.Frames(1);
+    } else if (cmd == "keyboard") {
+        if (rest.empty() || rest.size() > 64) return Fail(2, n, "keyboard needs a key's name");
+        runner_.PressKeyNamed(rest);
         runner_.Frames(1);
     } else if (cmd == "type") {
         auto [name, textArg] = Split(rest);
@@ -274,6 +290,11 @@ int AutomationScript::RunLine(const std::string& raw, int n) {
         AdNetwork* ads = scene.FindService<AdNetwork>();
         if (ads == nullptr || !ads->OnScreen()) return Fail(1, n, "no advertisement on screen");
         if (!ads->CloseAdOnScreen()) return Fail(1, n, "the advertisement cannot be closed yet");
+        runner_.Frames(1);
+    } else if (cmd == "visit-ad") {
+        AdNetwork* ads = scene.FindService<AdNetwork>();
+        if (ads == nullptr || !ads->VisitAdOnScreen())
+            return Fail(1, n, "no advertisement on screen");
         runner_.Frames(1);
     } else if (cmd == "pause" || cmd == "resume") {
         scene.App().SetPaused(cmd == "pause");

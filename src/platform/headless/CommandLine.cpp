@@ -1,7 +1,9 @@
 #include "platform/headless/CommandLine.h"
 
 #include <charconv>
+#include <optional>
 
+#include "core/services/FloatText.h"
 #include "platform/headless/HeadlessRunner.h"
 
 namespace korvex {
@@ -12,6 +14,12 @@ bool ParseNumber(const std::string& s, T& out) {
     if (s.empty()) return false;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ParseNumber(const std::string& s, double& out) {
+    const std::optional<double> v = FloatText::Parse(s);
+    if (v) out = *v;
+    return v.has_value();
 }
 }  // namespace
 

@@ -43,6 +43,10 @@ void HeadlessRunner::RunOne() {
         in.AddTypedText(pendingText_);
         pendingText_.clear();
     }
+    if (!pendingKeyName_.empty()) {
+        in.SetPressedKeyName(pendingKeyName_);
+        pendingKeyName_.clear();
+    }
     in.SetPointer(held_, position_);
     if (pendingWheel_ != 0) {
         in.AddScrollWheel(pendingWheel_);
@@ -98,6 +102,24 @@ Result<void> HeadlessRunner::Wheel(SceneObject& widget, float notches) {
     pendingWheel_ = notches;
     RunOne();
     return Ok();
+}
+
+Result<void> HeadlessRunner::Reachable(SceneObject& widget) const {
+    auto centre = CentreOf(widget);
+    if (!centre) return centre.failure();
+    const Screen& screen = scene_->GetScreen();
+    if (centre->x < 0 || centre->y < 0 || centre->x >= static_cast<float>(screen.width) ||
+        centre->y >= static_cast<float>(screen.height)) {
+        return Fail(widget.name + " is off the screen");
+    }
+    const Graphic* hit = scene_->Ui().HitTest(*centre, screen);
+    if (hit == nullptr) return Fail("nothing takes a press at " + widget.name);
+    const Transform& top = hit->Object().Xform();
+    if (&hit->Object() == &widget || top.IsChildOf(widget.Xform()) ||
+        widget.Xform().IsChildOf(top)) {
+        return Ok();
+    }
+    return Fail(widget.name + " is under " + hit->Object().name);
 }
 
 Result<void> HeadlessRunner::Click(SceneObject& widget) {

@@ -45,10 +45,17 @@ public:
     // A key that goes down in the next frame and up after it.
     void PressKey(Key key) { pendingKeys_.push_back(key); }
     void TypeText(const std::string& text) { pendingText_ += text; }
+    // A key of the keyboard by its own name ("P", "Left"), as the key bindings name keys, in the
+    // next frame.
+    void PressKeyNamed(std::string name) { pendingKeyName_ = std::move(name); }
 
     // A press and a release over the centre of a widget, each in a frame of its own and routed
     // like a finger. Fails when the widget is not on an active canvas.
     Result<void> Click(SceneObject& widget);
+    // Whether a press at the widget's centre reaches it: the centre is on the screen, and what
+    // takes touches there is the widget, a part of it, or (for a widget that takes none itself)
+    // what it lies on. Otherwise the failure says what is in the way.
+    Result<void> Reachable(SceneObject& widget) const;
     // Turns the mouse wheel by `notches` (positive away from the user, up the page) with the
     // pointer over the centre of a widget, in one frame. Fails as Click.
     Result<void> Wheel(SceneObject& widget, float notches);
@@ -65,6 +72,7 @@ private:
     std::vector<Key> pendingKeys_;
     std::vector<Key> downKeys_;
     std::string pendingText_;
+    std::string pendingKeyName_;
     float pendingWheel_ = 0;
 };
 

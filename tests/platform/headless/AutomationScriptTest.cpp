@@ -15,8 +15,8 @@
 namespace korvex {
 namespace {
 
-// A canvas with a button that counts clicks into a label, a name field and a toggleable blocker;
-// an ad network.
+// A canvas with a button that counts clicks into a label, a name field, a button beyond the
+// screen's edge and a toggleable blocker; an ad network.
 struct ScriptFixture : testing::Test {
     Scene scene;
     std::unique_ptr<SimulatedAdNetwork> ads = std::make_unique<SimulatedAdNetwork>(scene);
@@ -40,6 +40,10 @@ struct ScriptFixture : testing::Test {
         f.AddComponent<RectLayout>(RectSpec::At({0.5f, 0.8f}, {}, {300, 50}));
         f.AddComponent<Image>();
         f.AddComponent<InputField>();
+        SceneObject& away = scene.CreateObject("btn_Away", &canvas);
+        away.AddComponent<RectLayout>(RectSpec::At({1.2f, 0.5f}, {}, {100, 50}));
+        away.AddComponent<Image>();
+        away.AddComponent<Button>();
         blocker = &scene.CreateObject("blocker", &canvas);
         blocker->AddComponent<RectLayout>(RectSpec::Fill());
         blocker->AddComponent<Image>();
@@ -64,8 +68,8 @@ TEST_F(ScriptFixture, PrintAndStateLines) {
               "{\"time\":0.05,\"frame\":3,\"extra\":true,\"ad\":null}\n");
 }
 
-// The player's side of an advertisement: its close button, the application leaving and coming
-// back, and what the state says of it.
+// The player's side of an advertisement: its close button, its VISIT (the way out through it),
+// the application going to the background and coming back, and what the state says of it.
 TEST_F(ScriptFixture, AdvertisementsAreClosedAndTheApplicationPausedByCommand) {
     ads->Initialize("pub-1~1");
     auto interstitial = ads->NewInterstitial("pub-1/2");
@@ -78,14 +82,14 @@ TEST_F(ScriptFixture, AdvertisementsAreClosedAndTheApplicationPausedByCommand) {
     auto token = interstitial->OnAdLeavingApplication.Add([&](InterstitialAd&) { ++left; });
     err.str("");
     out.str("");
-    EXPECT_EQ(Run("pause\nresume\nstate\nclose-ad\n"), 1);
-    EXPECT_EQ(left, 1);
+    EXPECT_EQ(Run("pause\nresume\nstate\nvisit-ad\nclose-ad\n"), 1);
+    EXPECT_EQ(left, 1) << "visit-ad, not the pause";
     EXPECT_FALSE(scene.App().Paused());
     EXPECT_NE(out.str().find("\"ad\":{\"format\":\"interstitial\",\"secondsLeft\":4.9"),
               std::string::npos)
         << out.str();
     EXPECT_NE(out.str().find("\"closable\":false,\"rewarded\":false}"), std::string::npos);
-    EXPECT_EQ(err.str().rfind("t.kvx:4: the advertisement cannot be closed yet", 0), 0u)
+    EXPECT_EQ(err.str().rfind("t.kvx:5: the advertisement cannot be closed yet", 0), 0u)
         << err.str();
     EXPECT_EQ(Run("seconds 5\nclose-ad\nstate\n"), 0) << err.str();
     EXPECT_NE(out.str().find("\"ad\":null"), std::string::npos);
@@ -93,10 +97,13 @@ TEST_F(ScriptFixture, AdvertisementsAreClosedAndTheApplicationPausedByCommand) {
 
 TEST_F(ScriptFixture, ClicksAreRoutedLikeAFinger) {
     EXPECT_EQ(Run("click btn_Count\nclick btn_Count\nexpect txt-Count 2\n"), 0) << err.str();
+    EXPECT_EQ(scene.GetTime().frameCount, 4) << "a click is a press frame and a release frame";
+    // A click that could not reach its widget stops the script before it presses anything.
     blocker->SetActive(true);
-    EXPECT_EQ(Run("click btn_Count\nexpect txt-Count 2\n"), 0)
-        << "the blocker takes the press: " << err.str();
-    EXPECT_EQ(scene.GetTime().frameCount, 6) << "a click is a press frame and a release frame";
+    EXPECT_EQ(Run("click btn_Count\n"), 1);
+    EXPECT_EQ(err.str(), "t.kvx:1: cannot click: btn_Count is under blocker\n");
+    EXPECT_EQ(label->text, "2");
+    EXPECT_EQ(scene.GetTime().frameCount, 4);
 }
 
 TEST_F(ScriptFixture, TypeAndExpectText) {
@@ -118,6 +125,9 @@ TEST_F(ScriptFixture, FailuresGiveTheLineTheReasonAndTheExitCode) {
         {"# comment\n\nfly away\n", 2, "t.kvx:3: unknown command \"fly\""},
         {"print nobody\n", 2, "t.kvx:1: unknown object \"nobody\""},
         {"click hidden\n", 1, "t.kvx:1: cannot click: hidden is not shown on an active canvas"},
+        {"click btn_Away\n", 1, "t.kvx:1: cannot click: btn_Away is off the screen"},
+        {"scroll txt-Count nan\n", 2, "t.kvx:1: scroll needs a widget and a number"},
+        {"scroll txt-Count inf\n", 2, "t.kvx:1: scroll needs a widget and a number"},
         {"hold 1.5\n", 2, "t.kvx:1: hold needs a fraction"},
         {"key jump\n", 2, "t.kvx:1: unknown key \"jump\""},
         {"frames -2\n", 2, "t.kvx:1: frames needs a whole number"},

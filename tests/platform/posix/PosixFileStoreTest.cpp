@@ -90,6 +90,98 @@ TEST(FileStoreTest, AnInterruptedWriteLeavesTheOldFileOrTheNewOne) {
     }
 }
 
+// Three files saved as one, stopped at every step the save takes: the files read as all old or
+// all new, before and after the next claim (which leaves nothing of the save behind).
+TEST(FileStoreTest, FilesSavedTogetherAreAllOldOrAllNewWhereverTheSaveStops) {
+    const std::vector<std::string> names = {"myData.dat", "myStats.dat", "myAchievements.dat"};
+    auto save = [&](const std::string& text) {
+        std::vector<FileStore::FileWrite> files;
+        for (const std::string& name : names)
+            files.push_back({name, Bytes(text + " " + name)});
+        return files;
+    };
+    // Each file's contents, or "mixed".
+    auto contents = [&](const PosixFileStore& store) {
+        std::string seen;
+        for (const std::string& name : names) {
+            const auto read = store.Read(name);
+            if (!read) return std::string("unreadable");
+            const std::string text(read->begin(), read->end());
+            const std::string version = text.substr(0, text.find(' '));
+            if (!seen.empty() && seen != version) return std::string("mixed");
+            seen = version;
+        }
+        return seen;
+    };
+    bool stoppedEverywhere = false;
+    for (int stopAt = 0; !stoppedEverywhere; ++stopAt) {
+        SCOPED_TRACE("stopped at step " + std::to_string(stopAt));
+        const std::string dir = TempDir("together");
+        bool stopped = false;
+        bool saved = false;
+        {
+            PosixFileStore store(dir);
+            ASSERT_TRUE(store.Claim());
+            ASSERT_TRUE(store.WriteAtomicTogether(save("old")));
+            int step = 0;
+            store.SetFaultHook([&](PosixFileStore::WriteStep) {
+                if (step++ == stopAt) stopped = true;
+                return !stopped;
+            });
+            // Stopped once the files are in place (before the directory is flushed), it is saved.
+            saved = store.WriteAtomicTogether(save("new")).ok();
+            EXPECT_TRUE(saved || stopped);
+        }
+        const std::string read = contents(PosixFileStore(dir));
+        EXPECT_TRUE(read == "new" || (read == "old" && !saved)) << read;
+        PosixFileStore next(dir);
+        ASSERT_TRUE(next.Claim());
+        EXPECT_EQ(contents(next), read) << "the claim finishes what readers already saw";
+        EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"korvex.lock", "myAchievements.dat",
+                                                          "myData.dat", "myStats.dat"}));
+        stoppedEverywhere = !stopped;
+    }
+}
+
+// One game at a time: a second store on the directory is refused until the first has gone.
+TEST(FileStoreTest, OneStoreAtATimeClaimsTheDirectory) {
+    const std::string dir = TempDir("claim");
+    auto first = std::make_unique<PosixFileStore>(dir);
+    ASSERT_TRUE(first->Claim());
+    PosixFileStore second(dir);
+    const auto refused = second.Claim();
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.failure().Is(FileStore::ClaimProblem::InUse)) << refused.error();
+    first.reset();
+    EXPECT_TRUE(second.Claim());
+    EXPECT_FALSE(PosixFileStore("").Claim());
+}
+
+// A save file that is a symbolic link stays one: the file it leads to is replaced (its new
+// version written beside it), alone or saved with others.
+TEST(FileStoreTest, ASaveFileThatIsALinkIsWrittenThroughIt) {
+    const std::string dir = TempDir("linked");
+    const std::string elsewhere = TempDir("linked-target");
+    std::ofstream(elsewhere + "/data.dat") << "old";
+    std::filesystem::create_symlink(elsewhere + "/data.dat", dir + "/myData.dat");
+    std::filesystem::create_symlink(
+        "../" + std::filesystem::path(elsewhere).filename().string() + "/stats.dat",
+        dir + "/myStats.dat");  // relative, to nothing yet
+    PosixFileStore store(dir);
+    ASSERT_TRUE(store.Claim());
+    ASSERT_TRUE(store.WriteAtomic("myData.dat", Bytes("one")));
+    EXPECT_EQ(*store.Read("myData.dat"), Bytes("one"));
+    ASSERT_TRUE(
+        store.WriteAtomicTogether({{"myData.dat", Bytes("two")}, {"myStats.dat", Bytes("stats")}}));
+    for (const char* name : {"myData.dat", "myStats.dat"})
+        EXPECT_TRUE(std::filesystem::is_symlink(dir + "/" + name)) << name;
+    EXPECT_EQ(*store.Read("myData.dat"), Bytes("two"));
+    EXPECT_EQ(*store.Read("myStats.dat"), Bytes("stats"));
+    EXPECT_EQ(FilesIn(elsewhere), (std::vector<std::string>{"data.dat", "stats.dat"}));
+    EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"korvex.lock", "myData.dat", "myStats.dat"}));
+    std::filesystem::remove_all(elsewhere);
+}
+
 TEST(FileStoreTest, KeepAsideNeverOverwritesAnEarlierCopy) {
     // Also where the file system lacks what the first ways of moving need.
     using Features = PosixFileStore::MoveFeatures;
@@ -196,7 +288,7 @@ TEST(FileStoreTest, WritingIsTriedWhereFilesWouldGo) {
 }
 
 // A save killed at each of its steps, for real: the file is the old one or the new one, and
-// the killed process's temporary file goes before the next launch's first save.
+// the killed process's temporary file goes when the next launch claims the directory.
 TEST(FileStoreTest, ASaveKilledAtAnyStepLosesNothingAndLeavesNothingBehind) {
     const std::string oldText(3000, 'o'), newText(4000, 'n');
     for (int killAt = 0; killAt < 6; ++killAt) {
@@ -230,26 +322,29 @@ TEST(FileStoreTest, ASaveKilledAtAnyStepLosesNothingAndLeavesNothingBehind) {
         ASSERT_TRUE(read) << read.error();
         const std::string text(read->begin(), read->end());
         EXPECT_TRUE(text == oldText || text == newText) << text.size() << " bytes";
-        ASSERT_TRUE(next.WriteAtomic("preferences.txt", Bytes("music=1\n")));
-        EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"myData.dat", "preferences.txt"}));
+        ASSERT_TRUE(next.Claim());
+        EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"korvex.lock", "myData.dat"}));
     }
 }
 
-TEST(FileStoreTest, TemporaryFilesOfLiveProcessesAndOtherFilesStay) {
+// With the directory claimed no other game writes there: every temporary file is a dead run's,
+// even one whose process number now belongs to a live process.
+TEST(FileStoreTest, ClaimingRemovesEveryTemporaryFileAndNothingElse) {
     const std::string dir = TempDir("tidy");
-    const std::vector<std::string> staying = {
+    const std::vector<std::string> leftovers = {
         "myData.dat.tmp-1",                               // init is always there
         "myData.dat.tmp-" + std::to_string(::getppid()),  // so is our parent
-        "notes.tmp-x1",
-        "myData.dat.tmp-",
-        ".tmp-12",
-        "myData.dat.unreadable-1"};
-    for (const std::string& name : staying)
-        std::ofstream(dir + "/" + name) << "x";
+        "myStats.dat.tmp-" + std::to_string(::getpid()), ".write-check.tmp-77"};
+    const std::vector<std::string> staying = {"notes.tmp-x1", "myData.dat.tmp-", ".tmp-12",
+                                              "myData.dat.unreadable-1"};
+    for (const auto* names : {&leftovers, &staying}) {
+        for (const std::string& name : *names)
+            std::ofstream(dir + "/" + name) << "x";
+    }
     PosixFileStore store(dir);
-    ASSERT_TRUE(store.WriteAtomic("myData.dat", Bytes("new")));
+    ASSERT_TRUE(store.Claim());
     std::vector<std::string> expected = staying;
-    expected.push_back("myData.dat");
+    expected.push_back("korvex.lock");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(FilesIn(dir), expected);
 }
