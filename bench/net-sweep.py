@@ -17,21 +17,22 @@ flood (--no-flood leaves it out, --flood-only runs it alone).
     bench/net-sweep.py [--clients 40,400,...] [--seconds 10] [--warmup 5]
                        [--server-core C] [--loadgen-cores C-C] [--colyseus-rooms 1,2,3,4]
                        [--no-colyseus] [--peer DIR] [--no-flood | --flood-only]
-                       [--build build-bench] [--jobs N]
+                       [--tries N] [--build build-bench] [--jobs N]
 
 With --servers 1,3 it sweeps servers that share a room directory in Redis instead: for each
-count N, N korvex-servers each pinned to its own core (0, 1, 2, ...) and a redis-server on
-the next, the clients (N times the --clients list) spread over the servers, which send them
+count N, N korvex-servers each pinned to its own core (the first usable ones) and a
+redis-server on the next, the clients (N times the --clients list) spread over the servers, which send them
 to whichever holds their room. It prints the saturation point of each N and how many times
 one server's load N of them serve, then the join rate the directory sustains: joiners that
 join a random room and leave again at growing rates (--join-rates) through N servers, with
 the time from asking to joining; the bar is p99 at most 50 ms with every join done.
 
-    bench/net-sweep.py --servers 1,3 [--join-rates 500,1000,...] [--loadgen-cores 4-14]
+    bench/net-sweep.py --servers 1,3 [--join-rates 500,1000,...] [--loadgen-cores C-C]
                        [--tries 2]
 
 On a machine that other work shares, a tail of latency can come from that work; --tries runs a
-point that misses the bar again (the table shows the best run and how many it took).
+point that misses the bar again, up to that many times (the sweep keeps the first run that
+meets it, else the last).
 
 A manual benchmark of several minutes. It needs cmake and a C++ compiler (the Release build
 of korvex-server and korvex-loadgen), node and npm for the peer (or --no-colyseus),
@@ -439,7 +440,8 @@ def main():
     korvex = []
     misses = 0
     for i, clients in enumerate(int(c) for c in args.clients.split(",")):
-        row = korvex_point(args.build, clients, args, 47850 + i)
+        row = best_of(args.tries, meets_bar, lambda: korvex_point(args.build, clients, args,
+                                                                    47850 + i))
         korvex.append(row)
         print(f"korvex-server {clients} clients: {json.dumps(row)}", file=sys.stderr)
         misses = 0 if meets_bar(row) else misses + 1
