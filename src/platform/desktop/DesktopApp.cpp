@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "core/scene/Scene.h"
-#include "platform/desktop/AdPanel.h"
+#include "platform/ads/AdPanel.h"
 #include "platform/desktop/AudioDevice.h"
 #include "platform/desktop/DesktopShareBridge.h"
 #include "core/time/FramePacer.h"
