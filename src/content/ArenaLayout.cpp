@@ -10,9 +10,9 @@
 #include "content/MeshParts.h"
 #include "core/physics/BoxCollider.h"
 #include "core/render/Camera.h"
-#include "core/render/Texture.h"
 #include "core/render/Mesh.h"
 #include "core/render/Renderer.h"
+#include "core/render/Texture.h"
 #include "core/services/Random.h"
 #include "driving/CarRules.h"
 #include "driving/SceneNames.h"
@@ -72,12 +72,13 @@ float Grain(int x, int y, std::uint32_t salt) {
 TexturePtr FloorTexture(bool worn) {
     constexpr int kSize = 128;
     constexpr int kSlab = kSize / 5 + 1;
-    auto tex = std::make_shared<Texture>(worn ? "ArenaVerge floor" : "ArenaGround floor", kSize,
-                                         kSize);
+    auto tex =
+        std::make_shared<Texture>(worn ? "ArenaVerge floor" : "ArenaGround floor", kSize, kSize);
     tex->repeat = false;
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
-            float v = 0.9f + 0.08f * Grain(x / kSlab, y / kSlab, 7) + 0.05f * (Grain(x, y, 3) - 0.5f);
+            float v =
+                0.9f + 0.08f * Grain(x / kSlab, y / kSlab, 7) + 0.05f * (Grain(x, y, 3) - 0.5f);
             if (worn && Grain(x / 5, 0, 11) * Grain(0, y / 20, 13) > 0.5f) v *= 0.88f;
             tex->SetPixel(x, y, {v, v, v, 1});
         }
@@ -264,6 +265,7 @@ struct PickupLooks {
     MaterialPtr upArrow = Glow("SpeedUpArrow", {0.25f, 1.0f, 0.4f, 1});
     MaterialPtr downArrow = Glow("SpeedDownArrow", {1.0f, 0.3f, 0.35f, 1});
     MaterialPtr ring = Paint("PickupRing", {0.9f, 0.92f, 0.95f, 1}, 0.8f);
+    MaterialPtr face = Paint("PickupFace", {0.08f, 0.1f, 0.16f, 1}, 0.3f);
 };
 
 std::shared_ptr<const PickupLooks> MakePickupLooks() {
@@ -298,10 +300,14 @@ void DressFuel(SceneObject& p, const PickupLooks& looks) {
                    {1.1f, 1.1f, 1.1f});
 }
 
+// As the tutorial's picture of it shows: an upright disc in a light ring, its arrow pointing up
+// (green, faster) or down (red, slower) on both faces, so that it reads as it spins.
 void DressSpeed(SceneObject& p, const PickupLooks& looks, bool up) {
     MeshParts::Add(p, SceneNames::Part(p.name, "arrow"), Mesh::Arrow(),
-                   up ? looks.upArrow : looks.downArrow, {0, 1.0f, 0}, {1.8f, 1.5f, 1.8f},
-                   {0, up ? 0.0f : 180.0f, 0});
+                   up ? looks.upArrow : looks.downArrow, {0, 1.0f, 0}, {1.5f, 1.6f, 1.5f},
+                   {up ? -90.0f : 90.0f, 0, 0});
+    MeshParts::Add(p, SceneNames::Part(p.name, "face"), Mesh::Cylinder(), looks.face, {0, 1.0f, 0},
+                   {2.0f, 0.14f, 2.0f}, {90, 0, 0});
     MeshParts::Add(p, SceneNames::Part(p.name, "ring"), Mesh::Torus(0.08f), looks.ring,
                    {0, 1.0f, 0}, {2.2f, 2.2f, 2.2f}, {90, 0, 0});
 }

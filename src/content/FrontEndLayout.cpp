@@ -7,7 +7,6 @@
 #include "content/UiPalette.h"
 #include "core/scene/Scene.h"
 #include "frontend/AboutUsView.h"
-#include "frontend/BackKeyButton.h"
 #include "frontend/HomeView.h"
 #include "frontend/ShareScreenshot.h"
 #include "frontend/ShareSheet.h"
@@ -20,7 +19,8 @@ using namespace UiBuilder;
 
 namespace {
 
-constexpr Color kBackdrop{0.03f, 0.04f, 0.08f, 0.9f};
+// Nearly opaque: the home screen waits under a page, out of sight.
+constexpr Color kBackdrop{0.03f, 0.04f, 0.08f, 0.98f};
 constexpr Color kHeader = UiPalette::kNight.WithAlpha(0.85f);
 constexpr Color kCard{0.09f, 0.12f, 0.19f, 0.95f};
 constexpr Color kBack = UiPalette::kSlate;
@@ -29,8 +29,8 @@ constexpr Color kMuted{0.78f, 0.82f, 0.90f, 1};
 constexpr Color kShare = UiPalette::kTeal;
 constexpr Color kRound = UiPalette::kSlate;
 
-// A full screen of its own in the home screen's place: backdrop, header with its title and
-// the BACK button (pressed by Escape too), which brings the home screen back.
+// A full screen of its own over the home screen: backdrop, header with its title and the BACK
+// button (pressed by Escape too), which brings the home screen back.
 SceneObject& Page(Scene& scene, SceneObject& canvas, const std::string& name,
                   const std::string& title, UIManager& ui) {
     SceneObject& page = Panel(scene, canvas, name, Fill());
@@ -48,12 +48,13 @@ SceneObject& Page(Scene& scene, SceneObject& canvas, const std::string& name,
             ui.Show(UIManager::Screen::Home);
         })
         .Detach();
-    page.AddComponent<BackKeyButton>().button = Handle<Button>(back);
+    back.pressedByBack = true;
+    back.focusFirst = true;
     page.SetActive(false);
     return page;
 }
 
-// A home button that shows `page` in the home screen's place.
+// A home button that shows `page` over the home screen.
 void Opens(SceneObject& home, const char* button, UIManager& ui, UIManager::Screen page) {
     Transform* t = home.Xform().Find(button);
     auto* b = t != nullptr ? t->Object().GetComponent<Button>() : nullptr;
@@ -151,11 +152,15 @@ void BuildHelp(Scene& scene, SceneObject& canvas, UIManager& ui, SceneObject& ho
         {"helpControls",
          "CONTROLS",
          290,
-         {{"Steer: hold the left or right half of the window, or hold Left / A and Right / D.", 2},
-          {"Buttons: click or tap them.", 1},
+         {{"Steer: hold the left or right half of the window, or hold Left / A and Right / D "
+           "(the settings change the keys).",
+           3},
+          {"Buttons: click or tap them, or move with the arrows or Tab and press Enter or Space.",
+           2},
           {"Lists: drag them, or turn the mouse wheel.", 1},
-          {"Escape: back; on the home screen it asks whether to quit.", 2},
-          {"F11: full screen, and back to a window.", 1}}}};
+          {"Escape: back; in a run it pauses, on the home screen it asks whether to quit.", 2},
+          {"Gamepad: stick or d-pad steers and moves, A presses, B goes back, Start pauses.", 2},
+          {"F11: full screen, and back to a window. F3: the frame rate.", 2}}}};
     for (const Column& c : columns) {
         Image& card = MakeImage(scene, page, c.name,
                                 At({0.5f, 0}, {c.x, 120}, {560, 580}, {0.5f, 0}), kCard, false);
@@ -179,9 +184,9 @@ ShareSheet& BuildShareSheet(Scene& scene, SceneObject& panel, UIManager& ui) {
     Text& message = MakeText(scene, card.Object(), "txt_ShareMessage", "", Inset(24, 10, 330, 10),
                              22, Text::Align::Left);
     Button& open = MakeButton(scene, card.Object(), "btn_OpenPicture", "OPEN",
-                              At({1, 0.5f}, {-210, 0}, {150, 64}), kShare, 26);
+                              At({1, 0.5f}, {-230, 0}, {150, 64}), kShare, 26);
     Button& ok = MakeButton(scene, card.Object(), "btn_ShareOk", "OK",
-                            At({1, 0.5f}, {-50, 0}, {110, 64}), kRound, 26);
+                            At({1, 0.5f}, {-74, 0}, {110, 64}), kRound, 26);
     Handle<ShareSheet> handle(sheet);
     open.AddListener([handle, &ui] {
             ui.PlaySound();
@@ -206,29 +211,33 @@ void BuildSharePanel(Scene& scene, SceneObject& home, UIManager& ui) {
     SceneObject& panel = shade.Object();
     auto& take = panel.AddComponent<TakeAndShareScreenshot>();
     auto& quick = panel.AddComponent<ShareScreenshot>();
-    Image& card = MakeImage(scene, panel, "sharePanel_card", At({0.5f, 0.5f}, {0, -62}, {720, 470}),
+    // Between the top bar and the share sheet's notice.
+    Image& card = MakeImage(scene, panel, "sharePanel_card", At({0.5f, 0.5f}, {0, 10}, {720, 420}),
                             Color{0.07f, 0.09f, 0.15f, 1}, true);
     card.cornerRadius = 28;
     card.shadow = true;
     Text& title = MakeText(scene, card.Object(), "txt_ShareTitle", "KORVEX",
-                           At({0.5f, 0}, {0, 62}, {640, 80}), 64, Text::Align::Centre,
+                           At({0.5f, 0}, {0, 56}, {640, 80}), 64, Text::Align::Centre,
                            Color{1.0f, 0.72f, 0.22f, 1});
     title.bold = true;
     MakeText(scene, card.Object(), "txt_BestScoreLabel", "MY BEST SCORE",
-             At({0.5f, 0}, {0, 132}, {640, 40}), 28, Text::Align::Centre, kMuted);
+             At({0.5f, 0}, {0, 120}, {640, 40}), 28, Text::Align::Centre, kMuted);
     Text& best = MakeText(scene, card.Object(), "txt_BestScore", "0",
-                          At({0.5f, 0}, {0, 218}, {640, 120}), 110, Text::Align::Centre);
+                          At({0.5f, 0}, {0, 198}, {640, 110}), 100, Text::Align::Centre);
     best.bold = true;
     best.bestFit = true;
 
     SceneObject& buttons =
         Panel(scene, card.Object(), "sharePanel_buttons", At({0.5f, 1}, {0, -70}, {660, 80}));
+    // One size for the three labels: the longest fits without shrinking.
     Button& share = MakeButton(scene, buttons, "btn_ShareScreenshot", "SHARE",
-                               At({0, 0.5f}, {110, 0}, {210, 76}), kShare, 30);
+                               At({0, 0.5f}, {110, 0}, {212, 76}), kShare, 24);
+    share.focusFirst = true;
     Button& picture = MakeButton(scene, buttons, "btn_SharePicture", "PICTURE ONLY",
-                                 At({0.5f, 0.5f}, {0, 0}, {210, 76}), kRound, 30);
+                                 At({0.5f, 0.5f}, {0, 0}, {212, 76}), kRound, 24);
     Button& back = MakeButton(scene, buttons, "btn_Back", "BACK",
-                              At({1, 0.5f}, {-110, 0}, {210, 76}), kBack, 30);
+                              At({1, 0.5f}, {-110, 0}, {212, 76}), kBack, 24);
+    back.pressedByBack = true;
     // Shown in the pictures where the buttons are.
     Image& banner =
         MakeImage(scene, card.Object(), "screenShotPanel", At({0.5f, 1}, {0, -70}, {660, 80}),

@@ -9,6 +9,7 @@
 #include "core/services/Json.h"
 #include "driving/PlayerController.h"
 #include "driving/SinglePlayerController.h"
+#include "frontend/PauseView.h"
 #include "garage/CarMenuCameraController.h"
 #include "match/GameManager.h"
 #include "match/UIManager.h"
@@ -125,6 +126,8 @@ std::string DescribeGameState(Scene& scene) {
     s += ",\"garage\":" + GarageJson();
     s += ",\"online\":" + OnlineJson(scene);
     s += ",\"lastRun\":" + LastRunJson();
+    const PauseView* pause = scene.FindComponent<PauseView>(true);
+    s += ",\"paused\":" + Json::Bool(pause != nullptr && pause->IsPaused());
     return s;
 }
 

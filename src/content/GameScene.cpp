@@ -15,6 +15,7 @@ void BuildGameScene(Scene& scene) {
     BuildGarage(scene, screens);
     BuildTutorial(scene, screens);
     BuildFrontEnd(scene, screens);
+    BuildOverlays(scene, screens);
     scene.EndBuild();
 }
 

@@ -52,6 +52,10 @@ void BuildTutorial(Scene& scene, const ScreenRefs& screens);
 // intro, badge and quit panel, the about page, the help panel and sharing.
 void BuildFrontEnd(Scene& scene, const ScreenRefs& screens);
 
+// Over the screens: the pause panel, the settings screen, the frame-rate display, the focus ring,
+// and the result card on the home screen.
+void BuildOverlays(Scene& scene, const ScreenRefs& screens);
+
 // The home screen's widgets on `home` (part of BuildScreens: the parts after it wire its buttons).
 void BuildHome(Scene& scene, SceneObject& home, UIManager& ui, ScreenRefs& refs);
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "content/UiPalette.h"
 #include "core/scene/Handle.h"
 #include "core/scene/Scene.h"
 #include "core/scene/Template.h"
@@ -10,6 +11,10 @@
 
 // The pieces of the garage part of the game scene, built by GarageLayout.cpp.
 namespace korvex::GarageBuilders {
+
+// The use button: green for USE and IN USE, a locked car's LOCKED in slate with no green at all.
+inline constexpr Color kUseColor = UiPalette::kGreen;
+inline constexpr Color kLockedColor{0.36f, 0.30f, 0.34f, 1};
 
 struct Showroom {
     std::vector<Handle<SceneObject>> cars;            // by car index

@@ -101,6 +101,8 @@ void BuildGarage(Scene& scene, const ScreenRefs& screens) {
     menu.txt_carCategory = s.txt_carCategory;
     menu.txt_CoinAmount = s.txt_CoinAmount;
     menu.useButton = s.useButton;
+    menu.useButtonColor = GarageBuilders::kUseColor;
+    menu.lockedButtonColor = GarageBuilders::kLockedColor;
     menu.customizeButton = s.customizeButton;
     menu.unlockSound = Handle<AudioSource>(
         room.unlockSound ? room.unlockSound->GetComponent<AudioSource>() : nullptr);

@@ -15,7 +15,7 @@ using SceneNames::Numbered;
 
 constexpr Color kPanel = UiPalette::kNight.WithAlpha(0.78f);
 constexpr Color kRound = UiPalette::kSlate.WithAlpha(0.92f);
-constexpr Color kUse = UiPalette::kGreen;
+constexpr Color kUse = GarageBuilders::kUseColor;
 constexpr Color kPaint = UiPalette::kBlue;
 constexpr Color kUnlock{0.96f, 0.62f, 0.10f, 1};
 constexpr Color kBack = UiPalette::kGrey;
@@ -77,6 +77,7 @@ void BuildBrowse(Scene& scene, SceneObject& main, Screen& s) {
     s.txt_UseButton =
         Handle<Text>(use.Object().Xform().Find("useButtonLabel")->Object().GetComponent<Text>());
     s.useButton = Handle<Button>(use);
+    use.focusFirst = true;
     s.customizeButton =
         Handle<Button>(Rounded(scene, main, "customizeButton", "PAINT",
                                At({0.5f, 1}, {-90, -24}, {220, 72}, {0.5f, 1}), kPaint, 28, 18));

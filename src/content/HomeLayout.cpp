@@ -79,6 +79,8 @@ void BuildTopRow(Scene& scene, SceneObject& home, UIManager& ui, HomeView& view)
                                       At({0, 0}, {282, 48}, {388, 52}));
     Image& field = *name.Object().GetComponent<Image>();
     field.cornerRadius = 26;
+    // Kept at once, so that a name typed before quitting is not lost.
+    name.AddEndEditListener([&ui](const std::string&) { ui.SaveName(); }).Detach();
 
     Image& coinPanel = MakeImage(scene, home, "image_coinAmount", At({1, 0}, {-129, 48}, {210, 56}),
                                  kPlate, false);
@@ -108,6 +110,16 @@ void BuildTopRow(Scene& scene, SceneObject& home, UIManager& ui, HomeView& view)
     Button& help =
         WithClick(RoundButton(scene, home, "btn_Help", "?", At({1, 0}, {-340, 48}, {56, 56})), ui);
     FadeWithParent(help.Object());
+    Button& settings = WithClick(
+        RoundButton(scene, home, "btn_Settings", "\u2699", At({1, 0}, {-408, 48}, {56, 56})), ui);
+    FadeWithParent(settings.Object());
+    // The achievements sit in the top row, which the intro shows first.
+    Button& achievements = MakeButton(scene, home, "btn_Achievements", "ACHIEVEMENTS",
+                                      At({1, 0}, {-566, 48}, {230, 56}), kAchievements, 24);
+    Image& achievementsFace = *achievements.Object().GetComponent<Image>();
+    achievementsFace.cornerRadius = 28;
+    WithClick(achievements, ui);
+    FadeWithParent(achievements.Object());
 
     view.image_profile = Handle<Image>(profile);
     view.image_profileIcon = Handle<Image>(icon);
@@ -119,6 +131,8 @@ void BuildTopRow(Scene& scene, SceneObject& home, UIManager& ui, HomeView& view)
     view.text_coins = Handle<Text>(coins);
     view.image_sound = Handle<Image>(*music.Object().GetComponent<Image>());
     view.image_help = Handle<Image>(*help.Object().GetComponent<Image>());
+    view.image_settings = Handle<Image>(*settings.Object().GetComponent<Image>());
+    view.image_achievement = Handle<Image>(achievementsFace);
     ui.nameInputField = Handle<InputField>(name);
     ui.img_redSlash = Handle<SceneObject>(slash.Object());
     ui.txt_CoinAmount = Handle<Text>(coins);
@@ -144,6 +158,7 @@ void BuildMiddle(Scene& scene, SceneObject& home, UIManager& ui, HomeView& view)
     Button& online = MakeButton(scene, home, "btn_PlayOnline", "PLAY ONLINE",
                                 At({0.5f, 0}, {0, 372}, {440, 96}), kOnline, 40);
     online.Object().GetComponent<Image>()->cornerRadius = 22;
+    online.focusFirst = true;
     WithClick(online, ui);
     FadeWithParent(online.Object());
     Button& solo = MakeButton(scene, home, "btn_PlaySolo", "PLAY SOLO",
@@ -161,7 +176,7 @@ void BuildMiddle(Scene& scene, SceneObject& home, UIManager& ui, HomeView& view)
     ui.lastScore = Handle<Text>(last);
 }
 
-// Garage, achievements (with the notice badge), share and about along the bottom.
+// Garage, share and about along the bottom; the notice badge on the achievements button.
 void BuildBottomRow(Scene& scene, SceneObject& home, UIManager& ui, HomeView& view) {
     MakeImage(scene, home, "bottomBar", BottomBand(104), kBar, false);
     struct Entry {
@@ -170,15 +185,13 @@ void BuildBottomRow(Scene& scene, SceneObject& home, UIManager& ui, HomeView& vi
         Color color;
         Handle<Image> HomeView::*field;
     };
-    const Entry row[] = {
-        {"btn_Garage", "GARAGE", kGarage, &HomeView::image_changeSkin},
-        {"btn_Achievements", "ACHIEVEMENTS", kAchievements, &HomeView::image_achievement},
-        {"btn_Share", "SHARE", kShare, &HomeView::image_share},
-        {"btn_About", "ABOUT", kAbout, &HomeView::image_about}};
-    for (int i = 0; i < 4; ++i) {
+    const Entry row[] = {{"btn_Garage", "GARAGE", kGarage, &HomeView::image_changeSkin},
+                         {"btn_Share", "SHARE", kShare, &HomeView::image_share},
+                         {"btn_About", "ABOUT", kAbout, &HomeView::image_about}};
+    for (int i = 0; i < 3; ++i) {
         Button& b =
             MakeButton(scene, home, row[i].name, row[i].label,
-                       At({0.5f, 1}, {-375.0f + 250.0f * static_cast<float>(i), -52}, {230, 64}),
+                       At({0.5f, 1}, {-250.0f + 250.0f * static_cast<float>(i), -52}, {230, 64}),
                        row[i].color, 26);
         Image& face = *b.Object().GetComponent<Image>();
         face.cornerRadius = 16;
@@ -240,6 +253,7 @@ void BuildQuitPanel(Scene& scene, SceneObject& home, UIManager& ui, HomeView& vi
              Color{0.78f, 0.82f, 0.9f, 1});
     Button& cancel = MakeButton(scene, card.Object(), "btn_QuitCancel", "CANCEL",
                                 At({0.5f, 1}, {-140, -70}, {240, 80}), kRound, 32);
+    cancel.focusFirst = true;
     Button& confirm = MakeButton(scene, card.Object(), "btn_QuitConfirm", "QUIT",
                                  At({0.5f, 1}, {140, -70}, {240, 80}), kQuit, 32);
     Handle<SceneObject> self(panel);

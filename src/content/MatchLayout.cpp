@@ -20,6 +20,7 @@ std::shared_ptr<const MatchBuilders::CarLooks> BuildMatch(Scene& scene, const Sc
     auto& music = musicObject.AddComponent<AudioSource>();
     music.clip = SoundBank::Get("match_music");
     music.loop = true;
+    music.channel = AudioChannel::Music;
     gm.gameMusic = Handle<AudioSource>(music);
 
     // Named after GameManager.gridPlayer.

@@ -74,6 +74,8 @@ public:
     // The room is gone in the middle of the run: the run ends where it stands, recorded like a
     // death, without a death message or explosion.
     void ConnectionLost();
+    // The player leaves the match (the pause panel): as with a lost connection.
+    void LeaveMatch() { ConnectionLost(); }
 
     // PlayerFigures: what a bot reads of this car.
     float Speed() const override { return speed; }

@@ -13,7 +13,8 @@ void SinglePlayerController::UpdatePlayerUI() {
 
 void SinglePlayerController::EndRun() {
     if (carExplode) GetScene().Instantiate(carExplode, Xform().Position(), Quat::Identity());
-    if (GameManager* gm = GameManager::Instance) gm->SinglePlayerGameOver();
+    if (GameManager* gm = GameManager::Instance)
+        gm->SinglePlayerGameOver({static_cast<int>(surviveTime), playerScore, totalGasCollected});
     GetScene().Destroy(&Object());
 }
 

@@ -17,19 +17,20 @@ constexpr std::size_t kFirstSpecialCar =
 
 void HomeView::OnEnable() {
     for (const Handle<Image>* image :
-         {&image_help, &image_achievement, &ach_Notifify, &image_sound, &image_profile,
-          &image_profileIcon, &image_coinAmount, &image_coin, &image_logo, &image_inputField,
-          &image_playOnlineButton, &image_playSoloButton, &image_changeSkin, &image_share,
-          &image_about})
+         {&image_help, &image_settings, &image_achievement, &ach_Notifify, &image_sound,
+          &image_profile, &image_profileIcon, &image_coinAmount, &image_coin, &image_logo,
+          &image_inputField, &image_playOnlineButton, &image_playSoloButton, &image_changeSkin,
+          &image_share, &image_about})
         SetAlphaToImage(*image, 0);
     for (const Handle<Text>* text :
          {&text_bestScore, &text_lastScore, &text_namePlaceHolder, &text_name, &text_coins})
         SetAlphaToImage(*text, 0);
     // The badge, the placeholder and the name keep their size.
     for (const Handle<Image>* image :
-         {&image_help, &image_achievement, &image_sound, &image_profile, &image_profileIcon,
-          &image_coinAmount, &image_coin, &image_logo, &image_inputField, &image_playOnlineButton,
-          &image_playSoloButton, &image_changeSkin, &image_share, &image_about})
+         {&image_help, &image_settings, &image_achievement, &image_sound, &image_profile,
+          &image_profileIcon, &image_coinAmount, &image_coin, &image_logo, &image_inputField,
+          &image_playOnlineButton, &image_playSoloButton, &image_changeSkin, &image_share,
+          &image_about})
         SetScaleToTransform(*image);
     for (const Handle<Text>* text : {&text_bestScore, &text_lastScore, &text_coins})
         SetScaleToTransform(*text);
@@ -44,7 +45,16 @@ void HomeView::OnFirstFrame() {
 
 void HomeView::Tick() {
     if (!GetScene().GetInput().KeyPressed(Key::Back)) return;
-    if (SceneObject* panel = quitPanel.Get()) panel->SetActive(true);
+    // A page or a panel over the home screen has the key (its BACK took it, or it waits for a
+    // key of its own); an open quit panel stays open.
+    const Image* online = image_playOnlineButton.Get();
+    const Button* play = online != nullptr ? online->Object().GetComponent<Button>() : nullptr;
+    SceneObject* panel = quitPanel.Get();
+    if (panel == nullptr) return;
+    if (play != nullptr && !panel->ActiveSelf() &&
+        !GetScene().Ui().CanPress(*play, GetScene().GetScreen()))
+        return;
+    panel->SetActive(true);
 }
 
 void HomeView::CheckAchievements() {
@@ -102,12 +112,12 @@ Routine HomeView::StartShowingUIOverTime() {
     co_await NextFrame();
 
     for (const Handle<Image>* image :
-         {&image_help, &image_sound, &image_achievement, &ach_Notifify, &image_profile,
-          &image_profileIcon, &image_coinAmount, &image_coin})
+         {&image_help, &image_settings, &image_sound, &image_achievement, &ach_Notifify,
+          &image_profile, &image_profileIcon, &image_coinAmount, &image_coin})
         StartRoutine(ToggleAlphaOverTime(*image));
     for (const Handle<Image>* image :
-         {&image_help, &image_achievement, &image_sound, &image_profile, &image_profileIcon,
-          &image_coinAmount, &image_coin})
+         {&image_help, &image_settings, &image_achievement, &image_sound, &image_profile,
+          &image_profileIcon, &image_coinAmount, &image_coin})
         Shrink(*image);
     co_await Wait(waitTimer);
 

@@ -10,10 +10,12 @@ namespace korvex {
 class AchievementView;
 
 // The home screen: its staged intro, played every time the screen is shown, the notice badge
-// on the achievements button while rewards wait, and the back key that opens the quit panel.
+// on the achievements button while rewards wait, and the back key that opens the quit panel
+// (when nothing stands over the home screen: a page, a panel with its own BACK).
 class HomeView : public Behaviour {
 public:
     Handle<Image> image_help;
+    Handle<Image> image_settings;
     Handle<Image> image_sound;
     Handle<Image> image_achievement;
     Handle<Image> image_profile;

@@ -176,6 +176,10 @@ void CarMenuCameraController::CheckIsCarDefault() {
         carCategoryNumber == data->carCategoryNumber && carSelectNumber == data->carSelectNumber;
     SetInteractable(useButton, unlocked && !inUse);
     if (Text* t = txt_UseButton.Get()) t->text = !unlocked ? "LOCKED" : (inUse ? "IN USE" : "USE");
+    if (Button* b = useButton.Get()) {
+        if (auto* face = b->Object().GetComponent<Image>())
+            face->color = unlocked ? useButtonColor : lockedButtonColor;
+    }
 }
 
 void CarMenuCameraController::CheckIsCarLock() {

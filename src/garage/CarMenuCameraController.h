@@ -39,6 +39,9 @@ public:
     Handle<Text> txt_carCategory;
     Handle<Text> txt_CoinAmount;
     Handle<Button> useButton;
+    // The use button's face: USE and IN USE in one colour, LOCKED in another.
+    Color useButtonColor = Color::White();
+    Color lockedButtonColor = Color::White();
     Handle<Button> customizeButton;
     Handle<AudioSource> unlockSound;
     Handle<UnlockCars> unlockCars;

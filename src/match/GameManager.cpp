@@ -192,6 +192,9 @@ void GameManager::MultiplayerGameOver(int myScore, int numOfKills, int highSpeed
     isPlayerDisconnected = false;
     lastOnlineRun_ = OnlineRun{myScore, numOfKills,    highSpeedAchieved, surviveTime,
                                rank,    fuelCollected, speedUpCollected,  speedDownCollected};
+    lastOnlineRun_->cars = static_cast<int>(list_playerControllers.size()) + numOfBotsInGame;
+    runsEnded_ += 1;
+    lastRunOnline_ = true;
 
     if (DataManager* dm = DataManager::Instance) {
         auto& special = dm->myAchievements.specialAchievements;
@@ -351,6 +354,13 @@ void GameManager::ShowTopRanks() {
 
 void GameManager::SinglePlayerGameOver() {
     StartRoutine(EndGame());
+}
+
+void GameManager::SinglePlayerGameOver(const SoloRun& run) {
+    lastSoloRun_ = run;
+    runsEnded_ += 1;
+    lastRunOnline_ = false;
+    SinglePlayerGameOver();
 }
 
 Routine GameManager::EndGame() {

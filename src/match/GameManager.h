@@ -41,6 +41,13 @@ public:
         int fuel = 0;
         int speedUp = 0;
         int speedDown = 0;
+        int cars = 0;  // ranked in the match when it ended, this one's included
+    };
+    // The figures of a finished solo run.
+    struct SoloRun {
+        int survive = 0;  // whole seconds
+        int score = 0;
+        int fuel = 0;  // canisters
     };
 
     // Spawn points 0..149 are the bots' (bot i stands at entry i), 150..199 the online cars'.
@@ -86,6 +93,8 @@ public:
 
     void StartSinglePlayerGame();
     void SinglePlayerGameOver();
+    // The solo car's end: its figures are kept for the result card, then as above.
+    void SinglePlayerGameOver(const SoloRun& run);
     void ResetItemPos();
     // A layout tool, not part of any match: puts bot k (from the second on) at spawn point k.
     void ArrangeColumn();
@@ -115,6 +124,10 @@ public:
     void RemoveDisconnectedPlayer();
     // The figures of the last online run that ended in this run of the game.
     const std::optional<OnlineRun>& LastOnlineRun() const { return lastOnlineRun_; }
+    const std::optional<SoloRun>& LastSoloRun() const { return lastSoloRun_; }
+    // Runs that ended with their figures in this run of the game, and whether the last was online.
+    int RunsEnded() const { return runsEnded_; }
+    bool LastRunOnline() const { return lastRunOnline_; }
 
     // The live ranking: a pass every 2 s from the start of an online match to its end.
     Routine UpdatePlayerRanks();
@@ -142,6 +155,9 @@ private:
 
     RoutineHandle ranking_;
     std::optional<OnlineRun> lastOnlineRun_;
+    std::optional<SoloRun> lastSoloRun_;
+    int runsEnded_ = 0;
+    bool lastRunOnline_ = false;
 };
 
 }  // namespace korvex

@@ -1,11 +1,16 @@
 #include "match/UIManager.h"
 
+#include <algorithm>
+
 #include "core/scene/Scene.h"
+#include "core/services/SettingKeys.h"
 #include "profile/DataManager.h"
 
 namespace korvex {
 
 namespace {
+
+constexpr int kFullVolume = 100;
 
 struct Step {
     const Handle<SceneObject>& object;
@@ -22,15 +27,21 @@ void Switch(std::initializer_list<Step> steps) {
 
 void UIManager::OnCreate() {
     PublishInstance(this);
+    settingsListener_ = GetScene().UserSettings().AddListener([this](const Settings& changed) {
+        if (changed.Has(SettingKeys::kMusicVolume) || changed.Has(SettingKeys::kEffectsVolume))
+            ApplyVolumes();
+    });
 }
 
 void UIManager::OnDestroy() {
+    settingsListener_.Remove();
     RetractInstance(this);
 }
 
 void UIManager::OnFirstFrame() {
     UpdateScoresText();
     UpdateMusicValue();
+    ApplyVolumes();
     if (InputField* f = nameInputField.Get(); f != nullptr && DataManager::Instance != nullptr) {
         f->SetText(DataManager::Instance->myData.playerName.value_or(""));
     }
@@ -92,12 +103,17 @@ void UIManager::Show(Screen to) {
             if (const Handle<SceneObject>* page = PageOf(from)) Switch({{*page, false}});
             break;
         case Screen::Achievements:
+            Switch({{homeView, false}, {achievementView, true}});
+            break;
         case Screen::About:
         case Screen::Help:
-            Switch({{homeView, false}, {*PageOf(to), true}});
+            // Over the home screen, which does not play its intro again on the way back.
+            Switch({{*PageOf(to), true}});
             break;
         case Screen::Home:
-            if (const Handle<SceneObject>* page = PageOf(from)) {
+            if (from == Screen::About || from == Screen::Help) {
+                Switch({{*PageOf(from), false}});
+            } else if (const Handle<SceneObject>* page = PageOf(from)) {
                 Switch({{*page, false}, {homeView, true}});
             } else if (from == Screen::Tutorial) {
                 Switch({{mainBackground, true},
@@ -135,6 +151,58 @@ void UIManager::OnClickMusicButton() {
     if (DataManager::Instance == nullptr) return;
     DataManager::Instance->music = !DataManager::Instance->music;
     UpdateMusicValue();
+}
+
+void UIManager::SaveName() {
+    DataManager* dm = DataManager::Instance;
+    const InputField* field = nameInputField.Get();
+    if (dm == nullptr || field == nullptr) return;
+    if (dm->myData.playerName.value_or("") == field->GetText()) return;
+    dm->myData.playerName = field->GetText();
+    dm->SaveMyData();
+}
+
+int UIManager::StoredMusicVolume() const {
+    const auto v = GetScene().GetSettings().Int(SettingKeys::kMusicVolume, kFullVolume);
+    return static_cast<int>(std::clamp<std::int64_t>(v, 1, kFullVolume));
+}
+
+int UIManager::MusicVolume() const {
+    const DataManager* dm = DataManager::Instance;
+    return dm != nullptr && !dm->music ? 0 : StoredMusicVolume();
+}
+
+int UIManager::EffectsVolume() const {
+    const auto v = GetScene().GetSettings().Int(SettingKeys::kEffectsVolume, kFullVolume);
+    return static_cast<int>(std::clamp<std::int64_t>(v, 0, kFullVolume));
+}
+
+Result<void> UIManager::SetMusicVolume(int volume) {
+    volume = std::clamp(volume, 0, kFullVolume);
+    DataManager* dm = DataManager::Instance;
+    Result<void> kept = Ok();
+    // 0 is the music button off; the volume to come back at stays as it was.
+    if (volume > 0) {
+        Settings change;
+        change.Set(SettingKeys::kMusicVolume, std::int64_t{volume});
+        kept = GetScene().UserSettings().Change(change);
+    }
+    if (dm != nullptr && dm->music != (volume > 0)) OnClickMusicButton();
+    return kept;
+}
+
+Result<void> UIManager::SetEffectsVolume(int volume) {
+    Settings change;
+    change.Set(SettingKeys::kEffectsVolume, std::int64_t{std::clamp(volume, 0, kFullVolume)});
+    return GetScene().UserSettings().Change(change);
+}
+
+void UIManager::ApplyVolumes() {
+    AudioSystem& audio = GetScene().Audio();
+    audio.SetChannelVolume(AudioChannel::Music,
+                           static_cast<float>(StoredMusicVolume()) / kFullVolume);
+    audio.SetChannelVolume(AudioChannel::Effects,
+                           static_cast<float>(EffectsVolume()) / kFullVolume);
 }
 
 void UIManager::PlaySound() {

@@ -7,6 +7,8 @@
 #include "core/scene/Handle.h"
 #include "core/scene/SceneObject.h"
 #include "core/services/Audio.h"
+#include "core/Result.h"
+#include "core/ui/ListenerToken.h"
 #include "core/ui/Widgets.h"
 
 namespace korvex {
@@ -60,6 +62,17 @@ public:
     void UpdateCoinTexts();
     void OnClickMusicButton();
     void PlaySound();
+    // The name field's edit has ended: the name is saved at once.
+    void SaveName();
+
+    // The volumes of the settings screen, 0..100. The music button agrees with the music's:
+    // off, it reads 0; setting 0 switches the button off, and any other volume on again (the
+    // button on brings back the last volume).
+    int MusicVolume() const;
+    int EffectsVolume() const;
+    // False when the settings could not be kept (they hold for this run).
+    Result<void> SetMusicVolume(int volume);
+    Result<void> SetEffectsVolume(int volume);
 
     // Switches from the screen that shows to `to`, in the order the game gives for that way.
     void Show(Screen to);
@@ -69,6 +82,11 @@ public:
 
 private:
     void UpdateMusicValue();
+    // The channels' volumes from the settings.
+    void ApplyVolumes();
+    // The music's volume to come back at, 1..100.
+    int StoredMusicVolume() const;
+    ListenerToken settingsListener_;
     // The page shown in the home screen's place, if `screen` is one.
     const Handle<SceneObject>* PageOf(Screen screen) const;
 

@@ -93,6 +93,22 @@ void TutorialView::OnCreate() {
     StartRoutine(IntroSequence());
 }
 
+void TutorialView::Tick() {
+    Input& input = GetScene().GetInput();
+    if (!input.KeyPressed(Key::Enter) && !input.KeyPressed(Key::Space)) return;
+    for (const Handle<Button>* h : {&button_intro, &button_controls, &button_fuel,
+                                    &button_speedModifier, &button_endTutorial}) {
+        Button* b = h->Get();
+        if (b == nullptr || !b->interactable || !b->Object().ActiveInHierarchy() ||
+            !GetScene().Ui().CanPress(*b, GetScene().GetScreen()))
+            continue;
+        input.ConsumeKey(Key::Enter);
+        input.ConsumeKey(Key::Space);
+        b->Click();
+        return;
+    }
+}
+
 void TutorialView::OnDestroy() {
     GetScene().Destroy(player.Get());
     GetScene().Destroy(tutorialProps.Get());

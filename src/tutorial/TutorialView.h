@@ -45,6 +45,8 @@ public:
     void OnCreate() override;
     // Leaving early (the skip button) takes the car and the props along.
     void OnDestroy() override;
+    // Enter, Space and a gamepad's A move on as a tap does, on the panel that shows.
+    void Tick() override;
 
     // The car at a random spawn point, standing still until a stage enables it.
     void CreatePlayer();

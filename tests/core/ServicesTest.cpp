@@ -9,6 +9,7 @@
 #include "core/services/Format.h"
 #include "core/services/Json.h"
 #include "core/services/Random.h"
+#include "core/services/SettingsService.h"
 
 namespace korvex {
 namespace {
@@ -103,6 +104,46 @@ TEST(MaterialTest, RenderersCopyTheirMaterialsOnFirstAccess) {
     EXPECT_EQ(rb.DrawMaterials()[0], shared) << "the other renderer still shares the original";
     EXPECT_EQ(&ra.Materials(), &copies) << "copies are made once";
     EXPECT_EQ(ra.Materials()[0]->name, "CarBody (Instance)");
+}
+
+// A change is in effect at once, told to the listeners, and kept by the store; a store that
+// fails leaves the change in effect for the run and says why.
+TEST(SettingsServiceTest, AChangeIsInEffectToldAndKept) {
+    struct Store : SettingsStore {
+        std::vector<Settings> saved;
+        bool fail = false;
+        Result<void> Save(const Settings& changes) override {
+            if (fail) return Fail("disk full");
+            saved.push_back(changes);
+            return Ok();
+        }
+    };
+    Settings initial;
+    initial.Set("audio.music_volume", std::int64_t{100});
+    SettingsService service(initial);
+    std::vector<std::string> heard;
+    ListenerToken token = service.AddListener([&](const Settings& changed) {
+        for (const auto& [k, v] : changed.Values())
+            heard.push_back(k + "=" + std::to_string(service.Values().Int(k)));
+    });
+    Settings change;
+    change.Set("audio.music_volume", std::int64_t{40});
+    EXPECT_TRUE(service.Change(change)) << "no store: for the run only";
+
+    auto store = std::make_shared<Store>();
+    service.SetStore(store);
+    change.Set("audio.music_volume", std::int64_t{30});
+    EXPECT_TRUE(service.Change(change));
+    store->fail = true;
+    change.Set("audio.music_volume", std::int64_t{20});
+    const Result<void> failed = service.Change(change);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(), "disk full");
+    EXPECT_EQ(service.Values().Int("audio.music_volume"), 20);
+    EXPECT_EQ(heard, (std::vector<std::string>{"audio.music_volume=40", "audio.music_volume=30",
+                                               "audio.music_volume=20"}));
+    ASSERT_EQ(store->saved.size(), 1u);
+    EXPECT_EQ(store->saved[0].Int("audio.music_volume"), 30);
 }
 
 }  // namespace

@@ -27,7 +27,6 @@ std::shared_ptr<const Settings> BuildSettings() {
 std::vector<std::string> OpenAllLinks(FrontEndGame& g) {
     g.Press("btn_About");
     EXPECT_TRUE(g.Active("aboutUsView"));
-    EXPECT_FALSE(g.Active("homeView"));
     for (const char* link : {"btn_Facebook", "btn_RateUs", "btn_Twitter"})
         g.Press(link);
     return g.scene.App().OpenedUrls();
@@ -55,7 +54,8 @@ TEST(AboutPage, AConfigFileChangesTheAddressesAndOnlyWebAddressesAreOpened) {
     EXPECT_TRUE(g.scene.GetLog().Contains("about: cannot open \"--help\""));
 }
 
-// Each page comes in the home screen's place and goes with its BACK button or with Escape.
+// Each page comes over the home screen and goes with its BACK button or with Escape; the home
+// screen under it stays as it was, so it does not play its intro again.
 TEST(FrontEndPages, APageClosesWithItsBackButtonAndWithEscape) {
     struct Case {
         const char* opens;
@@ -69,9 +69,10 @@ TEST(FrontEndPages, APageClosesWithItsBackButtonAndWithEscape) {
     FrontEndGame g;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.page) + (c.escape ? " by Escape" : " by BACK"));
+        g.runner.Seconds(2.5);  // the intro over
         g.Press(c.opens);
         ASSERT_TRUE(g.Active(c.page));
-        EXPECT_FALSE(g.Active("homeView"));
+        EXPECT_TRUE(g.Active("homeView"));
         if (c.escape) {
             g.Back();
         } else {
@@ -79,6 +80,7 @@ TEST(FrontEndPages, APageClosesWithItsBackButtonAndWithEscape) {
         }
         EXPECT_FALSE(g.Active(c.page));
         EXPECT_TRUE(g.Active("homeView"));
+        EXPECT_EQ(g.Home().image_playOnlineButton->color.a, 1) << "no intro again";
         // The key that closed the page does not reach the home screen in the same frame.
         g.runner.Frames(1);
         EXPECT_FALSE(g.Active("quitPanel"));
@@ -95,9 +97,10 @@ TEST(FrontEndPages, HelpTellsTheRulesAndTheDesktopControls) {
     EXPECT_EQ(text("helpRules_heading"), "RULES");
     EXPECT_EQ(text("helpControls_heading"), "CONTROLS");
     std::string controls;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 6; ++i)
         controls += text("helpControls_line" + std::to_string(i)) + "\n";
-    for (const char* key : {"Left / A", "Right / D", "mouse wheel", "Escape", "F11"})
+    for (const char* key :
+         {"Left / A", "Right / D", "mouse wheel", "Escape", "F11", "Tab", "Start pauses", "F3"})
         EXPECT_NE(controls.find(key), std::string::npos) << key;
 }
 

@@ -33,6 +33,7 @@ std::vector<Animated> AnimatedWidgets(HomeView& v) {
         all.push_back({field, h.Get(), alpha, large});
     };
     image("image_help", v.image_help);
+    image("image_settings", v.image_settings);
     image("image_sound", v.image_sound);
     image("image_achievement", v.image_achievement);
     image("ach_Notifify", v.ach_Notifify, false);
@@ -62,7 +63,7 @@ float ScaleOf(const Animated& w) {
 // Every animated widget as it is at the start of the intro.
 void ExpectReset(HomeView& view) {
     const auto widgets = AnimatedWidgets(view);
-    ASSERT_EQ(widgets.size(), 20u);
+    ASSERT_EQ(widgets.size(), 21u);
     for (const Animated& w : widgets) {
         SCOPED_TRACE(w.field);
         ASSERT_NE(w.graphic, nullptr);
@@ -79,11 +80,11 @@ void ExpectSettled(HomeView& view) {
     }
 }
 
-// The home screen comes back in the late tick of a frame (Escape on the help page), as it does
-// after a match or the achievements screen.
-void ShowHomeFromHelp(FrontEndGame& g) {
-    g.Press("btn_Help");
-    ASSERT_TRUE(g.Active("helpPanel"));
+// The home screen comes back in the late tick of a frame (Escape on the achievements screen), as
+// it does after a match.
+void ShowHomeAgain(FrontEndGame& g) {
+    g.Press("btn_Achievements");
+    ASSERT_TRUE(g.Active("achievementView"));
     ASSERT_FALSE(g.Active("homeView"));
     g.Back();
     ASSERT_TRUE(g.Active("homeView"));
@@ -93,7 +94,7 @@ TEST(HomeScreen, EveryShowingStartsTheIntroInvisibleAndLargeAndSettlesTwoSeconds
     Profile p;
     p.data.playerName = "Nova";  // the name text is shown, the placeholder hidden
     FrontEndGame g(p);
-    ShowHomeFromHelp(g);
+    ShowHomeAgain(g);
     HomeView& view = g.Home();
     {
         SCOPED_TRACE("the frame the screen is shown in");
@@ -136,7 +137,7 @@ TEST(HomeScreen, HidingMidIntroAndShowingAgainRestartsFromTheFirstStage) {
 
 TEST(HomeScreen, AFrameLongerThanASecondEndsAFadeInOneStep) {
     FrontEndGame g;
-    ShowHomeFromHelp(g);
+    ShowHomeAgain(g);
     HomeView& view = g.Home();
     g.runner.SetDeltaTime(1.5);
     g.runner.Frames(1);
@@ -200,10 +201,10 @@ TEST(HomeScreen, TheBadgeFollowsTheProfileAtEveryShowing) {
     ASSERT_TRUE(g.Active("ach_Notifify"));
     // The car is taken elsewhere (the achievements screen); the home screen is shown again.
     g.Data().myData.playerCars[43] = true;
-    ShowHomeFromHelp(g);
+    ShowHomeAgain(g);
     EXPECT_FALSE(g.Active("ach_Notifify"));
     g.Data().myAchievements.collectRewardCoins[0] = 50;
-    ShowHomeFromHelp(g);
+    ShowHomeAgain(g);
     EXPECT_TRUE(g.Active("ach_Notifify"));
 }
 
@@ -266,6 +267,7 @@ TEST(HomeScreen, ItsObjectsAreNamedAfterTheirFields) {
         {"ach_Notifify", &v.ach_Notifify->Object()},
         {"quitPanel", v.quitPanel.Get()},
         {"btn_Help", &v.image_help->Object()},
+        {"btn_Settings", &v.image_settings->Object()},
         {"btn_Music", &v.image_sound->Object()},
         {"btn_Achievements", &v.image_achievement->Object()},
         {"btn_PlayOnline", &v.image_playOnlineButton->Object()},

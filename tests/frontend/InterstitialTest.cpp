@@ -74,10 +74,10 @@ TEST(Interstitial, LeavingTheApplicationDuringAnInterstitialLeavesItToBeClosed) 
     ASSERT_TRUE(gm.ShowInterstitialAfterOnlineMatch());
     game.Runner().Frames(1);
     ASSERT_TRUE(game.OnScreen());
-    game.GetScene().App().SetPaused(true);
+    // Its VISIT leaves the game through it.
+    ASSERT_TRUE(game.Network().VisitAdOnScreen());
     game.Runner().Frames(1);
     EXPECT_EQ(game.Ads().Interstitial(), nullptr);
-    game.GetScene().App().SetPaused(false);
     game.Runner().Seconds(game.Network().GetConfig().interstitialLength);
     EXPECT_TRUE(game.GetScene().Audio().Paused());
     game.CloseAd();

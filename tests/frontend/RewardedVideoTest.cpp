@@ -59,10 +59,9 @@ TEST(RewardedVideo, LeavingTheApplicationAndFinishingPayTwoHundredCoinsOnce) {
         game.AwaitLoad();
         game.OpenAdsPanel();
         game.WatchVideo();
+        // The advertisement's VISIT: the player follows it out of the game.
         auto leave = [&] {
-            game.GetScene().App().SetPaused(true);
-            game.Runner().Frames(1);
-            game.GetScene().App().SetPaused(false);
+            ASSERT_TRUE(game.Network().VisitAdOnScreen());
             game.Runner().Frames(1);
         };
         if (leaveFirst) {

@@ -224,7 +224,12 @@ TEST(GameManager, ASoloRunChangesNoSavedFigure) {
     EXPECT_EQ(DataManager::Instance->myData, data);
     EXPECT_EQ(g.Ui().bestScore->text, best);
     EXPECT_EQ(g.Ui().lastScore->text, last);
-    EXPECT_EQ(Files(dir), files);
+    // The profile files stay as they were; the solo best goes to a file of its own.
+    auto after = Files(dir);
+    ASSERT_EQ(after.count("soloRecord.json"), 1u);
+    EXPECT_EQ(after["soloRecord.json"].rfind("{\"bestScore\": ", 0), 0u);
+    after.erase("soloRecord.json");
+    EXPECT_EQ(after, files);
 }
 
 TEST(GameProbe, StateDescribesTheLiveSoloCar) {

@@ -207,7 +207,8 @@ TEST(UIManagerTest, TheScreenThatShowsIsKnownOnEveryWayBetweenScreens) {
         g.runner.Frames(2);
         EXPECT_EQ(ui.Showing(), w.to);
         EXPECT_TRUE(g.Named(w.shown).ActiveInHierarchy());
-        EXPECT_EQ(g.Active(ui.homeView), w.to == S::Home);
+        // The about page and help stand over the home screen.
+        EXPECT_EQ(g.Active(ui.homeView), w.to == S::Home || w.to == S::About || w.to == S::Help);
         EXPECT_EQ(g.Active(ui.mainBackground), w.to != S::Garage) << "the pages keep it";
     }
 

@@ -106,6 +106,47 @@ TEST(OnlineFlow, TheOnlineButtonLeadsIntoAMatchAndTheDeathBackHomeWithTheRunReco
     EXPECT_FALSE(gm.isMultiplayerGame);
 }
 
+// An online match cannot stop for one player: the pause panel opens over the running match,
+// the focus loss opens nothing, and LEAVE MATCH ends the run where it stands, recorded, with
+// its result on the home screen.
+TEST(OnlineFlow, ThePausePanelOpensOverTheRunningMatchAndLeaveMatchRecordsTheRun) {
+    OnlineWorld world;
+    OnlineGame& g = world.AddGame(32, test::FreshDataDir());
+    g.PressOnline("Ann");
+    ASSERT_TRUE(world.StepUntil([&] { return g.Registered(); }));
+    PlayerController& car = *g.LocalCar();
+    world.StepFrames(20);
+    g.scene.App().SetPaused(true);
+    world.StepFrames(2);
+    g.scene.App().SetPaused(false);
+    EXPECT_FALSE(g.Active(g.Named("pausePanel"))) << "the match keeps driving";
+
+    g.runner.PressKey(Key::Back);
+    world.StepFrames(1);
+    ASSERT_TRUE(g.Active(g.Named("pausePanel")));
+    EXPECT_EQ(TextOf(g, "btn_LeaveRunLabel"), "LEAVE MATCH");
+    EXPECT_TRUE(g.Active(g.Named("txt_PauseNote")));
+    EXPECT_NE(DescribeGameState(g.scene).find("\"paused\":false"), std::string::npos);
+    const Vec3 at = car.Xform().Position();
+    const double time = g.scene.GetTime().time;
+    world.StepFrames(30);
+    EXPECT_NE(car.Xform().Position(), at) << "the car drives under the panel";
+    EXPECT_GT(g.scene.GetTime().time, time);
+
+    const int games = g.Data().myStats.games;
+    ASSERT_TRUE(g.runner.Click(g.Named("btn_LeaveRun")));
+    world.StepFrames(2);
+    EXPECT_EQ(g.Data().myStats.games, games + 1) << "recorded";
+    ASSERT_TRUE(g.Manager().LastOnlineRun());
+    EXPECT_FALSE(g.room.InRoom());
+    ASSERT_TRUE(world.StepUntil([&] { return g.Active(g.Named("resultCard")); }));
+    EXPECT_EQ(TextOf(g, "txt_ResultTitle"), "ONLINE MATCH");
+    const GameManager::OnlineRun& run = *g.Manager().LastOnlineRun();
+    EXPECT_EQ(TextOf(g, "txt_ResultValue_2"),
+              std::to_string(run.rank + 1) + " of " + std::to_string(run.cars));
+    EXPECT_EQ(TextOf(g, "txt_ResultValue_3"), std::to_string(run.score / 10)) << "coins earned";
+}
+
 TEST(OnlineFlow, AFailedConnectionSaysSoAndItsButtonGoesBackHome) {
     const std::string dir = test::FreshDataDir();
     net::RoomClientSettings nobody;

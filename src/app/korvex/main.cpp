@@ -23,6 +23,7 @@
 #include "core/time/FramePacer.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/posix/ConfigFile.h"
+#include "platform/posix/ConfigFileStore.h"
 #include "platform/posix/PosixFileStore.h"
 #include "profile/DataManager.h"
 #include "profile/EmbeddedAssets.h"
@@ -186,6 +187,11 @@ int RunWindow(const CommandLine& cl, const std::string& dataDir) {
     scene.GetLog().SetSink(LogLine);
     net::RoomClient room(scene, RoomSettings(cl, scene));
     SimulatedAdNetwork ads(scene, AdSettings(scene), seed);
+    // What the player changes in the settings screen goes to the config file, documented as
+    // the build's settings.toml documents it.
+    const auto defaults = FindEmbeddedAsset("settings.toml");
+    scene.UserSettings().SetStore(std::make_shared<ConfigFileStore>(
+        DefaultConfigPath(), defaults ? std::string(*defaults) : std::string()));
     BuildGameScene(scene);
     DesktopOptions options;
     options.width = cl.width;

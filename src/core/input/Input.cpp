@@ -7,11 +7,13 @@ void Input::NewFrame() {
     up_ = false;
     pressed_.fill(false);
     typed_.clear();
+    pressedName_.clear();
     wheel_ = 0;
 }
 
-void Input::SetPointer(bool held, Vec2 position) {
+void Input::SetPointer(bool held, Vec2 position, bool fromKeys) {
     position_ = position;
+    fromKeys_ = held && fromKeys;
     if (held && !held_) {
         down_ = true;
         downPosition_ = position;

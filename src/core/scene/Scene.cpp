@@ -50,7 +50,7 @@ void CollectFollowers(SceneObject& root, std::vector<Handle<SceneObject>>& out) 
 
 Scene::Scene(const SceneConfig& config)
     : files_(config.files ? config.files : std::make_shared<NoFileStore>()),
-      settings_(config.settings ? config.settings : std::make_shared<const Settings>()),
+      settings_(config.settings ? *config.settings : Settings{}),
       prefs_(*files_),
       random_(config.seed) {}
 

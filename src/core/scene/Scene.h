@@ -28,6 +28,7 @@
 #include "core/services/Random.h"
 #include "core/services/ScreenCapture.h"
 #include "core/services/Settings.h"
+#include "core/services/SettingsService.h"
 #include "core/services/ShareBridge.h"
 #include "core/time/Routine.h"
 #include "core/time/Time.h"
@@ -166,7 +167,9 @@ public:
     const UiSystem& Ui() const { return ui_; }
     AudioSystem& Audio() { return audio_; }
     FileStore& Files() { return *files_; }
-    const Settings& GetSettings() const { return *settings_; }
+    const Settings& GetSettings() const { return settings_.Values(); }
+    // The settings a player changes in the game, and who hears of the changes.
+    SettingsService& UserSettings() { return settings_; }
     Preferences& Prefs() { return prefs_; }
     Log& GetLog() { return log_; }
     Random& Rng() { return random_; }
@@ -205,7 +208,7 @@ private:
     Input input_;
     Screen screen_;
     std::shared_ptr<FileStore> files_;
-    std::shared_ptr<const Settings> settings_;
+    SettingsService settings_;
     Preferences prefs_;
     Log log_;
     Random random_;

@@ -69,6 +69,7 @@ struct AdOnScreen {
     double elapsed = 0;     // seconds shown so far
     bool closable = false;  // a video can always be closed (early: without its reward)
     bool rewarded = false;  // a video that has played to its end
+    bool paused = false;    // the application is in the background: the countdown waits
 
     double SecondsLeft() const { return elapsed < length ? length - elapsed : 0; }
 };
@@ -77,8 +78,9 @@ struct AdOnScreen {
 // identifier, interstitials and the shared rewarded video with their loads, shows and events.
 // The app adds it to the scene as a frame service before the scene is built (game code finds
 // it with GetScene().FindService<AdNetwork>(); without one nothing loads), so its events come
-// at the start of a frame. It also holds the viewer's side: what is on screen and its close
-// button. While an advertisement is on screen the game's sound is paused.
+// at the start of a frame. It also holds the viewer's side: what is on screen, its close
+// button and its own button to the advertiser. While an advertisement is on screen the game's
+// sound is paused; while the application is in the background its countdown waits.
 class AdNetwork : public FrameService {
 public:
     virtual void Initialize(const std::string& appId) = 0;
@@ -89,6 +91,9 @@ public:
     // The close button of the advertisement on screen; false when there is none or it cannot
     // be closed yet.
     virtual bool CloseAdOnScreen() = 0;
+    // The advertisement's own button (VISIT): the advertiser's address opens, and the player
+    // leaves the application through the advertisement. False when none is on screen.
+    virtual bool VisitAdOnScreen() = 0;
 };
 
 }  // namespace korvex

@@ -25,11 +25,16 @@ public:
                       float volume) = 0;
     virtual void Stop(std::uint64_t voice) = 0;
     virtual void SetGlobalVolume(float volume) = 0;
+    // A playing voice's own volume.
+    virtual void SetVoiceVolume(std::uint64_t voice, float volume) = 0;
     // Paused voices keep their place and sound again on resume.
     virtual void SetPaused(bool paused) = 0;
 };
 
-// The global volume and the voices that are playing.
+// What a sound is, for its volume: the music, or an effect (everything else).
+enum class AudioChannel { Effects, Music };
+
+// The global volume, the volume of each channel, and the voices that are playing.
 class AudioSystem {
 public:
     struct PlayRecord {
@@ -41,12 +46,15 @@ public:
 
     float GlobalVolume() const { return globalVolume_; }
     void SetGlobalVolume(float volume);
+    // 0..1, multiplied into the volume of every voice of the channel, those playing too.
+    float ChannelVolume(AudioChannel channel) const { return channelVolume_[Index(channel)]; }
+    void SetChannelVolume(AudioChannel channel, float volume);
     // Everything stops sounding (an advertisement is on screen) and goes on where it was.
     bool Paused() const { return paused_; }
     void SetPaused(bool paused);
 
     std::uint64_t Play(std::shared_ptr<const AudioClip> clip, bool loop, float volume,
-                       const std::string& sourceName);
+                       const std::string& sourceName, AudioChannel channel = AudioChannel::Effects);
     void Stop(std::uint64_t voice);
     void SetSink(AudioSink* sink);
     void SetClock(double now) { now_ = now; }
@@ -56,7 +64,17 @@ public:
     const std::vector<PlayRecord>& History() const { return history_; }
 
 private:
+    static std::size_t Index(AudioChannel c) { return static_cast<std::size_t>(c); }
+    struct Voice {
+        std::uint64_t id;
+        AudioChannel channel;
+        float volume;
+        double ends;  // a one-shot's end on the audio clock; loops never end
+    };
+
     float globalVolume_ = 1;
+    float channelVolume_[2] = {1, 1};
+    std::vector<Voice> voices_;  // playing, for the channels' volume
     bool paused_ = false;
     double now_ = 0;
     std::uint64_t nextVoice_ = 1;
@@ -71,6 +89,7 @@ public:
     bool loop = false;
     bool playOnAwake = false;
     float volume = 1;
+    AudioChannel channel = AudioChannel::Effects;
 
     void Play();
     void PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float scale = 1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/input/Input.h"
 #include "core/scene/SceneObject.h"
@@ -50,6 +51,7 @@ struct Walker {
     const SceneObject* find = nullptr;
     Rect* found = nullptr;
     bool hit = false;
+    bool includeMaskedOff = false;
 
     // `rect` is in unscaled canvas units of the parent; `toPixels` maps them to the screen.
     // `parentAlpha` is the alpha of the graphic the parent object shows, for graphics that
@@ -76,7 +78,8 @@ struct Walker {
         }
         float shownAlpha = parentAlpha;
         bool firstGraphic = true;
-        const bool drawn = out != nullptr && (!clip.on || Overlaps(pixels, clip.rect));
+        const bool drawn =
+            out != nullptr && (!clip.on || includeMaskedOff || Overlaps(pixels, clip.rect));
         const auto* sel = obj.GetComponent<Selectable>();
         for (const auto& c : obj.Components()) {
             auto* g = dynamic_cast<Graphic*>(c.get());
@@ -133,11 +136,16 @@ std::vector<const Canvas*> ActiveCanvases(const std::vector<Handle<Canvas>>& all
 }  // namespace
 
 std::vector<UiDrawItem> UiSystem::DrawList(const Screen& screen) const {
+    return Items(screen, false);
+}
+
+std::vector<UiDrawItem> UiSystem::Items(const Screen& screen, bool includeMaskedOff) const {
     std::vector<UiDrawItem> items;
     float scale = CanvasScale(screen);
     Rect root{0, 0, screen.width / scale, screen.height / scale};
     for (const Canvas* c : ActiveCanvases(canvases_)) {
         Walker w{screen, scale, c, &items};
+        w.includeMaskedOff = includeMaskedOff;
         // The canvas object itself fills the screen.
         w.Visit(c->Object(), root, Affine{{0, 0}, {scale, scale}});
     }
@@ -223,7 +231,8 @@ void UiSystem::ProcessScrolling(const Input& input, const Screen& screen) {
 }
 
 void UiSystem::ProcessPointer(Input& input, const Screen& screen) {
-    if (input.PointerDown()) {
+    // A pointer held by the steering keys steers only: no widget takes it.
+    if (input.PointerDown() && !input.PointerFromKeys()) {
         Selectable* target = SelectableFor(HitTest(input.PointerDownPosition(), screen));
         if (InputField* f = focused_.Get(); f != nullptr && f != target) {
             focused_.Reset();
@@ -232,6 +241,7 @@ void UiSystem::ProcessPointer(Input& input, const Screen& screen) {
         if (Selectable* old = pressed_.Get()) old->pressed_ = false;
         pressed_ = Handle<Selectable>(target);
         if (target != nullptr && target->interactable) target->pressed_ = true;
+        focusShown_ = false;
     }
     ProcessScrolling(input, screen);
     if (auto* slider = dynamic_cast<Slider*>(pressed_.Get());
@@ -275,6 +285,214 @@ void UiSystem::ProcessPointer(Input& input, const Screen& screen) {
             input.ConsumeKey(Key::Back);
             focused_.Reset();
             f->EndEdit();
+        }
+        return;
+    }
+    ProcessKeys(input, screen);
+}
+
+namespace {
+
+// The topmost graphic that catches touches at a pixel, among items in drawing order.
+Graphic* TopAt(const std::vector<UiDrawItem>& items, Vec2 pixel) {
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (it->graphic->raycastTarget && it->rect.Contains(pixel) &&
+            (!it->clipped || it->clip.Contains(pixel)))
+            return it->graphic;
+    }
+    return nullptr;
+}
+
+bool Within(const SceneObject& object, const SceneObject& root) {
+    return &object == &root || object.Xform().IsChildOf(root.Xform());
+}
+
+Vec2 Clamped(Vec2 p, const Rect& r) {
+    return {std::clamp(p.x, r.x, r.x + r.width), std::clamp(p.y, r.y, r.y + r.height)};
+}
+
+}  // namespace
+
+namespace {
+
+// The interactable widget of a draw item, when a press at its place reaches it: at its centre,
+// or, scrolled out of sight, where its scroll view stands instead.
+Selectable* Reachable(const UiDrawItem& item, const std::vector<UiDrawItem>& items) {
+    if (!item.graphic->raycastTarget || item.rect.width <= 0 || item.rect.height <= 0)
+        return nullptr;
+    auto* widget = item.graphic->Object().GetComponent<Selectable>();
+    if (widget == nullptr || !widget->IsEnabled() || !widget->interactable) return nullptr;
+    Vec2 probe = item.rect.Centre();
+    if (item.clipped) {
+        if (item.clip.width <= 0 || item.clip.height <= 0) return nullptr;
+        probe = Clamped(probe, item.clip);
+    }
+    const Graphic* top = TopAt(items, probe);
+    if (top == nullptr) return nullptr;
+    if (Within(top->Object(), widget->Object())) return widget;
+    if (item.clipped) {
+        if (const ScrollRect* view = NearestEnabled<ScrollRect>(item.graphic)) {
+            if (Within(top->Object(), view->Object())) return widget;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<Navigation::Candidate> UiSystem::Focusable(const Screen& screen) const {
+    const std::vector<UiDrawItem> items = Items(screen, true);
+    std::vector<Navigation::Candidate> out;
+    for (const UiDrawItem& item : items) {
+        // A button that fills the screen is a tap anywhere to go on, not a place to focus.
+        if (item.rect.width >= 0.9f * static_cast<float>(screen.width) &&
+            item.rect.height >= 0.9f * static_cast<float>(screen.height))
+            continue;
+        Selectable* widget = Reachable(item, items);
+        if (widget == nullptr ||
+            std::any_of(out.begin(), out.end(),
+                        [widget](const Navigation::Candidate& c) { return c.widget == widget; }))
+            continue;
+        out.push_back({widget, item.rect});
+    }
+    return out;
+}
+
+bool UiSystem::CanPress(const Selectable& widget, const Screen& screen) const {
+    const std::vector<UiDrawItem> items = Items(screen, true);
+    return std::any_of(items.begin(), items.end(), [&](const UiDrawItem& item) {
+        return &item.graphic->Object() == &widget.Object() && Reachable(item, items) == &widget;
+    });
+}
+
+Selectable* UiSystem::KeyFocus() const {
+    Selectable* s = keyFocus_.Get();
+    return focusShown_ && s != nullptr && s->Object().ActiveInHierarchy() ? s : nullptr;
+}
+
+void UiSystem::SetKeyFocus(Selectable* widget, const Screen& screen) {
+    keyFocus_ = Handle<Selectable>(widget);
+    focusShown_ = widget != nullptr;
+    if (widget == nullptr) return;
+    Reveal(*widget, screen);
+    Rect r;
+    if (ScreenRectOf(widget->Object(), screen, r)) {
+        lastFocus_ = r.Centre();
+        hasLastFocus_ = true;
+    }
+}
+
+void UiSystem::Reveal(Selectable& widget, const Screen& screen) {
+    ScrollRect* view = nullptr;
+    for (const Transform* t = widget.Xform().Parent(); t != nullptr && view == nullptr;
+         t = t->Parent())
+        view = t->Object().GetComponent<ScrollRect>();
+    Rect viewRect, r;
+    if (view == nullptr || !ScreenRectOf(view->Object(), screen, viewRect) ||
+        !ScreenRectOf(widget.Object(), screen, r))
+        return;
+    const float scale = CanvasScale(screen);
+    constexpr float kMargin = 12;  // canvas units left above or below it
+    if (r.y < viewRect.y) {
+        view->ScrollBy((r.y - viewRect.y) / scale - kMargin);
+    } else if (r.y + r.height > viewRect.y + viewRect.height) {
+        view->ScrollBy((r.y + r.height - viewRect.y - viewRect.height) / scale + kMargin);
+    }
+}
+
+void UiSystem::ProcessKeys(Input& input, const Screen& screen) {
+    using Navigation::Direction;
+    std::optional<Direction> direction;
+    if (arrowNavigation_) {
+        const std::pair<Key, Direction> arrows[] = {{Key::Up, Direction::Up},
+                                                    {Key::Down, Direction::Down},
+                                                    {Key::Left, Direction::Left},
+                                                    {Key::Right, Direction::Right}};
+        for (const auto& [key, d] : arrows) {
+            if (input.KeyPressed(key)) direction = d;
+        }
+    }
+    const bool back = input.KeyPressed(Key::Back);
+    const bool tab = input.KeyPressed(Key::Tab);
+    const bool press = input.KeyPressed(Key::Enter) || input.KeyPressed(Key::Space);
+    if (!back && !tab && !press && !direction) return;
+
+    std::vector<Navigation::Candidate> candidates = Focusable(screen);
+    if (back) {
+        // The topmost BACK that can be pressed: the last in drawing order.
+        for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+            auto* b = dynamic_cast<Button*>(it->widget);
+            if (b == nullptr || !b->pressedByBack) continue;
+            input.ConsumeKey(Key::Back);
+            b->Click();
+            return;
+        }
+    }
+    int current = -1;
+    if (Selectable* focus = KeyFocus()) {
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            if (candidates[i].widget == focus) current = static_cast<int>(i);
+        }
+    }
+    if (candidates.empty()) return;
+    if (direction) {
+        for (Key k : {Key::Up, Key::Down, Key::Left, Key::Right})
+            input.ConsumeKey(k);
+    }
+    const Vec2 start = hasLastFocus_ ? lastFocus_ : Vec2{screen.width * 0.5f, screen.height * 0.5f};
+    // Where a move starts while no focus shows: the topmost first choice, else nearest to
+    // where the focus last was.
+    auto first = [&] {
+        for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+            if (it->widget->focusFirst) return it->widget;
+        }
+        return candidates[static_cast<std::size_t>(Navigation::Nearest(candidates, start))].widget;
+    };
+    if (tab) {
+        input.ConsumeKey(Key::Tab);
+        const auto order = Navigation::ReadingOrder(candidates);
+        const auto n = static_cast<int>(order.size());
+        int at = -1;
+        for (int i = 0; i < n; ++i) {
+            if (current >= 0 && order[static_cast<std::size_t>(i)].widget ==
+                                    candidates[static_cast<std::size_t>(current)].widget)
+                at = i;
+        }
+        if (at < 0) {
+            SetKeyFocus(first(), screen);
+            return;
+        }
+        const int next = input.KeyHeld(Key::Shift) ? (at + n - 1) % n : (at + 1) % n;
+        SetKeyFocus(order[static_cast<std::size_t>(next)].widget, screen);
+        return;
+    }
+    if (direction) {
+        if (current < 0) {
+            SetKeyFocus(first(), screen);
+            return;
+        }
+        const Navigation::Candidate& from = candidates[static_cast<std::size_t>(current)];
+        if (auto* slider = dynamic_cast<Slider*>(from.widget);
+            slider != nullptr &&
+            (*direction == Direction::Left || *direction == Direction::Right)) {
+            const float step =
+                slider->wholeNumbers ? 1.0f : (slider->maxValue - slider->minValue) / 10;
+            slider->SetValue(slider->Value() + (*direction == Direction::Left ? -step : step));
+            return;
+        }
+        const int next = Navigation::Step(candidates, from.rect, *direction);
+        if (next >= 0) SetKeyFocus(candidates[static_cast<std::size_t>(next)].widget, screen);
+        return;
+    }
+    if (press && current >= 0) {
+        input.ConsumeKey(Key::Enter);
+        input.ConsumeKey(Key::Space);
+        Selectable* widget = candidates[static_cast<std::size_t>(current)].widget;
+        if (auto* b = dynamic_cast<Button*>(widget)) {
+            b->Click();
+        } else if (auto* f = dynamic_cast<InputField*>(widget)) {
+            f->Focus();
+            focused_ = Handle<InputField>(f);
         }
     }
 }

@@ -82,6 +82,9 @@ public:
 class Selectable : public Component {
 public:
     bool interactable = true;
+    // Where the keyboard focus starts while none shows: the topmost such widget that can be
+    // pressed (a screen's main button, a dialog's first choice).
+    bool focusFirst = false;
     Handle<Graphic> targetGraphic;  // tinted by state; the object's own graphic when unset
     Color normalTint = Color::White();
     Color pressedTint{0.78f, 0.78f, 0.78f, 1};
@@ -96,6 +99,10 @@ private:
 // Listeners of every widget stay registered while their token lives (see ListenerToken).
 class Button : public Selectable {
 public:
+    // A BACK (or a dialog's way out): the back key (Escape, a gamepad's B) presses it while it
+    // can be pressed where it stands, the topmost one when several can.
+    bool pressedByBack = false;
+
     using Listener = ListenerList<>::Listener;
     ListenerToken AddListener(Listener l) { return listeners_.Add(std::move(l)); }
     void RemoveAllListeners() { listeners_.Clear(); }

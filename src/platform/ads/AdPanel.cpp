@@ -61,9 +61,23 @@ std::string WholeSeconds(double seconds) {
     return std::to_string(static_cast<long>(std::ceil(seconds - 1e-9))) + " s";
 }
 
+// A button of the panel: an image that catches presses, with its label.
+Button& AddButton(Scene& scene, SceneObject& parent, const char* name, const char* label,
+                  const RectSpec& layout, const Color& color, std::function<void()> action) {
+    Image& image = AddImage(scene, parent, name, layout, color, 30);
+    image.raycastTarget = true;
+    image.shadow = true;
+    auto& b = image.Object().AddComponent<Button>();
+    b.AddListener(std::move(action)).Detach();
+    AddText(scene, image.Object(), (std::string(name) + "Label").c_str(), label, RectSpec::Fill(),
+            26, true);
+    return b;
+}
+
 }  // namespace
 
-AdPanel::AdPanel(std::function<void()> close) : close_(std::move(close)) {
+AdPanel::AdPanel(std::function<void()> close, std::function<void()> visit)
+    : close_(std::move(close)), visit_(std::move(visit)) {
     Scene& s = scene_;
     s.BeginBuild();
     SceneObject& canvas = s.CreateObject("adCanvas");
@@ -100,26 +114,73 @@ AdPanel::AdPanel(std::function<void()> close) : close_(std::move(close)) {
     closeImage.raycastTarget = true;
     closeImage.shadow = true;
     closeButton_ = &closeImage.Object().AddComponent<Button>();
-    closeButton_->AddListener([this] { close_(); }).Detach();
+    closeButton_->AddListener([this] { OnClose(); }).Detach();
     closeLabel_ = &AddText(s, closeImage.Object(), "btn_CloseAdLabel", "CLOSE \u2715",
                            RectSpec::Fill(), 26, true);
+    AddButton(s, creative.Object(), "btn_VisitAd", "VISIT \u203A",
+              RectSpec::At({1, 1}, {-40, -84}, {200, 60}, {1, 1}), kInk, [this] { visit_(); })
+        .focusFirst = true;
+
+    // Before a video's reward is given up.
+    Image& question = AddImage(s, canvas, "adQuestion", RectSpec::Fill(), Color{0, 0, 0, 0.7f}, 0);
+    question.raycastTarget = true;
+    Image& card = AddImage(s, question.Object(), "adQuestionCard",
+                           RectSpec::At({0.5f, 0.5f}, {0, 0}, {640, 300}), kClose, 28);
+    card.shadow = true;
+    AddText(s, card.Object(), "txt_AdQuestion", "Close the video and lose the reward?",
+            RectSpec::At({0.5f, 0}, {0, 90}, {580, 60}), 30, true);
+    Button& keep =
+        AddButton(s, card.Object(), "btn_KeepWatching", "KEEP WATCHING",
+                  RectSpec::At({0.5f, 1}, {-150, -64}, {260, 72}), kInk, [this] { Ask(false); });
+    keep.focusFirst = true;
+    keep.pressedByBack = true;
+    AddButton(s, card.Object(), "btn_LoseReward", "CLOSE",
+              RectSpec::At({0.5f, 1}, {150, -64}, {260, 72}), Color{0.82f, 0.22f, 0.20f, 1},
+              [this] {
+                  Ask(false);
+                  close_();
+              });
+    question_ = &question.Object();
+    question.Object().SetActive(false);
     s.EndBuild();
+}
+
+bool AdPanel::Asking() const {
+    return question_ != nullptr && question_->ActiveSelf();
+}
+
+void AdPanel::Ask(bool shown) {
+    if (question_ != nullptr) question_->SetActive(shown);
+}
+
+void AdPanel::OnClose() {
+    const bool early = shown_.format == AdOnScreen::Format::RewardedVideo && !shown_.rewarded;
+    if (early) {
+        Ask(true);
+        return;
+    }
+    close_();
 }
 
 void AdPanel::Frame(double dt, const Screen& screen) {
     scene_.GetScreen() = screen;
     scene_.RunFrame(dt);
-    if (scene_.GetInput().KeyPressed(Key::Back)) close_();
+    // The back key the question's KEEP WATCHING did not take is the close button's.
+    if (scene_.GetInput().KeyPressed(Key::Back) && closeButton_->interactable) OnClose();
 }
 
 void AdPanel::Show(const AdOnScreen& ad) {
+    // A new advertisement starts without the question.
+    if (ad.format != shown_.format || ad.elapsed < shown_.elapsed) Ask(false);
+    shown_ = ad;
     const bool video = ad.format == AdOnScreen::Format::RewardedVideo;
     progressTrack_->Object().SetActive(video);
     if (video) {
         progress_->fillAmount =
             ad.length > 0 ? static_cast<float>(std::clamp(ad.elapsed / ad.length, 0.0, 1.0)) : 1;
-        countdown_->text =
-            ad.rewarded ? "Reward earned" : "Reward in " + WholeSeconds(ad.SecondsLeft());
+        countdown_->text = ad.rewarded ? "Reward earned"
+                           : ad.paused ? "Paused"
+                                       : "Reward in " + WholeSeconds(ad.SecondsLeft());
     } else {
         countdown_->text = ad.closable ? "" : "Close in " + WholeSeconds(ad.SecondsLeft());
     }

@@ -62,8 +62,9 @@ struct SimulatedAdNetwork::Impl {
         std::weak_ptr<SimulatedAd> ad;
         AdOnScreen::Format format;
         double length;
-        double start;
+        double start;  // moved on by the time spent in the background
         bool rewarded = false;
+        std::optional<double> pausedAt;
     };
 
     Config config;
@@ -237,6 +238,7 @@ SimulatedAdNetwork::Config SimulatedAdNetwork::Config::FromSettings(
     ReadNumber(settings, "ads.load_delay", 0, 3600, c.loadDelay, problems);
     ReadNumber(settings, "ads.interstitial_length", 0, 3600, c.interstitialLength, problems);
     ReadNumber(settings, "ads.video_length", 0, 3600, c.videoLength, problems);
+    c.advertiserUrl = settings.String("ads.advertiser_url");
     return c;
 }
 
@@ -290,7 +292,8 @@ void SimulatedAdNetwork::DeliverEvents(double now) {
     Impl& m = *impl_;
     m.now = now;
     if (m.showing && m.showing->format == AdOnScreen::Format::RewardedVideo &&
-        !m.showing->rewarded && now >= m.showing->start + m.showing->length) {
+        !m.showing->rewarded && !m.showing->pausedAt &&
+        now >= m.showing->start + m.showing->length) {
         m.showing->rewarded = true;
         m.Queue(m.showing->start + m.showing->length, m.showing->ad, AdEvent::Rewarded);
     }
@@ -309,7 +312,22 @@ void SimulatedAdNetwork::DeliverEvents(double now) {
 
 void SimulatedAdNetwork::OnApplicationPause(bool paused) {
     Impl& m = *impl_;
-    if (paused && m.showing) m.Queue(m.now, m.showing->ad, AdEvent::LeftApplication);
+    if (!m.showing) return;
+    const double now = m.now;
+    if (paused && !m.showing->pausedAt) {
+        m.showing->pausedAt = now;
+    } else if (!paused && m.showing->pausedAt) {
+        m.showing->start += now - *m.showing->pausedAt;
+        m.showing->pausedAt.reset();
+    }
+}
+
+bool SimulatedAdNetwork::VisitAdOnScreen() {
+    Impl& m = *impl_;
+    if (!m.showing) return false;
+    if (!m.config.advertiserUrl.empty()) scene_->App().OpenUrl(m.config.advertiserUrl);
+    m.Queue(m.now, m.showing->ad, AdEvent::LeftApplication);
+    return true;
 }
 
 std::optional<AdOnScreen> SimulatedAdNetwork::OnScreen() const {
@@ -318,7 +336,8 @@ std::optional<AdOnScreen> SimulatedAdNetwork::OnScreen() const {
     AdOnScreen s;
     s.format = m.showing->format;
     s.length = m.showing->length;
-    s.elapsed = std::max(0.0, m.now - m.showing->start);
+    s.elapsed = std::max(0.0, m.showing->pausedAt.value_or(m.now) - m.showing->start);
+    s.paused = m.showing->pausedAt.has_value();
     s.closable = m.Closable();
     s.rewarded = m.showing->rewarded;
     return s;

@@ -30,6 +30,7 @@ public:
         double loadDelay = 1;
         double interstitialLength = 5;
         double videoLength = 15;
+        std::string advertiserUrl;  // what VISIT opens
 
         // The [ads] table of the settings ("ads.fill_rate", ...). A value that is not a
         // number or out of range leaves its default and is described in `problems`.
@@ -52,6 +53,7 @@ public:
     std::shared_ptr<RewardBasedVideoAd> RewardBasedVideo() override;
     std::optional<AdOnScreen> OnScreen() const override;
     bool CloseAdOnScreen() override;
+    bool VisitAdOnScreen() override;
     // The events due by the scene's unscaled time; the sound waits while something shows.
     void ServiceFrame() override;
 
@@ -62,7 +64,8 @@ public:
     struct Impl;  // named by the advertisement objects in the source file
 
 private:
-    // Leaving the application while an advertisement shows is the player following it.
+    // While the application is in the background the countdown of the advertisement on screen
+    // waits (the player leaves through it only by its own button).
     void OnApplicationPause(bool paused);
 
     Scene* scene_;

@@ -32,6 +32,11 @@ void AudioMixer::SetGlobalVolume(float volume) {
     pending_.push_back({Request::kVolume, 0, nullptr, false, volume});
 }
 
+void AudioMixer::SetVoiceVolume(std::uint64_t voice, float volume) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_.push_back({Request::kVoiceVolume, voice, nullptr, false, volume});
+}
+
 void AudioMixer::SetPaused(bool paused) {
     std::lock_guard<std::mutex> lock(mutex_);
     pending_.push_back({Request::kPause, 0, nullptr, false, 0, paused});
@@ -55,6 +60,11 @@ void AudioMixer::Apply(std::vector<Request>& requests) {
                 break;
             case Request::kVolume:
                 globalVolume_ = std::clamp(r.volume, 0.0f, 1.0f);
+                break;
+            case Request::kVoiceVolume:
+                for (Voice& v : voices_) {
+                    if (v.id == r.voice) v.volume = r.volume;
+                }
                 break;
             case Request::kPause:
                 paused_ = r.paused;

@@ -20,6 +20,7 @@ public:
               float volume) override;
     void Stop(std::uint64_t voice) override;
     void SetGlobalVolume(float volume) override;
+    void SetVoiceVolume(std::uint64_t voice, float volume) override;
     void SetPaused(bool paused) override;
 
     // Audio thread: fills `frames` samples in -1..1.
@@ -29,7 +30,7 @@ public:
 
 private:
     struct Request {
-        enum Kind { kPlay, kStop, kVolume, kPause } kind;
+        enum Kind { kPlay, kStop, kVolume, kVoiceVolume, kPause } kind;
         std::uint64_t voice;
         std::shared_ptr<const AudioClip> clip;
         bool loop;

@@ -6,10 +6,11 @@
 #include <iostream>
 
 #include "core/scene/Scene.h"
+#include "core/services/SettingKeys.h"
+#include "core/time/FramePacer.h"
 #include "platform/ads/AdPanel.h"
 #include "platform/desktop/AudioDevice.h"
 #include "platform/desktop/DesktopShareBridge.h"
-#include "core/time/FramePacer.h"
 #include "platform/desktop/EventPump.h"
 #include "platform/desktop/PngWriter.h"
 #include "platform/desktop/SdlGlyphSource.h"
@@ -42,9 +43,14 @@ struct DesktopApp::Impl {
     EventPump events;
     FramePacer pacer;
     AdPanel adPanel{[this] {
-        if (AdNetwork* ads = scene.FindService<AdNetwork>()) ads->CloseAdOnScreen();
-    }};
+                        if (AdNetwork* ads = scene.FindService<AdNetwork>()) ads->CloseAdOnScreen();
+                    },
+                    [this] {
+                        if (AdNetwork* ads = scene.FindService<AdNetwork>()) ads->VisitAdOnScreen();
+                    }};
     bool adShown = false;
+    bool vsyncAllowed = true;
+    ListenerToken settingsListener;
     int width = 0;
     int height = 0;
     bool quit = false;
@@ -55,6 +61,28 @@ struct DesktopApp::Impl {
     int exitCode = 0;
 
     Impl(Scene& s, DesktopOptions o) : scene(s), options(std::move(o)) {}
+
+    // The player's settings of the window: key bindings, gamepad, vsync, window mode; those
+    // `changed` names, or all of them.
+    void Apply(const Settings& all, const Settings* changed) {
+        auto has = [changed](const char* key) { return changed == nullptr || changed->Has(key); };
+        if (has(SettingKeys::kSteerLeft) || has(SettingKeys::kSteerLeft2) ||
+            has(SettingKeys::kSteerRight) || has(SettingKeys::kSteerRight2) ||
+            has(SettingKeys::kPause)) {
+            for (const std::string& note : events.Keys().SetBindings(all))
+                scene.GetLog().Info("config: " + note);
+        }
+        if (has(SettingKeys::kGamepad)) {
+            events.Pads().SetEnabled(all.Bool(SettingKeys::kGamepad, true));
+            if (!events.Pads().Enabled()) events.ReleaseAll(scene.GetInput());
+        }
+        if (has(SettingKeys::kVsync)) {
+            vsyncAllowed = all.Bool(SettingKeys::kVsync, true);
+            pacedRate = 0;  // decided again at the next frame
+        }
+        if (has(SettingKeys::kWindowMode))
+            window.SetFullscreen(all.String(SettingKeys::kWindowMode) == SettingKeys::kFullscreen);
+    }
 
     void RenderTo(int w, int h) {
         const UiSystem* overlay = nullptr;
@@ -112,6 +140,7 @@ DesktopApp::~DesktopApp() {
     s.Capture().SetProvider({});
     s.App().SetUrlOpener({});
     s.SetShareBridge(nullptr);
+    impl_->settingsListener.Remove();
     impl_->audio.Close();
 }
 
@@ -142,6 +171,16 @@ Result<void> DesktopApp::Open() {
     // A stall (a dragged window, a debugger) must not turn into one giant step of the game.
     if (time.maximumDeltaTime > 1e8f) time.maximumDeltaTime = 0.25f;
     m.events.SetTextInput(false);
+    if (!m.events.Pads().Init())
+        std::cerr << "korvex: no game controllers (" << SDL_GetError() << ")\n";
+    // Every setting of the window once, then each change as it comes; --fullscreen wins at
+    // the start.
+    Settings all = scene.GetSettings();
+    if (m.options.fullscreen)
+        all.Set(SettingKeys::kWindowMode, std::string(SettingKeys::kFullscreen));
+    m.Apply(all, nullptr);
+    m.settingsListener = scene.UserSettings().AddListener(
+        [&m](const Settings& changed) { m.Apply(m.scene.GetSettings(), &changed); });
     return Ok();
 }
 
@@ -165,6 +204,14 @@ void DesktopApp::Frame(bool takeInput, double dt) {
     Input* input = m.InputFor(takeInput);
     bool typing = !m.adShown && m.scene.Ui().FocusedField() != nullptr;
     EventPump::Result r = m.events.Pump(m.window, input, screen, typing);
+    if (r.toggleFullscreen) {
+        Settings change;
+        change.Set(SettingKeys::kWindowMode,
+                   std::string(m.window.IsFullscreen() ? SettingKeys::kWindowed
+                                                       : SettingKeys::kFullscreen));
+        if (auto kept = m.scene.UserSettings().Change(change); !kept)
+            std::cerr << "korvex: the window mode was not saved: " << kept.error() << "\n";
+    }
     if (r.focusLost) m.scene.App().SetPaused(true);
     if (r.focusGained) m.scene.App().SetPaused(false);
     if (m.adShown && takeInput) m.adPanel.Frame(dt, screen);
@@ -197,7 +244,7 @@ void DesktopApp::Frame(bool takeInput, double dt) {
     if (target != m.pacedRate || m.pacer.Frames() % 120 == 0) {
         m.pacedRate = target;
         bool matches = std::abs(m.window.RefreshRate() - target) <= 1;
-        m.vsync = matches && m.window.SetVsync(true);
+        m.vsync = m.vsyncAllowed && matches && m.window.SetVsync(true);
         if (!m.vsync) m.window.SetVsync(false);
     }
     if (!m.vsync) m.pacer.EndFrame(target);

@@ -32,6 +32,23 @@ std::string Now() {
     return text;
 }
 
+// RFC 3986: everything but the unreserved characters as %XX, so the address is one word.
+std::string PercentEncode(const std::string& text) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
 enum class NewFile { Exists };
 
 // Writes all bytes to a new file, never over an existing one.
@@ -70,14 +87,24 @@ Result<ShareReceipt> DesktopShareBridge::Share(const ShareRequest& request) {
     std::error_code ec;
     if (!picture.empty()) picture = std::filesystem::absolute(picture, ec).string();
     if (!IsPicture(picture)) return Fail("the picture to share is missing (" + picture + ")");
-    // A send intent's text is its subject.
-    std::string text = request.text;
-    if (request.intent) {
-        const auto subject = request.intent->extras.find(SendIntent::kExtraSubject);
-        text = subject != request.intent->extras.end() ? subject->second : std::string();
+    // The picture alone: kept, and the player is told where.
+    if (request.intent) return SaveToPictures(picture);
+    if (!options_.command.empty()) return RunCommand(picture, request.text);
+    return SaveAndMail(picture, request.text);
+}
+
+Result<ShareReceipt> DesktopShareBridge::SaveAndMail(const std::string& picture,
+                                                     const std::string& text) {
+    auto saved = SaveToPictures(picture);
+    if (!saved) return saved;
+    const std::string address = "mailto:?subject=" + PercentEncode("Korvex") +
+                                "&body=" + PercentEncode(text + "\n\n" + saved->picture);
+    if (auto started = runner_.Start({options_.opener, address}); !started) {
+        saved->message += "; no mail program took the text (" + started.error() + ")";
+        return saved;
     }
-    if (!options_.command.empty()) return RunCommand(picture, text);
-    return SaveToPictures(picture);
+    saved->message += "; the text goes to your mail program";
+    return saved;
 }
 
 Result<ShareReceipt> DesktopShareBridge::SaveToPictures(const std::string& picture) {

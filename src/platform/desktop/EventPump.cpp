@@ -33,7 +33,7 @@ EventPump::Result EventPump::Pump(Window& window, Input* input, const Screen& sc
                     result.focusLost = true;
                     result.focusGained = false;
                     // Key and button releases that happen elsewhere never arrive.
-                    if (input != nullptr) pointer_.ReleaseAll(*input);
+                    if (input != nullptr) ReleaseAll(*input);
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                     result.focusGained = true;
                 }
@@ -42,21 +42,28 @@ EventPump::Result EventPump::Pump(Window& window, Input* input, const Screen& sc
             case SDL_KEYUP: {
                 bool down = e.type == SDL_KEYDOWN;
                 if (down && e.key.repeat == 0 && e.key.keysym.sym == SDLK_F11)
-                    window.ToggleFullscreen();
+                    result.toggleFullscreen = true;
                 if (input == nullptr) break;
-                KeyMeaning m = KeyMap::Translate(e.key.keysym.sym, typing);
+                if (down && e.key.repeat == 0)
+                    input->SetPressedKeyName(SDL_GetKeyName(e.key.keysym.sym));
+                KeyMeaning m = keys_.Translate(e.key.keysym.sym, typing);
                 if (m.key) {
                     // Held Backspace repeats, one character per repeat.
                     if (down && e.key.repeat != 0 && *m.key == Key::Backspace)
                         input->SetKey(Key::Backspace, false);
                     input->SetKey(*m.key, down);
                 }
+                if (m.pause && e.key.repeat == 0) input->SetKey(Key::Pause, down);
                 if (m.steer && e.key.repeat == 0) {
                     pointer_.SteerKey(*m.steer, down);
                     pointer_.WriteTo(*input);
                 }
                 break;
             }
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+                pads_.OnEvent(e);
+                break;
             case SDL_TEXTINPUT:
                 if (input != nullptr && typing) input->AddTypedText(e.text.text);
                 break;
@@ -99,6 +106,7 @@ EventPump::Result EventPump::Pump(Window& window, Input* input, const Screen& sc
                 break;
         }
     }
+    if (input != nullptr) pads_.Update(*input, pointer_);
     // Keys hold the pointer at a fraction of the screen, which may just have been resized.
     if (input != nullptr) pointer_.WriteTo(*input);
     return result;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/input/Input.h"
+#include "platform/desktop/Gamepads.h"
+#include "platform/desktop/KeyMap.h"
 #include "platform/input/PointerMapper.h"
 
 namespace korvex {
@@ -16,6 +18,7 @@ public:
         // background or came back.
         bool focusLost = false;
         bool focusGained = false;
+        bool toggleFullscreen = false;  // F11
     };
 
     // `input` null: window events only (a script drives the input). `typing`: a text field has
@@ -24,10 +27,18 @@ public:
     // Starts or stops SDL's text input (and the on-screen keyboard where there is one).
     void SetTextInput(bool on);
     // Lets go of every button, finger and key, as far as `input` knows (they went elsewhere).
-    void ReleaseAll(Input& input) { pointer_.ReleaseAll(input); }
+    void ReleaseAll(Input& input) {
+        pads_.ReleaseAll(input, pointer_);
+        pointer_.ReleaseAll(input);
+    }
+
+    KeyMap& Keys() { return keys_; }
+    Gamepads& Pads() { return pads_; }
 
 private:
     PointerMapper pointer_;
+    KeyMap keys_;
+    Gamepads pads_;
     bool textInput_ = true;
 };
 

@@ -23,6 +23,9 @@ public:
     // `es`: an OpenGL ES 3.0 context instead of 3.3 core (what a phone has).
     Result<void> Open(const std::string& title, int width, int height, bool fullscreen, bool es);
     void ToggleFullscreen();
+    // Full screen on the desktop's own resolution, or the window.
+    void SetFullscreen(bool on);
+    bool IsFullscreen() const;
     // Waits for the display's refresh in Swap; false when the driver cannot.
     bool SetVsync(bool on);
     // Of the display the window is on; 0 when unknown.

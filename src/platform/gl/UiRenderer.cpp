@@ -271,7 +271,7 @@ void UiRenderer::DrawText(const UiDrawItem& item, const Text& text, float scale,
             const Color ring = luminance < 0.4f ? Color{1, 1, 1, 0.85f * colour.a}
                                                 : Color{0, 0, 0, 0.7f * colour.a};
             const float d = std::max(1.0f, std::round(drawn * 0.05f));
-            const float offsets[8][2] = {{-d, 0}, {d, 0}, {0, -d}, {0, d},
+            const float offsets[8][2] = {{-d, 0},  {d, 0},  {0, -d}, {0, d},
                                          {-d, -d}, {d, -d}, {-d, d}, {d, d}};
             for (const auto& o : offsets) {
                 AddQuad(img->texture, f, x + o[0], y + o[1], x + o[0] + w, y + o[1] + th, 0, 0, 1,

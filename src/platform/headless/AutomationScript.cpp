@@ -79,7 +79,8 @@ bool ParseKey(const std::string& name, Key& key) {
         {"back", Key::Back},   {"escape", Key::Back},   {"left", Key::Left},
         {"right", Key::Right}, {"up", Key::Up},         {"down", Key::Down},
         {"enter", Key::Enter}, {"space", Key::Space},   {"backspace", Key::Backspace},
-        {"tab", Key::Tab},     {"delete", Key::Delete}, {"f11", Key::F11}};
+        {"tab", Key::Tab},     {"delete", Key::Delete}, {"f11", Key::F11},
+        {"f3", Key::F3},       {"pause", Key::Pause}};
     for (const auto& [n, k] : kKeys) {
         if (name == n) {
             key = k;
@@ -226,8 +227,18 @@ int AutomationScript::RunLine(const std::string& raw, int n) {
             return Fail(1, n, "cannot scroll: " + turned.error());
     } else if (cmd == "key") {
         Key k;
-        if (!ParseKey(rest, k)) return Fail(2, n, "unknown key \"" + rest + "\"");
-        runner_.PressKey(k);
+        if (rest == "shift-tab") {
+            runner_.PressKey(Key::Shift);
+            runner_.PressKey(Key::Tab);
+        } else if (ParseKey(rest, k)) {
+            runner_.PressKey(k);
+        } else {
+            return Fail(2, n, "unknown key \"" + rest + "\"");
+        }
+        runner_.Frames(1);
+    } else if (cmd == "keyboard") {
+        if (rest.empty() || rest.size() > 64) return Fail(2, n, "keyboard needs a key's name");
+        runner_.PressKeyNamed(rest);
         runner_.Frames(1);
     } else if (cmd == "type") {
         auto [name, textArg] = Split(rest);
@@ -295,6 +306,11 @@ int AutomationScript::RunLine(const std::string& raw, int n) {
         AdNetwork* ads = scene.FindService<AdNetwork>();
         if (ads == nullptr || !ads->OnScreen()) return Fail(1, n, "no advertisement on screen");
         if (!ads->CloseAdOnScreen()) return Fail(1, n, "the advertisement cannot be closed yet");
+        runner_.Frames(1);
+    } else if (cmd == "visit-ad") {
+        AdNetwork* ads = scene.FindService<AdNetwork>();
+        if (ads == nullptr || !ads->VisitAdOnScreen())
+            return Fail(1, n, "no advertisement on screen");
         runner_.Frames(1);
     } else if (cmd == "pause" || cmd == "resume") {
         scene.App().SetPaused(cmd == "pause");

@@ -43,6 +43,10 @@ void HeadlessRunner::RunOne() {
         in.AddTypedText(pendingText_);
         pendingText_.clear();
     }
+    if (!pendingKeyName_.empty()) {
+        in.SetPressedKeyName(pendingKeyName_);
+        pendingKeyName_.clear();
+    }
     in.SetPointer(held_, position_);
     if (pendingWheel_ != 0) {
         in.AddScrollWheel(pendingWheel_);

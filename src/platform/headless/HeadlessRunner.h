@@ -55,6 +55,9 @@ public:
     // A key that goes down in the next frame and up after it.
     void PressKey(Key key) { pendingKeys_.push_back(key); }
     void TypeText(const std::string& text) { pendingText_ += text; }
+    // A key of the keyboard by its own name ("P", "Left"), as the key bindings name keys, in the
+    // next frame.
+    void PressKeyNamed(std::string name) { pendingKeyName_ = std::move(name); }
 
     // A press and a release over the centre of a widget, each in a frame of its own and routed
     // like a finger. Fails when the widget is not on an active canvas.
@@ -86,6 +89,7 @@ private:
     std::vector<Key> pendingKeys_;
     std::vector<Key> downKeys_;
     std::string pendingText_;
+    std::string pendingKeyName_;
     float pendingWheel_ = 0;
     bool queued_ = false;
     std::deque<Step> steps_;

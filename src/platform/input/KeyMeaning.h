@@ -11,6 +11,7 @@ namespace korvex {
 struct KeyMeaning {
     std::optional<Key> key;                    // the engine key it is
     std::optional<PointerMapper::Side> steer;  // the screen half it holds
+    bool pause = false;                        // the key bound to pause (when it is not Escape)
 };
 
 }  // namespace korvex

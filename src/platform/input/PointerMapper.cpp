@@ -62,6 +62,18 @@ void PointerMapper::SteerKey(Side side, bool held) {
     }
 }
 
+void PointerMapper::SteerPad(std::optional<Side> side) {
+    for (Side s : {Side::Left, Side::Right}) {
+        const Source source = s == Side::Left ? kPadLeft : kPadRight;
+        const Vec2 at = KeyPosition(s, screen_);
+        if (side == s && !held_[source]) {
+            Press(source, at);
+        } else if (side != s && held_[source]) {
+            Release(source, at);
+        }
+    }
+}
+
 void PointerMapper::ReleaseAll() {
     for (int s = 0; s < kSourceCount; ++s)
         Release(static_cast<Source>(s), position_[s]);
@@ -76,7 +88,7 @@ void PointerMapper::ReleaseAll(Input& input) {
 
 void PointerMapper::WriteTo(Input& input) const {
     const State s = Current();
-    input.SetPointer(s.held, s.position);
+    input.SetPointer(s.held, s.position, s.fromKeys);
 }
 
 PointerMapper::State PointerMapper::Current() const {
@@ -88,9 +100,9 @@ PointerMapper::State PointerMapper::Current() const {
     if (best < 0) return {false, lastPosition_};
     Vec2 p = position_[best];
     // Keys follow the window size, which can change while they are held.
-    if (best == kLeftKey) p = KeyPosition(Side::Left, screen_);
-    if (best == kRightKey) p = KeyPosition(Side::Right, screen_);
-    return {true, p};
+    if (best == kLeftKey || best == kPadLeft) p = KeyPosition(Side::Left, screen_);
+    if (best == kRightKey || best == kPadRight) p = KeyPosition(Side::Right, screen_);
+    return {true, p, best >= kLeftKey};
 }
 
 }  // namespace korvex

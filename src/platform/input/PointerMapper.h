@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "core/input/Input.h"
 #include "core/math/Vec2.h"
 
@@ -14,6 +16,7 @@ public:
     struct State {
         bool held = false;
         Vec2 position;
+        bool fromKeys = false;  // held by a steering key or the gamepad
     };
 
     void SetScreen(const Screen& screen) { screen_ = screen; }
@@ -26,6 +29,8 @@ public:
     void FingerUp(long long id, Vec2 normalised);
     // A steering key held acts as a finger on that half of the screen.
     void SteerKey(Side side, bool held);
+    // The gamepad's steering (stick or d-pad): a side, or none.
+    void SteerPad(std::optional<Side> side);
     // Drops everything held (the window lost focus: key-up events will not come).
     void ReleaseAll();
     // ReleaseAll, with every key of the engine's input let go too, and the pointer written.
@@ -38,7 +43,7 @@ public:
     static Vec2 KeyPosition(Side side, const Screen& screen);
 
 private:
-    enum Source { kMouse, kFinger, kLeftKey, kRightKey, kSourceCount };
+    enum Source { kMouse, kFinger, kLeftKey, kRightKey, kPadLeft, kPadRight, kSourceCount };
     void Press(Source s, Vec2 position);
     void Release(Source s, Vec2 position);
     Vec2 FingerPixel(Vec2 normalised) const;

@@ -48,8 +48,11 @@ struct WebApp::Impl {
     WebInput input;
     std::shared_ptr<WebShareBridge> share;
     AdPanel adPanel{[this] {
-        if (AdNetwork* ads = scene.FindService<AdNetwork>()) ads->CloseAdOnScreen();
-    }};
+                        if (AdNetwork* ads = scene.FindService<AdNetwork>()) ads->CloseAdOnScreen();
+                    },
+                    [this] {
+                        if (AdNetwork* ads = scene.FindService<AdNetwork>()) ads->VisitAdOnScreen();
+                    }};
     WebScripts scripts;
     Input ignored;  // the player's input while a script plays
     bool adShown = false;

@@ -15,6 +15,7 @@ namespace {
 constexpr const char* kApp = "pub-1234567890~1111";
 constexpr const char* kVideoUnit = "pub-1234567890/2222";
 constexpr const char* kInterstitialUnit = "pub-1234567890/3333";
+constexpr const char* kAdvertiser = "https://ads.example/nitro";
 
 SimulatedAdNetwork::Config Config(double fill = 1, double failure = 0) {
     SimulatedAdNetwork::Config c;
@@ -23,6 +24,7 @@ SimulatedAdNetwork::Config Config(double fill = 1, double failure = 0) {
     c.loadDelay = 1;
     c.interstitialLength = 3;
     c.videoLength = 10;
+    c.advertiserUrl = kAdvertiser;
     return c;
 }
 
@@ -131,22 +133,33 @@ TEST_F(LoadedVideo, ItOpensStartsPaysAtItsEndAndClosesOnTheButton) {
     EXPECT_EQ(events.Take(), Seen{"closed"});
 }
 
-// The application's pause notices come from the scene, a pause and a resume between two frames
-// both.
-TEST_F(LoadedVideo, ClosedEarlyItPaysNothingAndLeavingIsToldWhileItShows) {
+// The application in the background holds the countdown (the pause notices come from the
+// scene); only the advertisement's own button leaves the application through it.
+TEST_F(LoadedVideo, TheBackgroundHoldsItsCountdownAndOnlyVisitLeavesThroughIt) {
     video.Show();
+    net.DeliverEvents(2);
+    EXPECT_EQ(events.Take(), (Seen{"loaded", "opening", "started"}));
+    const double left = net.OnScreen()->SecondsLeft();
     scene.App().SetPaused(true);
+    scene.App().DeliverPauseNotices();
+    net.DeliverEvents(40);  // far past the video's end
+    EXPECT_EQ(events.Take(), Seen{}) << "neither rewarded nor left";
+    ASSERT_TRUE(net.OnScreen()->paused);
+    EXPECT_DOUBLE_EQ(net.OnScreen()->SecondsLeft(), left);
     scene.App().SetPaused(false);
     scene.App().DeliverPauseNotices();
-    net.DeliverEvents(2);
-    EXPECT_EQ(events.Take(), (Seen{"loaded", "opening", "started", "left"}));
+    net.DeliverEvents(41);
+    EXPECT_FALSE(net.OnScreen()->paused);
+    EXPECT_DOUBLE_EQ(net.OnScreen()->SecondsLeft(), left - 1);
+
+    EXPECT_TRUE(net.VisitAdOnScreen());
+    net.DeliverEvents(42);
+    EXPECT_EQ(events.Take(), Seen{"left"});
+    EXPECT_EQ(scene.App().OpenedUrls(), std::vector<std::string>{kAdvertiser});
     EXPECT_TRUE(net.CloseAdOnScreen());
-    net.DeliverEvents(30);
+    net.DeliverEvents(43);
     EXPECT_EQ(events.Take(), Seen{"closed"});
-    scene.App().SetPaused(true);  // nothing on screen: no one left an advertisement
-    scene.App().DeliverPauseNotices();
-    net.DeliverEvents(31);
-    EXPECT_EQ(events.Take(), Seen{});
+    EXPECT_FALSE(net.VisitAdOnScreen()) << "nothing on screen";
 }
 
 TEST(SimulatedAdNetwork, AnInterstitialClosesOnlyAfterItsLengthAndAFreedOneHearsNothing) {

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <thread>
 
+#include "core/scene/Scene.h"
+
 namespace korvex {
 namespace {
 
@@ -32,6 +34,24 @@ TEST(AudioMixer, SumsVoicesScaledByTheirVolumeAndTheGlobalVolume) {
     EXPECT_NEAR(Mix(m, 10)[5], 0.225f, 1e-6f);
     m.SetGlobalVolume(0);
     EXPECT_EQ(Mix(m, 10)[5], 0.0f);
+}
+
+// The music and the effects have a volume each, also for the sounds already playing.
+TEST(AudioMixer, TheChannelsVolumesReachTheVoicesTheyPlay) {
+    Scene scene;
+    AudioMixer m;
+    scene.Audio().SetSink(&m);
+    AudioSystem& audio = scene.Audio();
+    audio.SetChannelVolume(AudioChannel::Music, 0.5f);
+    audio.Play(Constant(0.4f, 100000), true, 1.0f, "music", AudioChannel::Music);
+    audio.Play(Constant(0.2f, 100000), false, 1.0f, "click");
+    EXPECT_NEAR(Mix(m, 10)[5], 0.4f, 1e-6f) << "0.4 x 0.5 + 0.2";
+    audio.SetChannelVolume(AudioChannel::Effects, 0);
+    EXPECT_NEAR(Mix(m, 10)[5], 0.2f, 1e-6f);
+    audio.SetChannelVolume(AudioChannel::Music, 1);
+    EXPECT_NEAR(Mix(m, 10)[5], 0.4f, 1e-6f);
+    EXPECT_FLOAT_EQ(audio.ChannelVolume(AudioChannel::Music), 1);
+    scene.Audio().SetSink(nullptr);
 }
 
 TEST(AudioMixer, APauseSilencesEveryVoiceAndTheyGoOnWhereTheyWere) {

@@ -14,6 +14,7 @@
 
 #include "platform/desktop/PicturesFolder.h"
 #include "platform/desktop/ShareCommand.h"
+#include "support/HangGuard.h"
 
 namespace korvex {
 namespace {
@@ -57,6 +58,7 @@ protected:
             [this](const std::string& message) { reported.push_back(message); });
         return bridge;
     }
+    // SHARE: the picture with a text.
     ShareRequest Request(const std::string& text = "my text") {
         ShareRequest r;
         r.text = text;
@@ -64,9 +66,20 @@ protected:
         r.chooserTitle = "Select app to share screenshot on";
         return r;
     }
+    // PICTURE ONLY: a send intent of the picture.
+    ShareRequest PictureOnly(const std::string& stream = "") {
+        ShareRequest r;
+        r.intent = SendIntent{
+            std::string(SendIntent::kActionSend),
+            {{std::string(SendIntent::kExtraStream), stream.empty() ? "file://" + picture : stream},
+             {std::string(SendIntent::kExtraSubject), "Share"}},
+            "image/png"};
+        return r;
+    }
     // Polls until the programs started have ended, then delivers what was posted.
     void Settle(DesktopShareBridge& bridge) {
-        for (int i = 0; i < 500 && bridge.Running() > 0; ++i) {
+        for (const auto until = test::HangGuardDeadline();
+             (bridge.Running() > 0) && std::chrono::steady_clock::now() < until;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             bridge.Poll();
         }
@@ -87,7 +100,8 @@ protected:
     }
     // The file another process writes, once it is there.
     std::string WaitFor(const fs::path& path) {
-        for (int i = 0; i < 500 && !fs::exists(path); ++i)
+        for (const auto until = test::HangGuardDeadline();
+             (!fs::exists(path)) && std::chrono::steady_clock::now() < until;)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return Slurp(path);
     }
@@ -127,8 +141,8 @@ TEST_F(DesktopShareBridgeTest, SavesThePictureInTheUsersPicturesFolderUnderAName
         }
         if (c.userDirs != nullptr) std::ofstream(config / "user-dirs.dirs") << c.userDirs;
         auto bridge = Bridge();
-        auto first = bridge->Share(Request());
-        auto second = bridge->Share(Request());
+        auto first = bridge->Share(PictureOnly());
+        auto second = bridge->Share(PictureOnly());
         ASSERT_TRUE(first) << first.error();
         ASSERT_TRUE(second) << second.error();
         const fs::path saved(first->picture);
@@ -146,7 +160,7 @@ TEST_F(DesktopShareBridgeTest, APicturesFolderThatCannotBeWrittenIsReported) {
     // A file where the Korvex folder belongs (as root, permissions would not stop a write).
     fs::create_directories(root / "home" / "Pictures");
     std::ofstream(root / "home" / "Pictures" / "Korvex") << "in the way";
-    auto shared = Bridge()->Share(Request());
+    auto shared = Bridge()->Share(PictureOnly());
     ASSERT_FALSE(shared);
     EXPECT_NE(shared.error().find("cannot save the picture in " +
                                   (root / "home" / "Pictures" / "Korvex").string()),
@@ -158,18 +172,44 @@ TEST_F(DesktopShareBridgeTest, APicturesFolderThatCannotBeWrittenIsReported) {
     EXPECT_NE(shared.error().find("$HOME"), std::string::npos) << shared.error();
 }
 
-TEST_F(DesktopShareBridgeTest, ASendIntentSharesItsStreamWithItsSubject) {
-    WriteScript(root / "tool", PrintInto(root / "got", "\"$@\""));
+// PICTURE ONLY keeps the picture and says where, also when a share command is configured (which
+// is SHARE's).
+TEST_F(DesktopShareBridgeTest, APictureAloneIsSavedAndTheReceiptSaysWhere) {
+    WriteScript(root / "tool", "touch \"" + (root / "ran").string() + "\"\n");
     auto bridge = Bridge((root / "tool").string() + " {text} {file}");
-    ShareRequest r;
-    r.intent = SendIntent{std::string(SendIntent::kActionSend),
-                          {{std::string(SendIntent::kExtraStream), "file://" + picture},
-                           {std::string(SendIntent::kExtraSubject), "Share"}},
-                          "image/png"};
-    ASSERT_TRUE(bridge->Share(r));
-    EXPECT_EQ(WaitFor(root / "got"), "Share\n" + picture + "\n");
-    r.intent->extras[std::string(SendIntent::kExtraStream)] = "content://elsewhere";
-    EXPECT_FALSE(Bridge()->Share(r)) << "only local files are shared";
+    auto shared = bridge->Share(PictureOnly());
+    ASSERT_TRUE(shared) << shared.error();
+    EXPECT_EQ(shared->message, "Picture saved to " + shared->picture);
+    EXPECT_EQ(Slurp(shared->picture), Slurp(picture));
+    Settle(*bridge);
+    EXPECT_FALSE(fs::exists(root / "ran"));
+    EXPECT_FALSE(Bridge()->Share(PictureOnly("content://elsewhere")))
+        << "only local files are shared";
+}
+
+// SHARE without a share command: the picture is kept, and the text with the picture's place goes
+// to the mail program, as one mailto: address that no shell reads.
+TEST_F(DesktopShareBridgeTest, ShareWithoutACommandHandsTheTextToTheMailProgram) {
+    WriteScript(root / "opener", PrintInto(root / "opened", "\"$#\" \"$1\""));
+    auto bridge = Bridge();
+    auto shared = bridge->Share(Request("Beat 42? & go; $(x)"));
+    ASSERT_TRUE(shared) << shared.error();
+    EXPECT_EQ(shared->message,
+              "Picture saved to " + shared->picture + "; the text goes to your mail program");
+    const std::string opened = WaitFor(root / "opened");
+    EXPECT_EQ(opened.rfind("1\nmailto:?subject=Korvex&body=Beat%2042%3F%20%26%20go%3B%20%24%28x%29"
+                           "%0A%0A",
+                           0),
+              0u)
+        << opened;
+    EXPECT_NE(opened.find("Korvex%20"), std::string::npos) << "where the picture is";
+    Settle(*bridge);
+    // No mail program: the picture is still kept, and the receipt says so.
+    fs::remove(root / "opener");
+    auto alone = Bridge()->Share(Request());
+    ASSERT_TRUE(alone);
+    EXPECT_NE(alone->message.find("no mail program took the text"), std::string::npos)
+        << alone->message;
 }
 
 // The command of the config file gets the picture and the text as arguments of their own; no
@@ -229,7 +269,7 @@ TEST_F(DesktopShareBridgeTest, AShareCommandThatFailsIsReported) {
 TEST_F(DesktopShareBridgeTest, OpensASavedPictureWithTheOpenerAsOneArgument) {
     WriteScript(root / "opener", PrintInto(root / "opened", "\"$#\" \"$1\""));
     auto bridge = Bridge();
-    auto shared = bridge->Share(Request());
+    auto shared = bridge->Share(PictureOnly());
     ASSERT_TRUE(shared);
     ASSERT_TRUE(bridge->OpenPicture(shared->picture));
     EXPECT_EQ(WaitFor(root / "opened"), "1\n" + shared->picture + "\n");

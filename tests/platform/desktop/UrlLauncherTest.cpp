@@ -1,4 +1,5 @@
 #include "platform/desktop/UrlLauncher.h"
+#include "support/HangGuard.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -31,7 +32,8 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     std::string WaitForRecord() {
-        for (int i = 0; i < 500 && !fs::exists(dir / "got"); ++i)
+        for (const auto until = test::HangGuardDeadline();
+             (!fs::exists(dir / "got")) && std::chrono::steady_clock::now() < until;)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::stringstream s;
         s << std::ifstream(dir / "got").rdbuf();
@@ -50,7 +52,8 @@ TEST_F(UrlLauncherTest, HandsTheAddressOverAsOneArgumentThatNoShellReads) {
     ASSERT_TRUE(launcher.Open(url));
     EXPECT_EQ(WaitForRecord(), "1\n" + url);
     EXPECT_FALSE(fs::exists(marker));
-    for (int i = 0; i < 200 && launcher.Running() > 0; ++i) {
+    for (const auto until = test::HangGuardDeadline();
+         (launcher.Running() > 0) && std::chrono::steady_clock::now() < until;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         launcher.Reap();
     }

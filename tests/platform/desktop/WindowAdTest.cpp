@@ -40,10 +40,13 @@ SimulatedAdNetwork::Config Quick() {
     c.loadDelay = 0.1;
     c.interstitialLength = 0.5;
     c.videoLength = 1;
+    c.advertiserUrl = "https://ads.example/nitro";
     return c;
 }
 
-TEST(WindowAd, ThePanelTakesTheClicksClosesOnItsButtonAndFocusLossIsLeaving) {
+// The focus loss holds the video's countdown; VISIT is the way out through it; a close before the
+// reward asks first.
+TEST(WindowAd, ThePanelTakesTheClicksAsksBeforeAVideoLosesItsRewardAndVisitIsLeaving) {
     Scene scene;
     auto network = std::make_unique<SimulatedAdNetwork>(scene, Quick());
     SceneObject& canvas = scene.CreateObject("Canvas");
@@ -87,20 +90,52 @@ TEST(WindowAd, ThePanelTakesTheClicksClosesOnItsButtonAndFocusLossIsLeaving) {
     test::PushFocus(false);
     app.Frame(true, kDt);
     EXPECT_TRUE(scene.App().Paused());
-    EXPECT_EQ(events, std::vector<std::string>{"left"});
+    for (int i = 0; i < 90; ++i)  // past the video's second
+        app.Frame(true, kDt);
+    EXPECT_TRUE(events.empty()) << "the background only holds the countdown";
+    EXPECT_TRUE(network->OnScreen()->paused);
+    EXPECT_FALSE(network->OnScreen()->rewarded);
     test::PushFocus(true);
     app.Frame(true, kDt);
     EXPECT_FALSE(scene.App().Paused());
     EXPECT_TRUE(scene.Audio().Paused()) << "still on screen";
 
-    // The close button: 180 x 60 canvas units, 32 from the right and 24 from the top.
-    test::PushMouse(true, 640 - 16 - 45, 12 + 15);
-    test::PushMouse(false, 640 - 16 - 45, 12 + 15);
+    // The close button (180 x 60 canvas units, 32 from the right and 24 from the top) asks
+    // first; KEEP WATCHING, or Escape, keeps the video.
+    auto press = [&app](int x, int y) {
+        test::PushMouse(true, x, y);
+        test::PushMouse(false, x, y);
+        app.Frame(true, kDt);
+        app.Frame(true, kDt);
+    };
+    press(640 - 16 - 45, 12 + 15);
+    ASSERT_TRUE(network->OnScreen());
+    test::PushKey(true, SDLK_ESCAPE);
+    test::PushKey(false, SDLK_ESCAPE);
     app.Frame(true, kDt);
     app.Frame(true, kDt);
+    ASSERT_TRUE(network->OnScreen());
+    press(640 - 16 - 45, 12 + 15);
+    // The question's CLOSE: 260 x 72, 150 right of the middle, 64 over its card's bottom.
+    press(320 + 75, 180 + 75 - 32);
     EXPECT_FALSE(network->OnScreen());
-    EXPECT_EQ(events, (std::vector<std::string>{"left", "closed"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"closed"}));
     EXPECT_FALSE(scene.Audio().Paused());
+
+    // VISIT, at the advertisement's bottom right, opens the advertiser's page: leaving.
+    scene.App().SetUrlOpener([](const std::string&) { return true; });
+    video.LoadAd(AdRequest{}, "pub-1/2");
+    for (int i = 0; i < 10; ++i)
+        app.Frame(true, kDt);
+    ASSERT_TRUE(video.IsLoaded());
+    video.Show();
+    app.Frame(true, kDt);
+    press(510, 258);
+    EXPECT_EQ(events, (std::vector<std::string>{"closed", "left"}));
+    EXPECT_EQ(scene.App().OpenedUrls(), std::vector<std::string>{"https://ads.example/nitro"});
+    press(640 - 16 - 45, 12 + 15);
+    press(320 + 75, 180 + 75 - 32);
+    EXPECT_FALSE(network->OnScreen());
 
     test::PushMouse(true, 100, 75);
     test::PushMouse(false, 100, 75);

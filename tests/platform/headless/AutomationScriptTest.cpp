@@ -68,8 +68,8 @@ TEST_F(ScriptFixture, PrintAndStateLines) {
               "{\"time\":0.05,\"frame\":3,\"extra\":true,\"ad\":null}\n");
 }
 
-// The player's side of an advertisement: its close button, the application leaving and coming
-// back, and what the state says of it.
+// The player's side of an advertisement: its close button, its VISIT (the way out through it),
+// the application going to the background and coming back, and what the state says of it.
 TEST_F(ScriptFixture, AdvertisementsAreClosedAndTheApplicationPausedByCommand) {
     ads->Initialize("pub-1~1");
     auto interstitial = ads->NewInterstitial("pub-1/2");
@@ -82,14 +82,14 @@ TEST_F(ScriptFixture, AdvertisementsAreClosedAndTheApplicationPausedByCommand) {
     auto token = interstitial->OnAdLeavingApplication.Add([&](InterstitialAd&) { ++left; });
     err.str("");
     out.str("");
-    EXPECT_EQ(Run("pause\nresume\nstate\nclose-ad\n"), 1);
-    EXPECT_EQ(left, 1);
+    EXPECT_EQ(Run("pause\nresume\nstate\nvisit-ad\nclose-ad\n"), 1);
+    EXPECT_EQ(left, 1) << "visit-ad, not the pause";
     EXPECT_FALSE(scene.App().Paused());
     EXPECT_NE(out.str().find("\"ad\":{\"format\":\"interstitial\",\"secondsLeft\":4.9"),
               std::string::npos)
         << out.str();
     EXPECT_NE(out.str().find("\"closable\":false,\"rewarded\":false}"), std::string::npos);
-    EXPECT_EQ(err.str().rfind("t.kvx:4: the advertisement cannot be closed yet", 0), 0u)
+    EXPECT_EQ(err.str().rfind("t.kvx:5: the advertisement cannot be closed yet", 0), 0u)
         << err.str();
     EXPECT_EQ(Run("seconds 5\nclose-ad\nstate\n"), 0) << err.str();
     EXPECT_NE(out.str().find("\"ad\":null"), std::string::npos);
