@@ -35,6 +35,19 @@ macro(korvex_web_programs)
   target_link_libraries(korvex_web PUBLIC korvex_core korvex_input korvex_audio korvex_posix
                         korvex_headless korvex_ads korvex_gl korvex_text)
 
+  # The room client of the page: the protocol, the browser's WebSocket transport and the
+  # client, as CMakeLists.txt has them natively with ENet (no server: a page serves nothing).
+  file(GLOB NET_PROTOCOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/net/protocol/*.cpp
+       ${CMAKE_SOURCE_DIR}/src/net/transport/*.cpp)
+  add_library(korvex_net_protocol STATIC ${NET_PROTOCOL_SOURCES})
+  target_link_libraries(korvex_net_protocol PUBLIC korvex_core)
+  korvex_sources(NET_BROWSER_SOURCES net/transport/browser)
+  add_library(korvex_net_browser STATIC ${NET_BROWSER_SOURCES})
+  target_link_libraries(korvex_net_browser PUBLIC korvex_net_protocol INTERFACE -lwebsocket.js)
+  korvex_sources(NET_CLIENT_SOURCES net/client)
+  add_library(korvex_net_client STATIC ${NET_CLIENT_SOURCES})
+  target_link_libraries(korvex_net_client PUBLIC korvex_net_protocol korvex_net_browser)
+
   # The page (docs/web.md): the game on the browser's backend, written with its shell into
   # page/ of the build directory, ready to be served as it is.
   set(page_dir ${CMAKE_BINARY_DIR}/page)
@@ -42,7 +55,8 @@ macro(korvex_web_programs)
   set(page_storage ${CMAKE_SOURCE_DIR}/src/platform/web/WebStorage.js)
   file(GLOB WEB_PAGE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/korvex-web/*.cpp)
   add_executable(korvex-page ${WEB_PAGE_SOURCES})
-  target_link_libraries(korvex-page PRIVATE ${APP_LIBS} korvex_web)
+  target_link_libraries(korvex-page PRIVATE ${APP_LIBS} korvex_web korvex_net_client)
+  target_compile_definitions(korvex-page PRIVATE KORVEX_HAS_NET=1)
   set_target_properties(korvex-page PROPERTIES OUTPUT_NAME korvex SUFFIX .js
                         RUNTIME_OUTPUT_DIRECTORY ${page_dir})
   # The fonts of the text, the same files the desktop draws with, in the page's data file.

@@ -31,11 +31,18 @@ void LogLine(const std::string& line) {
     std::cerr << "log: " << line << "\n";
 }
 
-// The build's settings: a page has no config file of its user.
+// The build's settings with what the player changed in the game over them (kept in the
+// browser's storage beside the profile).
 std::shared_ptr<const Settings> LoadSettings() {
     auto settings = std::make_shared<Settings>();
     if (auto text = FindEmbeddedAsset("settings.toml")) {
         if (auto built = ParseConfig(*text, "settings.toml")) settings->Merge(*built);
+    }
+    if (auto user = LoadConfigFile(WebSettingsStore::kPath)) {
+        for (const std::string& problem : settings->MergeSameTypes(*user))
+            LogLine(std::string("config: ") + WebSettingsStore::kPath + ": " + problem);
+    } else {
+        LogLine(user.error() + "; using the default settings");
     }
     return settings;
 }
@@ -97,6 +104,9 @@ int main() {
         asked > 0 ? static_cast<std::uint64_t>(asked) : std::random_device{}();
     auto* page = new Page(SceneConfig{std::make_shared<WebFileStore>(), seed, LoadSettings()}, seed);
     page->scene.GetLog().SetSink(LogLine);
+    const auto defaults = FindEmbeddedAsset("settings.toml");
+    page->scene.UserSettings().SetStore(
+        std::make_shared<WebSettingsStore>(defaults ? std::string(*defaults) : std::string()));
     BuildGameScene(page->scene);
     if (auto opened = page->app.Open(); !opened) {
         std::cerr << "korvex: " << opened.error() << "\n";

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/services/SettingsService.h"
+#include "platform/posix/ConfigFileStore.h"
 #include "platform/posix/PosixFileStore.h"
 
 namespace korvex {
@@ -37,6 +39,23 @@ public:
 
 private:
     PosixFileStore files_;
+};
+
+// The settings a player changes, kept as the desktop keeps them (a config file, here
+// korvex.toml of the data directory) and written back to the browser's storage with it.
+class WebSettingsStore final : public SettingsStore {
+public:
+    static constexpr const char* kPath = "/korvex/korvex.toml";
+
+    explicit WebSettingsStore(std::string defaultsText) : file_(kPath, std::move(defaultsText)) {}
+    Result<void> Save(const Settings& changes) override {
+        Result<void> saved = file_.Save(changes);
+        WebFileStore::WriteBack();
+        return saved;
+    }
+
+private:
+    ConfigFileStore file_;
 };
 
 }  // namespace korvex
