@@ -4,7 +4,8 @@ browser test while the room server cannot serve it: no directory listing, nothin
 directory, the page's MIME types, gzip where the browser takes it. Prints
 `korvex web: open http://ADDR:PORT/` once it listens.
 
-Usage: scripts/serve-web.py DIR [--bind ADDR] [--port PORT]   (port 0: any free one)
+Usage: scripts/serve-web.py DIR [--bind ADDR] [--port PORT] [--shown HOST]
+       (port 0: any free one; --shown: the host to print, the bind address by default)
 """
 import argparse
 import gzip
@@ -67,12 +68,13 @@ def main():
     parser.add_argument("dir")
     parser.add_argument("--bind", default="127.0.0.1")
     parser.add_argument("--port", type=int, default=8080)
+    parser.add_argument("--shown")
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.dir, "index.html")):
         sys.exit(f"serve-web.py: no page in {args.dir} (build it with scripts/build-web.sh)")
     server = http.server.ThreadingHTTPServer((args.bind, args.port), handler_for(args.dir))
     host, port = server.server_address[:2]
-    print(f"korvex web: open http://{host}:{port}/", flush=True)
+    print(f"korvex web: open http://{args.shown or host}:{port}/", flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

@@ -135,7 +135,81 @@ async function soloAndReload() {
   }
 }
 
-const cases = [['solo match and reload', soloAndReload]];
+// A desktop game (headless, at the wall clock's pace) as a child process; its printed lines.
+function startDesktop(script) {
+  const data = fs.mkdtempSync(path.join(options.scratch, 'desktop-'));
+  const file = path.join(data, 'desktop.kvx');
+  fs.writeFileSync(file, script);
+  const child = spawn(options.korvex, ['--headless', '--realtime', '--seed', '9', '--server',
+                                       options.server, '--data-dir', path.join(data, 'profile'),
+                                       '--script', file], {stdio: ['ignore', 'pipe', 'pipe']});
+  const game = {child, lines: [], errors: '', ended: null};
+  let partial = '';
+  child.stdout.on('data', (chunk) => {
+    partial += chunk;
+    const parts = partial.split('\n');
+    partial = parts.pop();
+    game.lines.push(...parts);
+  });
+  child.stderr.on('data', (chunk) => { game.errors += chunk; });
+  game.ended = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
+  return game;
+}
+
+// Polls until `test` (which may be async) holds; the hang guard stops a wait that never ends.
+async function until(what, test) {
+  const deadline = Date.now() + hangGuardMs;
+  while (!(await test())) {
+    if (Date.now() > deadline) throw new Error(`no ${what} in time`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+// Circles on the spot in a room and reports, once a second of game time, what it sees.
+function onlineScript(name, seconds) {
+  const lines = ['click button_endTutorial', `type nameInputField ${name}`, 'click btn_PlayOnline',
+                 'hold 0.8'];
+  for (let i = 0; i < seconds; i++)
+    lines.push('seconds 1', 'state', 'where playerController_1000', 'where playerController_1016');
+  return lines.join('\n') + '\n';
+}
+
+// Both games in one room, each with the other's car in its scene: the page's first (it opens
+// the room: its car is 1000), then the desktop's (1016).
+function seesBoth(lines) {
+  const last = (prefix) => lines.filter((l) => l.startsWith(prefix)).pop() || '';
+  const state = lines.filter((l) => l.startsWith('{')).pop();
+  const online = state ? JSON.parse(state).online : null;
+  return online !== null && online.players === 2 &&
+         !last('playerController_1000').endsWith(' none') && last('playerController_1000') &&
+         !last('playerController_1016').endsWith(' none') && last('playerController_1016');
+}
+
+async function onlineWithDesktop() {
+  const b = await launch('online');
+  let desktop = null;
+  try {
+    const page = await open(b.browser, '?seed=5');
+    // Long enough for the desktop game to start and join; the page is closed once both saw.
+    run(page, onlineScript('Browser', 40)).catch(() => {});
+    const pageLines = () => page.evaluate(() => window.korvex.lines.slice());
+    await until('room for the page', async () => (await pageLines()).some(
+        (l) => l.startsWith('{') && JSON.parse(l).online !== null));
+    desktop = startDesktop(onlineScript('Desktop', 30));
+    await until('cars of both games in the page', async () => seesBoth(await pageLines()));
+    await shot(page, 'online-page');
+    await until('cars of both games in the desktop game', () => {
+      if (desktop.child.exitCode !== null)
+        throw new Error(`the desktop game ended (${desktop.child.exitCode}): ${desktop.errors}`);
+      return seesBoth(desktop.lines);
+    });
+  } finally {
+    if (desktop) desktop.child.kill();
+    await close(b);
+  }
+}
+
+const cases = [['solo match and reload', soloAndReload], ['online with a desktop game', onlineWithDesktop]];
 
 let failed = 0;
 for (const [name, test] of cases) {
