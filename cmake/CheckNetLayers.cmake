@@ -4,13 +4,14 @@
 
 # A folder of src/net (its files, not its subfolders') and the includes it may not use.
 set(rules
-  "protocol:net/client/,net/server/,net/redis/,net/host/,net/transport/enet/,enet/,hiredis/"
-  "transport:net/client/,net/server/,net/redis/,net/host/,net/transport/enet/,enet/,hiredis/"
-  "transport/enet:net/client/,net/server/,net/redis/,net/host/,hiredis/"
-  "client:net/server/,net/redis/,net/host/,net/transport/enet/,enet/,hiredis/"
-  "server:net/client/,net/redis/,net/host/,net/transport/enet/,enet/,hiredis/"
-  "redis:net/client/,net/host/,net/transport/enet/,enet/"
-  "host:net/redis/,net/transport/enet/,enet/,hiredis/")
+  "protocol:net/client/,net/server/,net/redis/,net/host/,net/transport/enet/,enet/,hiredis/,net/transport/browser/"
+  "transport:net/client/,net/server/,net/redis/,net/host/,net/transport/enet/,enet/,hiredis/,net/transport/browser/"
+  "transport/enet:net/client/,net/server/,net/redis/,net/host/,hiredis/,net/transport/browser/"
+  "transport/browser:net/client/,net/server/,net/redis/,net/host/,net/transport/enet/,enet/,hiredis/"
+  "client:net/server/,net/redis/,net/host/,net/transport/enet/,net/transport/browser/,enet/,hiredis/"
+  "server:net/client/,net/redis/,net/host/,net/transport/enet/,enet/,hiredis/,net/transport/browser/"
+  "redis:net/client/,net/host/,net/transport/enet/,enet/,net/transport/browser/"
+  "host:net/redis/,net/transport/enet/,enet/,hiredis/,net/transport/browser/")
 
 set(problems "")
 foreach(rule ${rules})

@@ -8,7 +8,7 @@
 #include "core/scene/Scene.h"
 #include "core/services/SettingKeys.h"
 #include "core/time/FramePacer.h"
-#include "platform/desktop/AdPanel.h"
+#include "platform/ads/AdPanel.h"
 #include "platform/desktop/AudioDevice.h"
 #include "platform/desktop/DesktopShareBridge.h"
 #include "platform/desktop/EventPump.h"

@@ -14,6 +14,11 @@ FrameThrottle::~FrameThrottle() {
 }
 
 void FrameThrottle::EndFrame() {
+#ifdef __EMSCRIPTEN__
+    // A browser keeps its page's frames in step with the GPU itself, and WebGL waits on no
+    // fence.
+    return;
+#endif
     if (previous_ != nullptr) {
         for (int i = 0; i < kMaxWaitSteps; ++i) {
             const GLenum r = glClientWaitSync(previous_, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitStepNs);

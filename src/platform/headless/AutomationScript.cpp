@@ -148,6 +148,22 @@ int AutomationScript::Run(std::istream& script, const std::string& sourceName) {
     return 0;
 }
 
+void AutomationScript::Begin(const std::string& scriptText, const std::string& sourceName) {
+    source_ = sourceName;
+    stepped_.clear();
+    stepped_.str(scriptText);
+    steppedLine_ = 0;
+}
+
+int AutomationScript::Step() {
+    std::string line;
+    if (!std::getline(stepped_, line)) return 0;
+    const int code = RunLine(line, ++steppedLine_);
+    out_.flush();
+    if (code >= 0) return code;
+    return runner_.GetScene().App().QuitRequested() ? 0 : -1;
+}
+
 int AutomationScript::RunFile(const std::string& path) {
     if (path == "-") return Run(std::cin, "<stdin>");
     std::ifstream in(path);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <iosfwd>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "platform/headless/HeadlessRunner.h"
@@ -28,6 +29,12 @@ public:
     // Runs one line; returns the exit code it stops with, or -1 to go on.
     int RunLine(const std::string& line, int lineNumber);
 
+    // The script a line at a time, for a host that gives control back between frames (a page,
+    // its runner queued): Begin, then Step until it returns the exit code (-1: go on). Each Step
+    // runs one line; the host runs the frames it queued before the next Step.
+    void Begin(const std::string& scriptText, const std::string& sourceName);
+    int Step();
+
 private:
     int Fail(int code, int lineNumber, const std::string& message);
     SceneObject* FindObject(const std::string& name) const;
@@ -40,6 +47,8 @@ private:
     std::ostream& err_;
     StateDescriber describe_;
     std::string source_;
+    std::istringstream stepped_;  // the script of Begin
+    int steppedLine_ = 0;
 };
 
 }  // namespace korvex

@@ -60,11 +60,47 @@ void HeadlessRunner::RunOne() {
 }
 
 void HeadlessRunner::Frames(int count) {
+    if (queued_) {
+        if (count > 0) steps_.push_back(Step{Step::Kind::Frames, count});
+        return;
+    }
     for (int i = 0; i < count; ++i)
         RunOne();
 }
 
+bool HeadlessRunner::RunQueuedFrame() {
+    while (!steps_.empty()) {
+        Step& step = steps_.front();
+        switch (step.kind) {
+            case Step::Kind::Release:
+                held_ = false;
+                steps_.pop_front();
+                continue;
+            case Step::Kind::Frames:
+                if (--step.frames <= 0) steps_.pop_front();
+                RunOne();
+                return true;
+            case Step::Kind::Seconds: {
+                const double now = scene_->GetTime().time;
+                if (step.start < 0) step.start = now;
+                // As Seconds below.
+                if (now - step.start >= step.seconds - 1e-6) {
+                    steps_.pop_front();
+                    continue;
+                }
+                RunOne();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void HeadlessRunner::Seconds(double seconds) {
+    if (queued_) {
+        steps_.push_back(Step{Step::Kind::Seconds, 0, seconds});
+        return;
+    }
     double start = scene_->GetTime().time;
     for (long i = 0; i < 10000000L; ++i) {
         // Same tolerance as timed routines, so "seconds 1" at 60 fps is exactly 60 frames.
@@ -84,6 +120,11 @@ void HeadlessRunner::HoldAt(float fractionOfWidth) {
 }
 
 void HeadlessRunner::Release() {
+    // After the frames queued before it.
+    if (queued_ && !steps_.empty()) {
+        steps_.push_back(Step{Step::Kind::Release});
+        return;
+    }
     held_ = false;
 }
 
@@ -100,7 +141,7 @@ Result<void> HeadlessRunner::Wheel(SceneObject& widget, float notches) {
     if (!centre) return centre.failure();
     position_ = *centre;
     pendingWheel_ = notches;
-    RunOne();
+    Frames(1);
     return Ok();
 }
 
@@ -126,9 +167,9 @@ Result<void> HeadlessRunner::Click(SceneObject& widget) {
     auto centre = CentreOf(widget);
     if (!centre) return centre.failure();
     Hold(*centre);
-    RunOne();
+    Frames(1);
     Release();
-    RunOne();
+    Frames(1);
     return Ok();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +32,15 @@ public:
     double DeltaTime() const { return dt_; }
     void SetDeltaTime(double dt) { dt_ = dt; }
 
+    // A host that must give control back between frames (a page in a browser) queues them
+    // instead: while queued, Frames, Seconds, Click, Wheel and a Release after them only queue
+    // their frames, and RunQueuedFrame runs the next one.
+    void SetQueued(bool queued) { queued_ = queued; }
+    bool HasQueuedFrames() const { return !steps_.empty(); }
+    // Runs the next queued frame, applying what was queued before it; false when none was left
+    // to run (a wait of seconds that had already passed).
+    bool RunQueuedFrame();
+
     // Runs frames with the current input.
     void Frames(int count);
     // Runs frames until at least `seconds` of scaled time have passed (at most 10 million frames).
@@ -61,6 +71,13 @@ public:
     Result<void> Wheel(SceneObject& widget, float notches);
 
 private:
+    // A queued piece of work: frames, a wait in scaled seconds, or letting the pointer go.
+    struct Step {
+        enum class Kind { Frames, Seconds, Release } kind;
+        long frames = 0;
+        double seconds = 0;
+        double start = -1;  // the scaled time the wait began (-1: not yet)
+    };
     void RunOne();
     Result<Vec2> CentreOf(SceneObject& widget) const;
 
@@ -74,6 +91,8 @@ private:
     std::string pendingText_;
     std::string pendingKeyName_;
     float pendingWheel_ = 0;
+    bool queued_ = false;
+    std::deque<Step> steps_;
 };
 
 }  // namespace korvex

@@ -19,6 +19,20 @@ Result<void> WebFileStore::WriteAtomic(std::string_view name,
     return written;
 }
 
+Result<void> WebFileStore::WriteAtomicTogether(const std::vector<FileWrite>& files) {
+    Result<void> written = files_.WriteAtomicTogether(files);
+    WriteBack();  // also what a failed save left or cleared away
+    return written;
+}
+
+Result<void> WebFileStore::Claim() {
+    if (!EM_ASM_INT({ return Module['korvexProfileHeld'] ? 1 : 0; }))
+        return Fail(ClaimProblem::InUse, "another tab of this page holds the profile");
+    Result<void> claimed = files_.Claim();
+    WriteBack();  // a save finished or leftovers removed
+    return claimed;
+}
+
 bool WebFileStore::Remove(std::string_view name) {
     const bool removed = files_.Remove(name);
     if (removed) WriteBack();

@@ -29,6 +29,9 @@ public:
     // single characters are text and A, D and Space do not steer.
     Result Pump(Input& input, const Screen& screen, bool typing);
 
+    // Lets go of everything held, in `input` too (its events go elsewhere from now on).
+    void ReleaseAll(Input& input) { pointer_.ReleaseAll(input); }
+
     const std::string& Canvas() const { return canvas_; }
 
 private:

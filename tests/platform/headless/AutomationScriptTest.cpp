@@ -148,6 +148,50 @@ TEST_F(ScriptFixture, SecondsRunsWholeFramesOfScaledTime) {
     EXPECT_DOUBLE_EQ(scene.GetTime().time, 2.0);
 }
 
+// A page runs a script a line at a time and its frames one a browser frame: the same script
+// gives the same lines, clicks and frames as one run straight through, and a failing line ends
+// it with nothing left queued.
+TEST_F(ScriptFixture, AScriptSteppedWithQueuedFramesIsTheSameRun) {
+    const std::string script =
+        "click btn_Count\nhold 0.3\nframes 2\nrelease\nkey enter\nseconds 0.5\n"
+        "click btn_Count\nprint txt-Count\nstate\n";
+    ASSERT_EQ(Run(script), 0) << err.str();
+    const std::string straight = out.str();
+    const long straightFrames = scene.GetTime().frameCount;
+
+    Scene other;
+    SceneObject& canvas = other.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    SceneObject& b = other.CreateObject("btn_Count", &canvas);
+    b.AddComponent<RectLayout>(RectSpec::At({0.2f, 0.2f}, {}, {100, 50}));
+    b.AddComponent<Image>();
+    Text& count = other.CreateObject("txt-Count", &canvas).AddComponent<Text>("0");
+    b.AddComponent<Button>()
+        .AddListener([&count] { count.text = std::to_string(std::stoi(count.text) + 1); })
+        .Detach();
+    HeadlessRunner queued(other);
+    queued.SetQueued(true);
+    std::ostringstream stepOut, stepErr;
+    AutomationScript stepped(queued, stepOut, stepErr, [] { return "\"extra\":true"; });
+    stepped.Begin(script + "click nothing_here\nframes 5\n", "t.kvx");
+    int code = -1;
+    int hostFrames = 0;
+    while (code < 0) {
+        if (queued.HasQueuedFrames()) {
+            if (queued.RunQueuedFrame()) ++hostFrames;
+            continue;
+        }
+        code = stepped.Step();
+    }
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(stepErr.str().find("t.kvx:10: unknown object"), std::string::npos) << stepErr.str();
+    EXPECT_FALSE(queued.HasQueuedFrames());
+    EXPECT_EQ(stepOut.str(), straight);
+    EXPECT_EQ(count.text, "2");
+    EXPECT_EQ(other.GetTime().frameCount, straightFrames);
+    EXPECT_EQ(hostFrames, straightFrames);
+}
+
 TEST(CommandLineTest, ParsesTheDocumentedOptions) {
     auto c = CommandLine::Parse(
         {"--headless", "--data-dir", "/tmp/k", "--seed", "7", "--dt", "0.02", "--script", "-"});

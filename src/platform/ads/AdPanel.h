@@ -8,7 +8,7 @@
 
 namespace korvex {
 
-// The window's picture of the advertisement the ad network has on screen: a full-screen panel
+// A window's picture of the advertisement the ad network has on screen: a full-screen panel
 // over the game with the advertisement, its countdown, its VISIT button (to the advertiser's
 // page: the way out of the game through the advertisement) and its close button. It is a little
 // scene of its own, like the ad SDK's own screen on a phone: while it shows, it takes the

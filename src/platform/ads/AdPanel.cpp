@@ -1,4 +1,4 @@
-#include "platform/desktop/AdPanel.h"
+#include "platform/ads/AdPanel.h"
 
 #include <algorithm>
 #include <cmath>
